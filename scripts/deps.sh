@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Tarsel builds and tests with, when any is missing.
+set -euo pipefail
+pkgs=(build-essential cmake pkg-config git qt6-base-dev qt6-qpa-plugins libpugixml-dev libudev-dev
+      libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth)
+missing=()
+for p in "${pkgs[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO=sudo
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+fi

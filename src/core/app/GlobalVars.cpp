@@ -1,0 +1,12 @@
+#include "core/app/GlobalVars.h"
+
+namespace tarsel::app {
+
+GlobalVars gVar;
+int g_nCurMode = 0;
+int g_nCurDpiLevel[3] = {0, 0, 0};
+int g_nCurLODLevel[3] = {0, 0, 0};
+
+void ClearGlobalVars() { gVar = GlobalVars{}; }
+
+}  // namespace tarsel::app

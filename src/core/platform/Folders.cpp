@@ -1,0 +1,127 @@
+#include "core/platform/Folders.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace tarsel::platform {
+
+std::string WithSlash(std::string dir) {
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    return dir;
+}
+
+std::string ExecutableFolder() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    std::string p(buf, static_cast<size_t>(n));
+    size_t slash = p.rfind('/');
+    if (slash == std::string::npos) return {};
+    return p.substr(0, slash + 1);
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool CreateFolder(const std::string& path) {
+    if (DirectoryExists(path)) return true;
+    return mkdir(path.c_str(), 0755) == 0 || DirectoryExists(path);
+}
+
+std::string FindFileNoCase(const std::string& folder, const std::string& name) {
+    std::string exact = folder + name;
+    if (FileExists(exact)) return exact;
+    if (DIR* d = opendir(folder.empty() ? "." : folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (strcasecmp(e->d_name, name.c_str()) == 0) {
+                std::string found = folder + e->d_name;
+                closedir(d);
+                return found;
+            }
+        }
+        closedir(d);
+    }
+    return exact;
+}
+
+std::string ResolveProgramFolder(const std::optional<std::string>& overrideDir) {
+    if (overrideDir && !overrideDir->empty()) return WithSlash(*overrideDir);
+    std::string exe = ExecutableFolder();
+    if (exe.empty()) return {};
+    if (FileExists(FindFileNoCase(exe, "cfg.ini"))) return exe;
+    return exe + "../share/tarsel/";
+}
+
+static std::string Home() {
+    const char* h = std::getenv("HOME");
+    return h && *h ? std::string(h) : std::string("/tmp");
+}
+
+std::string UserDataBase(const std::optional<std::string>& overrideDir) {
+    if (overrideDir && !overrideDir->empty()) return WithSlash(*overrideDir);
+    const char* x = std::getenv("XDG_DATA_HOME");
+    if (x && *x == '/') return WithSlash(x);
+    return Home() + "/.local/share/";
+}
+
+std::string DesktopFolder() {
+    const char* cfg = std::getenv("XDG_CONFIG_HOME");
+    std::string dirs = (cfg && *cfg == '/' ? std::string(cfg) : Home() + "/.config") + "/user-dirs.dirs";
+    std::ifstream f(dirs);
+    std::string line;
+    while (std::getline(f, line)) {
+        const std::string key = "XDG_DESKTOP_DIR=";
+        if (line.rfind(key, 0) != 0) continue;
+        std::string v = line.substr(key.size());
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+        if (v.rfind("$HOME", 0) == 0) v = Home() + v.substr(5);
+        if (!v.empty() && v.front() == '/') return WithSlash(v);
+    }
+    return Home() + "/Desktop/";
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return std::nullopt;
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
+    std::string tmp = path + ".tmp-XXXXXX";
+    int fd = mkstemp(tmp.data());
+    if (fd < 0) return false;
+    const char* p = static_cast<const char*>(data);
+    size_t left = size;
+    bool ok = true;
+    while (left > 0) {
+        ssize_t n = write(fd, p, left);
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (ok) ok = fsync(fd) == 0;
+    fchmod(fd, 0644);
+    if (close(fd) != 0) ok = false;
+    if (ok) ok = rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) unlink(tmp.c_str());
+    return ok;
+}
+
+}  // namespace tarsel::platform

@@ -1,0 +1,41 @@
+#pragma once
+// Where the program's files are. Every folder string ends with '/', and file names are formed by
+// plain concatenation folder + name, as the program always did.
+#include <optional>
+#include <string>
+
+namespace tarsel::platform {
+
+// Directory of the running executable (from /proc/self/exe), ending with '/'; empty on failure.
+std::string ExecutableFolder();
+
+// Program folder: `overrideDir` when given; else the executable's folder when it holds a cfg.ini
+// (any case); else <exe>/../share/tarsel/. Always ends with '/'.
+std::string ResolveProgramFolder(const std::optional<std::string>& overrideDir);
+
+// Base of the user data folders: `overrideDir` when given, else $XDG_DATA_HOME, else
+// ~/.local/share. Ends with '/'. The product's own folder is this + appdir + '/'.
+std::string UserDataBase(const std::optional<std::string>& overrideDir);
+
+// The desktop folder: XDG_DESKTOP_DIR of ~/.config/user-dirs.dirs, else ~/Desktop. Ends with '/'.
+std::string DesktopFolder();
+
+// Adds a trailing '/' when missing.
+std::string WithSlash(std::string dir);
+
+// Finds `name` inside `folder` without regard to case (cfg.ini = Cfg.ini); returns the full path
+// of the existing file, or folder + name when none matches.
+std::string FindFileNoCase(const std::string& folder, const std::string& name);
+
+bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+// Creates one folder level (the parent must exist). True when it exists afterwards.
+bool CreateFolder(const std::string& path);
+
+// Writes `data` to `path` through a temporary file in the same folder and a rename, so a failure
+// leaves the old file whole. Returns false (and leaves no temporary file) on failure.
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
+// Reads a whole file; nullopt when it cannot be opened.
+std::optional<std::string> ReadFile(const std::string& path);
+
+}  // namespace tarsel::platform
