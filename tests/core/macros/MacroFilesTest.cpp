@@ -59,7 +59,7 @@ std::vector<std::string> Strays(const std::string& folder, std::vector<std::stri
 }
 
 class MacroFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         MacroList.Clear();
         BulletList.Clear();
@@ -80,8 +80,8 @@ TEST_F(MacroFiles, ScanTakesValidFilesByTheLowerCaseExtensionRule) {
     std::filesystem::create_directories(mac + ".hidden");
     std::filesystem::create_directories(mac + "$skip");
     PutEnciphered(mac + "alpha.mcf", Sample("alpha", 1));
-    PutEnciphered(mac + "upper.MCF", Sample("upper", 2));      // extension not lower case: not loaded
-    PutEnciphered(mac + "zeta.mcfz", Sample("zeta", 3));       // continues with mcf: loaded
+    PutEnciphered(mac + "upper.MCF", Sample("upper", 2));  // extension not lower case: not loaded
+    PutEnciphered(mac + "zeta.mcfz", Sample("zeta", 3));   // continues with mcf: loaded
     PutEnciphered(mac + "noext", Sample("noext", 4));
     PutEnciphered(mac + "Sub/inner.mcf", Sample("inner", 5));
     PutEnciphered(mac + "Sub/Deeper/deep.mcf", Sample("deep", 6));
@@ -91,7 +91,8 @@ TEST_F(MacroFiles, ScanTakesValidFilesByTheLowerCaseExtensionRule) {
     std::filesystem::copy_file(macrotest::Fixture("malformed/macro-wrong-magic.mcf"), mac + "wrong.mcf");
     std::filesystem::copy_file(macrotest::Fixture("malformed/macro-100-bytes.mcf"), mac + "short.mcf");
     std::filesystem::copy_file(macrotest::Fixture("malformed/macro-empty.mcf"), mac + "empty.mcf");
-    std::filesystem::copy_file(macrotest::Fixture("malformed/macro-trailing-bytes.mcf"), mac + "trailing.mcf");
+    std::filesystem::copy_file(macrotest::Fixture("malformed/macro-trailing-bytes.mcf"),
+                               mac + "trailing.mcf");
 
     ScanOptions top;
     top.addToList = true;
@@ -104,7 +105,8 @@ TEST_F(MacroFiles, ScanTakesValidFilesByTheLowerCaseExtensionRule) {
     deep.recurse = true;  // the editor page: a tree, nothing added to the list
     EXPECT_TRUE(ScanMacroFolder(dir.path + "Mac", &tree, 0, deep));
     EXPECT_EQ(MacroList.Count(), 0u);
-    EXPECT_EQ(tree.MacroTexts(), (std::vector<std::string>{"alpha", "plain", "deep", "inner", "trailing", "zeta"}));
+    EXPECT_EQ(tree.MacroTexts(),
+              (std::vector<std::string>{"alpha", "plain", "deep", "inner", "trailing", "zeta"}));
     ASSERT_FALSE(tree.entries.empty());
     // Listed without regard to case: alpha, plain, Sub (Deeper (deep), inner), trailing, zeta.
     ASSERT_EQ(tree.entries.size(), 8u);
@@ -133,7 +135,8 @@ TEST_F(MacroFiles, ScanRefusesButtonsOutsideTheMaskAndLongPaths) {
     EXPECT_EQ(Names(BulletList), (std::vector<std::string>{"fwdb"}));
 
     MacroList.Clear();
-    EXPECT_TRUE(ScanMacroFolder("/" + std::string(256, 'x'), nullptr, 0, o));  // 257 characters: refused, success
+    EXPECT_TRUE(
+        ScanMacroFolder("/" + std::string(256, 'x'), nullptr, 0, o));  // 257 characters: refused, success
     EXPECT_FALSE(ScanMacroFolder(dir.path + "missing", nullptr, 0, o));
 }
 
@@ -272,7 +275,8 @@ TEST_F(MacroFiles, MyCreateFileAndFolderWalk) {
 }
 
 TEST(MacroPaths, LengthDepthAndPartsAreChecked) {
-    EXPECT_EQ(MacroItemPath("/d/", "Mac", {"A", "B"}, "m", "mcf"), std::optional<std::string>("/d/Mac/A/B/m.mcf"));
+    EXPECT_EQ(MacroItemPath("/d/", "Mac", {"A", "B"}, "m", "mcf"),
+              std::optional<std::string>("/d/Mac/A/B/m.mcf"));
     std::vector<std::string> deep(20, "f");
     EXPECT_TRUE(MacroItemPath("/d/", "Mac", deep, "m", "mcf"));
     deep.push_back("f");
@@ -294,7 +298,8 @@ TEST_F(MacroFiles, FilesOfAnySizeOrContentNeverCrashTheScan) {
         for (auto& c : bytes) c = static_cast<char>(rng());
         macrotest::WriteBytes(mac + "r" + std::to_string(size) + ".mcf", bytes.data(), bytes.size());
     }
-    // Older-form marker followed by zeros (identifier 0: deciphered as TEA instead), and a valid record whose events fill all 171 slots.
+    // Older-form marker followed by zeros (identifier 0: deciphered as TEA instead), and a valid record whose
+    // events fill all 171 slots.
     std::string marker = "\x05\x44\xDF\xD7" + std::string(1476, '\0');
     macrotest::WriteBytes(mac + "marker.mcf", marker.data(), marker.size());
     StMacro full = Sample("full", 1);
