@@ -257,7 +257,7 @@ TEST_F(MacroFiles, SealedRecoilFixtureKeepsItsMarkerAndEvents) {
     EXPECT_EQ(m.FireCode(), kEvLeftButton);
     EXPECT_EQ(m.events[1].code, kEvRecoilMove);
     EXPECT_EQ(m.events[1].state >> 8, 6);  // Y step in the second state byte
-    EXPECT_EQ(m.events[1].delay, 90u);
+    EXPECT_EQ(uint32_t{m.events[1].delay}, 90u);
 }
 
 TEST_F(MacroFiles, MyCreateFileAndFolderWalk) {

@@ -122,7 +122,7 @@ TEST(MacroCipher, ReadsFilesWrittenByAnIndependentImplementation) {
         ASSERT_EQ(m.EventCount(), 2);
         EXPECT_EQ(m.events[0].code, 0x41);
         EXPECT_EQ(m.events[0].state, 1);
-        EXPECT_EQ(m.events[0].delay, 50u);
+        EXPECT_EQ(uint32_t{m.events[0].delay}, 50u);
         EXPECT_EQ(m.events[1].state, 0);
     }
 }

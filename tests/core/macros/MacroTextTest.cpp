@@ -28,7 +28,7 @@ TEST(MacroText, EventSyntaxRoundTrips) {
     ASSERT_TRUE(ParseMacroEvents("kd:0x41,d:50", limits, m, error));
     EXPECT_EQ(m.events[0].code, 0x41);
     EXPECT_EQ(m.events[0].state, 1);
-    EXPECT_EQ(m.events[0].delay, 50u);
+    EXPECT_EQ(uint32_t{m.events[0].delay}, 50u);
     EXPECT_TRUE(m.events[1].IsEnd());
 }
 
