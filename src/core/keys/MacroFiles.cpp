@@ -32,17 +32,16 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 // Writes the file through a temporary file and a rename; creates the folder when it is missing.
-bool WriteEnciphered(const std::string& path, const StMacro& copy, const char* logName) {
+// A temporary file that cannot be created is logged as MyCreateFile does.
+profiles::WriteResult WriteEnciphered(const std::string& path, const StMacro& copy) {
     MacroFileBytes bytes = EncodeMacroFile(copy);
     profiles::WriteResult res = profiles::WriteReplacing(path, bytes.data(), bytes.size());
     if (!res.ok() && res.step == profiles::WriteStep::Create && res.err == ENOENT) {
         if (MakeSureFolderExist(path)) res = profiles::WriteReplacing(path, bytes.data(), bytes.size());
     }
-    if (res.ok()) return true;
     if (res.step == profiles::WriteStep::Create)
         app::Log("MyCreateFile: %s, error=0x%x", path.c_str(), res.err);
-    app::Log("%s: WriteFile err=0x%x, %s", logName, res.err, path.c_str());
-    return false;
+    return res;
 }
 
 bool FlushDirty(MacroTree* tree, MacroTreeNode node, const MacroFileKind& kind) {
@@ -61,7 +60,13 @@ bool FlushDirty(MacroTree* tree, MacroTreeNode node, const MacroFileKind& kind) 
     if (!macro || !macro->IsDirty()) return true;
     StMacro copy = *macro;
     copy.dwState &= ~kMacroDirtyBits;
-    if (!WriteEnciphered(*path, copy, kind.flushName)) return false;  // stays dirty: saved again later
+    profiles::WriteResult res = WriteEnciphered(*path, copy);
+    if (!res.ok()) {
+        // The old file is whole and the record stays dirty, so it is saved again later.
+        if (res.step == profiles::WriteStep::Write)
+            app::Log("%s: WriteFile err=0x%x, %s", kind.flushName, res.err, path->c_str());
+        return false;
+    }
     macro->dwState &= ~kMacroDirtyBits;
     return true;
 }
@@ -196,14 +201,22 @@ bool Flush_Dirty_Macro_MCB(MacroTree* tree, MacroTreeNode node) {
 bool WriteMacroFile(const std::string& path, const StMacro& macro, const char* logName) {
     StMacro copy = macro;
     copy.dwState &= ~kMacroDirtyBits;
-    return WriteEnciphered(path, copy, logName);
+    profiles::WriteResult res = WriteEnciphered(path, copy);
+    if (res.step == profiles::WriteStep::Write)
+        app::Log("%s: WriteFile err=0x%x, %s", logName, res.err, path.c_str());
+    return res.ok();
 }
 
 bool save_macro_to_file_mcb(const std::string& path, const StMacro& macro, bool seal) {
     StMacro copy = macro;
     copy.dwState &= ~kMacroDirtyBits;
     if (seal) copy.bSealed = kMacroSealed;
-    return WriteEnciphered(path, copy, "save_macro_to_file_mcb");
+    profiles::WriteResult res = WriteEnciphered(path, copy);
+    if (res.step == profiles::WriteStep::Create)
+        app::Log("save_macro_to_file_mcb: CreateFile err=0x%x, %s", res.err, path.c_str());
+    else if (res.step == profiles::WriteStep::Write)
+        app::Log("save_macro_to_file_mcb: WriteFile err=0x%x", res.err);
+    return res.ok();
 }
 
 bool MakeSureFolderExist(const std::string& path) {

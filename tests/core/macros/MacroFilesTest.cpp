@@ -93,11 +93,17 @@ TEST_F(MacroFiles, ScanTakesValidFilesByTheLowerCaseExtensionRule) {
     std::filesystem::copy_file(macrotest::Fixture("malformed/macro-empty.mcf"), mac + "empty.mcf");
     std::filesystem::copy_file(macrotest::Fixture("malformed/macro-trailing-bytes.mcf"),
                                mac + "trailing.mcf");
+    // The first 100 bytes of a good file: the rest reads as zeros, which decipher to noise, but the
+    // magic and the name sit in the first 100 bytes, so it loads when the noise passes the check.
+    std::string good = macrotest::ReadAll(macrotest::Fixture("macros/tea-default-key.mcf"));
+    macrotest::WriteBytes(mac + "prefix.mcf", good.data(), 100);
 
     ScanOptions top;
     top.addToList = true;
+    top.macroHasMsKey = 0x7F;
     EXPECT_TRUE(ScanMacroFolder(mac, nullptr, 0, top));
-    EXPECT_EQ(Names(MacroList), (std::vector<std::string>{"alpha", "Plain", "Trailing", "zeta"}));
+    EXPECT_EQ(Names(MacroList), (std::vector<std::string>{"alpha", "Plain", "Python", "Trailing", "zeta"}));
+    std::filesystem::remove(mac + "prefix.mcf");
 
     MacroList.Clear();
     RecordingTree tree;
@@ -223,7 +229,9 @@ TEST_F(MacroFiles, AFailedSaveKeepsTheOldFileWholeAndTheRecordDirty) {
     macrotest::WriteBytes(dir.path + "Blocked", "x", 1);
     tree.entries[0].path = dir.path + "Blocked/keep.mcf";
     EXPECT_FALSE(Flush_Dirty_Macro(&tree, node));
-    EXPECT_TRUE(log.Has("MyCreateFile: " + dir.path + "Blocked/keep.mcf, error="));
+    EXPECT_TRUE(log.Has("MyCreateFile: " + dir.path + "Blocked/keep.mcf, error=0x14"));  // ENOTDIR
+    EXPECT_FALSE(save_macro_to_file_mcb(dir.path + "Blocked/keep.mcb", *m, false));
+    EXPECT_TRUE(log.Has("save_macro_to_file_mcb: CreateFile err=0x14, " + dir.path + "Blocked/keep.mcb"));
 
     tree.entries[0].path = path;  // and once the disk takes it, it is written
     EXPECT_TRUE(Flush_Dirty_Macro(&tree, node));

@@ -72,7 +72,7 @@ TEST(MacroText, BadEventListsAreRefusedWithAReason) {
 
 TEST(MacroText, RecoilEventsUseTheirOwnMeanings) {
     StMacro m{};
-    m.events[0] = {kEvLeftButton, 0, 30, 10};                            // click, hold 30 ms
+    m.events[0] = {kEvLeftButton, 0, 30, 10};                             // click, hold 30 ms
     m.events[1] = {kEvRecoilMove, 0, static_cast<uint16_t>(0xFA06), 90};  // X 6, Y -6
     m.events[2] = {0x41, 1, 1, 0};                                        // separate press
     EXPECT_EQ(FormatMacroEvents(m, true), "click:lbutton/30,d:10,move:6/-6,d:90,kd:0x41");
