@@ -190,6 +190,17 @@ bool ScanMacroFolder(const std::string& folderIn, MacroTree* tree, MacroTreeNode
     return true;
 }
 
+void LoadMacroLibraries(const std::string& userFolder, int macroDir, int macroHasMsKey) {
+    ScanOptions o;
+    o.recurse = macroDir != 0;
+    o.addToList = true;
+    o.macroHasMsKey = macroHasMsKey;
+    for (const MacroFileKind* kind : {&OrdinaryMacros(), &RecoilMacros()}) {
+        std::string folder = platform::WithSlash(userFolder) + kind->folder;
+        if (platform::DirectoryExists(folder)) ScanMacroFolder(folder, nullptr, 0, o, *kind);
+    }
+}
+
 bool Flush_Dirty_Macro(MacroTree* tree, MacroTreeNode node) {
     return FlushDirty(tree, node, OrdinaryMacros());
 }

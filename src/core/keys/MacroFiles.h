@@ -33,7 +33,6 @@ class MacroTree {
     // TreeItem_To_FilePath: the full path of the node's file, or nullopt when it cannot be built
     // (use MacroItemPath).
     virtual std::optional<std::string> NodeFilePath(MacroTreeNode node) const = 0;
-    virtual std::string NodeText(MacroTreeNode node) const = 0;
 };
 
 // Ordinary macros or recoil macros: extension, list and what the scan checks.
@@ -73,6 +72,10 @@ struct ScanOptions {
 // Files that cannot be opened, read, deciphered or validated are skipped silently.
 bool ScanMacroFolder(const std::string& folder, MacroTree* tree, MacroTreeNode parent,
                      const ScanOptions& options, const MacroFileKind& kind = OrdinaryMacros());
+
+// Start-up: scans "Mac" (.mcf) into MacroList and "BMac" (.mcb) into BulletList of the user data
+// folder, with sub-folders when `macroDir` is non-zero. Missing folders are simply empty.
+void LoadMacroLibraries(const std::string& userFolder, int macroDir, int macroHasMsKey);
 
 // Writes the node's macro to its file when its record (found by identifier in MacroList) is
 // dirty; clears the dirty bits once the file is written.

@@ -325,3 +325,20 @@ TEST_F(MacroFiles, FilesOfAnySizeOrContentNeverCrashTheScan) {
     EXPECT_EQ(Names(MacroList), (std::vector<std::string>{"full"}));
     EXPECT_EQ(MacroList.FindById(1)->EventCount(), kMacroEventSlots);
 }
+
+TEST_F(MacroFiles, StartUpLoadsBothLibrariesIntoTheirLists) {
+    std::filesystem::create_directories(dir.path + "Mac/Sub");
+    std::filesystem::create_directories(dir.path + "BMac");
+    PutEnciphered(dir.path + "Mac/a.mcf", Sample("a", 1));
+    PutEnciphered(dir.path + "Mac/Sub/b.mcf", Sample("b", 2));
+    PutEnciphered(dir.path + "Mac/c.mcb", Sample("c", 3));  // a recoil file in the macro folder
+    std::filesystem::copy_file(macrotest::Fixture("macros/sealed.mcb"), dir.path + "BMac/sealed.mcb");
+    LoadMacroLibraries(dir.path, 0, 0);
+    EXPECT_EQ(Names(MacroList), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(Names(BulletList), (std::vector<std::string>{"Sealed"}));
+    MacroList.Clear();
+    BulletList.Clear();
+    LoadMacroLibraries(dir.path, 1, 0);
+    EXPECT_EQ(Names(MacroList), (std::vector<std::string>{"a", "b"}));
+    LoadMacroLibraries(dir.path + "nothing-here/", 1, 0);  // no folders: nothing, no failure
+}

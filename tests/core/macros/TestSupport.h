@@ -84,9 +84,6 @@ class RecordingTree : public tarsel::keys::MacroTree {
         if (!Valid(n) || entries[n - 1].path.empty()) return std::nullopt;
         return entries[n - 1].path;
     }
-    std::string NodeText(tarsel::keys::MacroTreeNode n) const override {
-        return Valid(n) ? entries[n - 1].text : "";
-    }
     std::vector<std::string> MacroTexts() const {
         std::vector<std::string> out;
         for (const auto& e : entries)
