@@ -58,8 +58,8 @@ bool EndsWithNoCase(const std::string& s, const char* suffix) {
 int Usage() {
     std::fputs(
         "usage: tarselctl macro show FILE [--json]\n"
-        "       tarselctl macro new NAME --events SPEC [--repeat N] [--loop 0|1|2] [--out FILE]\n"
-        "       SPEC example: kd:0x41,d:50,ku:0x41 (kd/ku:CODE, wu/wd/mu/md/ml/mr:N, d:MS, raw:C/A/S)\n",
+        "       tarselctl macro new NAME --events EVENTS [--repeat N] [--loop 0|1|2] [--out FILE]\n"
+        "       EVENTS example: kd:0x41,d:50,ku:0x41 (kd/ku:CODE, wu/wd/mu/md/ml/mr:N, d:MS, raw:C/A/S)\n",
         stderr);
     return 2;
 }
@@ -116,7 +116,7 @@ int Show(const std::string& path, bool json) {
 int New(const std::vector<std::string>& args, const std::string& dataFolder, bool json) {
     if (args.size() < 2) return Usage();
     std::string name = args[1];
-    std::string spec, out;
+    std::string eventText, out;
     bool haveEvents = false;
     uint64_t repeat = 1, loop = 0;
     keys::MacroWriteLimits limits = LimitsForFamilies(app::gVar.opt.MsFw, app::gVar.opt.KbFw);
@@ -124,7 +124,7 @@ int New(const std::vector<std::string>& args, const std::string& dataFolder, boo
         const std::string& a = args[i];
         bool hasValue = i + 1 < args.size();
         if (a == "--events" && hasValue) {
-            spec = args[++i];
+            eventText = args[++i];
             haveEvents = true;
         } else if (a == "--out" && hasValue) {
             out = args[++i];
@@ -157,7 +157,7 @@ int New(const std::vector<std::string>& args, const std::string& dataFolder, boo
     m.wRepeat = static_cast<uint16_t>(repeat);
     m.dwLoopMode = static_cast<uint32_t>(loop);
     std::string error;
-    if (!keys::ParseMacroEvents(spec, limits, m, error)) {
+    if (!keys::ParseMacroEvents(eventText, limits, m, error)) {
         std::fprintf(stderr, "macro: %s\n", error.c_str());
         return 2;
     }

@@ -3,10 +3,10 @@
 //   macro show FILE [--json]
 //       deciphers a .mcf or .mcb file and prints the record; the events of a sealed recoil macro
 //       stay hidden.
-//   macro new NAME --events SPEC [--repeat N] [--loop 0|1|2] [--out FILE]
+//   macro new NAME --events EVENTS [--repeat N] [--loop 0|1|2] [--out FILE]
 //       writes a new macro file (default: <user data folder>Mac/NAME.mcf); never overwrites.
 //
-// The event syntax of SPEC is described in core/keys/MacroText.h.
+// The event syntax of EVENTS is described in core/keys/MacroText.h.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -107,16 +107,17 @@ std::string FormatMacroEvents(const StMacro& m, bool recoil, int maxEvents) {
     return out;
 }
 
-bool ParseMacroEvents(const std::string& spec, const MacroWriteLimits& limits, StMacro& macro,
+bool ParseMacroEvents(const std::string& eventText, const MacroWriteLimits& limits, StMacro& macro,
                       std::string& error) {
     const int maxEvents = std::min(limits.EventsForReading(), kMacroEventSlots);
     int n = 0;
     for (auto& e : macro.events) e = MacroEvent{};
     size_t pos = 0;
-    while (pos <= spec.size()) {
-        size_t comma = spec.find(',', pos);
-        std::string item = spec.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
-        pos = comma == std::string::npos ? spec.size() + 1 : comma + 1;
+    while (pos <= eventText.size()) {
+        size_t comma = eventText.find(',', pos);
+        std::string item =
+            eventText.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        pos = comma == std::string::npos ? eventText.size() + 1 : comma + 1;
         if (item.empty()) {
             error = "empty event in the list";
             return false;

@@ -1,7 +1,7 @@
 #pragma once
 // The text form of macro events, used by tarselctl and by tests.
 //
-// Event syntax (SPEC): comma-separated items, in playing order.
+// Event syntax (EVENTS): comma-separated items, in playing order.
 //   kd:CODE   press      ku:CODE   release      CODE: 0x01..0xEF virtual key (decimal or 0x..), or
 //                                               lbutton rbutton mbutton forward back (0xF0..0xF4)
 //   wu:N wd:N            wheel up / down, N steps (1..127)
@@ -16,9 +16,9 @@
 
 namespace tarsel::keys {
 
-// Parses SPEC into `macro`'s events (replacing them) within `limits`; on failure returns false with
+// Parses EVENTS into `macro`'s events (replacing them) within `limits`; on failure returns false with
 // `error` set and the events in an unspecified state.
-bool ParseMacroEvents(const std::string& spec, const MacroWriteLimits& limits, StMacro& macro,
+bool ParseMacroEvents(const std::string& eventText, const MacroWriteLimits& limits, StMacro& macro,
                       std::string& error);
 // The events in the syntax above. With `recoil`, the recoil meanings: move:X/Y (signed steps),
 // click:CODE/HOLD_MS, and kd/ku for a separate press or release.

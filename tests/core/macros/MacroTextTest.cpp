@@ -6,8 +6,8 @@ using namespace tarsel::keys;
 
 TEST(MacroText, EventSyntaxRoundTrips) {
     struct Case {
-        const char* spec;
-        const char* shown;  // nullptr: same as spec
+        const char* eventText;
+        const char* shown;  // nullptr: same as eventText
     } cases[] = {
         {"kd:0x41,d:50,ku:0x41,d:10", nullptr},
         {"kd:lbutton,ku:lbutton,kd:back,ku:back", nullptr},
@@ -20,8 +20,8 @@ TEST(MacroText, EventSyntaxRoundTrips) {
     for (const auto& c : cases) {
         StMacro m{};
         std::string error;
-        ASSERT_TRUE(ParseMacroEvents(c.spec, limits, m, error)) << c.spec << ": " << error;
-        EXPECT_EQ(FormatMacroEvents(m), c.shown ? c.shown : c.spec);
+        ASSERT_TRUE(ParseMacroEvents(c.eventText, limits, m, error)) << c.eventText << ": " << error;
+        EXPECT_EQ(FormatMacroEvents(m), c.shown ? c.shown : c.eventText);
     }
     StMacro m{};
     std::string error;
@@ -37,7 +37,7 @@ TEST(MacroText, BadEventListsAreRefusedWithAReason) {
     limits.maxEvents = 3;
     limits.maxDelay = 4095;
     struct Case {
-        const char* spec;
+        const char* eventText;
         const char* error;
     } cases[] = {
         {"", "empty event in the list"},
@@ -57,17 +57,17 @@ TEST(MacroText, BadEventListsAreRefusedWithAReason) {
     for (const auto& c : cases) {
         StMacro m{};
         std::string error;
-        EXPECT_FALSE(ParseMacroEvents(c.spec, limits, m, error)) << c.spec;
-        EXPECT_EQ(error, c.error) << c.spec;
+        EXPECT_FALSE(ParseMacroEvents(c.eventText, limits, m, error)) << c.eventText;
+        EXPECT_EQ(error, c.error) << c.eventText;
     }
     // Without a family the record's reading limit of 170 events applies.
     limits.maxEvents = 0;
-    std::string spec = "kd:1";
-    for (int i = 1; i < 170; ++i) spec += ",kd:1";
+    std::string eventText = "kd:1";
+    for (int i = 1; i < 170; ++i) eventText += ",kd:1";
     StMacro m{};
     std::string error;
-    EXPECT_TRUE(ParseMacroEvents(spec, limits, m, error));
-    EXPECT_FALSE(ParseMacroEvents(spec + ",kd:1", limits, m, error));
+    EXPECT_TRUE(ParseMacroEvents(eventText, limits, m, error));
+    EXPECT_FALSE(ParseMacroEvents(eventText + ",kd:1", limits, m, error));
 }
 
 TEST(MacroText, RecoilEventsUseTheirOwnMeanings) {
