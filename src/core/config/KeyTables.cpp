@@ -78,8 +78,10 @@ void BuildMouseKeyTablesImpl(bool bCheckLayout) {
     int32_t rows[kMsKeysPerTable][4];
     for (int k = 0; k < kMsKeysPerTable; ++k) {
         if (k < n) {
-            const int top = a + k * (g + kKeyRowHeight);
-            const int32_t rc[4] = {kKeyRowLeft, top, kKeyRowRight, top + kKeyRowHeight};
+            // 64-bit arithmetic: any KEYY/KEYH from cfg.ini gives some rectangle, never an overflow.
+            const int64_t top = a + int64_t{k} * (int64_t{g} + kKeyRowHeight);
+            const int32_t rc[4] = {kKeyRowLeft, static_cast<int32_t>(top), kKeyRowRight,
+                                   static_cast<int32_t>(top + kKeyRowHeight)};
             std::copy(rc, rc + 4, rows[k]);
         } else {
             std::copy(rows[k - n], rows[k - n] + 4, rows[k]);  // the list repeats every n keys
