@@ -35,7 +35,8 @@ int RunKeyText(const std::vector<std::string>& args, std::ostream& out, std::ost
     for (size_t i = 0; i < args.size(); ++i) {
         std::optional<uint32_t> n = ParseNumber(args[i]);
         if (!n || *n > kLimits[i]) {
-            err << "key-text: " << kNames[i] << " '" << args[i] << "' is not a number of 0.." << kLimits[i] << "\n";
+            err << "key-text: " << kNames[i] << " '" << args[i] << "' is not a number of 0.." << kLimits[i]
+                << "\n";
             return 2;
         }
         v[i] = *n;

@@ -38,7 +38,7 @@ std::string Hex(uint32_t v) {
 
 // An ordered set of named values kept as JSON literals; rendered as JSON or as text lines.
 class Fields {
-public:
+  public:
     Fields& Int(const char* name, long long v) { return Add(name, std::to_string(v)); }
     // Hexadecimal numbers are shown as text in both forms ("0x258A").
     Fields& HexNum(const char* name, uint32_t v) { return Add(name, JsonString(Hex(v))); }
@@ -65,7 +65,7 @@ public:
         }
     }
 
-private:
+  private:
     Fields& Add(const char* name, std::string json) {
         m_items.emplace_back(name, std::move(json));
         return *this;
@@ -73,10 +73,12 @@ private:
     std::vector<std::pair<std::string, std::string>> m_items;
 };
 
-std::string PointJson(const app::Point& p) { return "[" + std::to_string(p.x) + ", " + std::to_string(p.y) + "]"; }
+std::string PointJson(const app::Point& p) {
+    return "[" + std::to_string(p.x) + ", " + std::to_string(p.y) + "]";
+}
 std::string RectJson(const app::Rect& r) {
-    return "[" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
-           std::to_string(r.bottom) + "]";
+    return "[" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) +
+           ", " + std::to_string(r.bottom) + "]";
 }
 
 Fields MouseFields() {
@@ -93,7 +95,9 @@ Fields MouseFields() {
     f.Int("SyncModeAfterApply", ms.SyncModeAfterApply).Int("ShowKeySnip", ms.ShowKeySnip);
     f.Int("MsMoveSpeed", ms.MsMoveSpeed).Int("MsDbClickSpeed", ms.MsDbClickSpeed);
     f.Int("MsParamLinkSys", ms.MsParamLinkSys).Int("DpiUILevels", ms.DpiUILevels).HexNum("LOD", ms.LOD);
-    f.List("LODSet", ms.LODSet, ms.nLODSet).List("LODHw", ms.LODHw, ms.nLODHw).List("LODVal", ms.LODVal, ms.nLODVal);
+    f.List("LODSet", ms.LODSet, ms.nLODSet)
+        .List("LODHw", ms.LODHw, ms.nLODHw)
+        .List("LODVal", ms.LODVal, ms.nLODVal);
     f.Int("LODBar", ms.LODBar).List("ShowFixLine", ms.ShowFixLine, ms.nShowFixLine);
     f.Raw("ptSensitivity", PointJson(ms.ptSensitivity)).Raw("ptScrollLine", PointJson(ms.ptScrollLine));
     f.Raw("ptDBClickSpeed", PointJson(ms.ptDBClickSpeed)).Raw("ptUsbRate", PointJson(ms.ptUsbRate));
@@ -109,7 +113,10 @@ Fields MouseFields() {
     for (int r = 0; r < 15; ++r) {
         const config::LedOptRecord& rec = ms.LedOpt[r];
         Fields lf;
-        lf.Int("record", r + 1).Int("given", rec.bGiven).List("options", rec.nOpt, 5).List("colours", rec.clr, 10);
+        lf.Int("record", r + 1)
+            .Int("given", rec.bGiven)
+            .List("options", rec.nOpt, 5)
+            .List("colours", rec.clr, 10);
         led += (r ? ", " : "") + lf.Json();
     }
     f.Raw("LedOpt", led + "]");
@@ -133,7 +140,8 @@ Fields MouseFields() {
 Fields SensorFields(int n, const config::SensorCfg& s) {
     Fields f;
     f.Str("section", "SENSOR_" + std::to_string(n)).HexNum("Sensor", static_cast<uint32_t>(s.Sensor));
-    static const char* const kStates[] = {"absent", "unknown sensor code", "stopped at MDNUM or KM", "complete"};
+    static const char* const kStates[] = {"absent", "unknown sensor code", "stopped at MDNUM or KM",
+                                          "complete"};
     f.Str("state", kStates[s.nLoadState & 3]);
     if (const config::BuiltinSensor* chip = config::FindSensorSteps(s.Sensor)) {
         f.Int("steps", chip->nSteps).List("dpiSteps", chip->nDpi, chip->nSteps);
@@ -165,8 +173,14 @@ Fields CurrentSensorFields() {
 
 Fields KeyFields(int k, const keys::KeyInfo& ki) {
     Fields f;
-    f.Int("key", k + 1).HexNum("FunID", ki.FunID).Str("text", keys::FunctionText(ki)).Int("HwIndex", ki.HwIndex);
-    f.HexNum("MacroID", ki.MacroID).HexNum("Modifiers", ki.Modifiers).HexNum("Key1", ki.Key1).HexNum("Key2", ki.Key2);
+    f.Int("key", k + 1)
+        .HexNum("FunID", ki.FunID)
+        .Str("text", keys::FunctionText(ki))
+        .Int("HwIndex", ki.HwIndex);
+    f.HexNum("MacroID", ki.MacroID)
+        .HexNum("Modifiers", ki.Modifiers)
+        .HexNum("Key1", ki.Key1)
+        .HexNum("Key2", ki.Key2);
     f.HexNum("Param", ki.Param).Int("PresetValue", ki.PresetValue).List("caption", ki.rcCaption, 4);
     return f;
 }
@@ -192,7 +206,8 @@ std::string KeyTablesJson() {
     std::string s = "[";
     for (int t = 0; t < config::kMsKeyTables; ++t) {
         s += t ? ", [" : "[";
-        for (int k = 0; k < KeyCount(); ++k) s += (k ? ", " : "") + KeyFields(k, app::gVar.keys.msKeys[t][k]).Json();
+        for (int k = 0; k < KeyCount(); ++k)
+            s += (k ? ", " : "") + KeyFields(k, app::gVar.keys.msKeys[t][k]).Json();
         s += "]";
     }
     return s + "]";
@@ -240,8 +255,8 @@ void PrintDefaultKeyTables(std::ostream& out, bool json) {
         for (int k = 0; k < KeyCount(); ++k) {
             const keys::KeyInfo& ki = app::gVar.keys.msKeys[t][k];
             char line[160];
-            std::snprintf(line, sizeof line, "  K%-2d FunID=0x%08X Hw=%-2u Param=0x%08X  ", k + 1, ki.FunID, ki.HwIndex,
-                          ki.Param);
+            std::snprintf(line, sizeof line, "  K%-2d FunID=0x%08X Hw=%-2u Param=0x%08X  ", k + 1, ki.FunID,
+                          ki.HwIndex, ki.Param);
             out << line << keys::FunctionText(ki) << "\n";
         }
     }
@@ -250,8 +265,8 @@ void PrintDefaultKeyTables(std::ostream& out, bool json) {
 void PrintMouseReport(std::ostream& out, bool json) {
     if (json) {
         out << "{\"mouse\": " << MouseFields().Json() << ", \"sensors\": " << SensorsJson()
-            << ", \"currentSensor\": " << CurrentSensorFields().Json() << ", \"keyTables\": " << KeyTablesJson()
-            << "}\n";
+            << ", \"currentSensor\": " << CurrentSensorFields().Json()
+            << ", \"keyTables\": " << KeyTablesJson() << "}\n";
         return;
     }
     PrintMouseSection(out, false);

@@ -17,7 +17,7 @@
 namespace tarsel::test {
 
 class ConfigTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         messages.clear();
         logLines.clear();
@@ -62,10 +62,12 @@ protected:
 
 // A minimal complete section for the current sensor 0x3360 (as the MS default is 0x3050, the
 // MS section names the sensor).
-inline std::string MsWithSensor(const std::string& msExtra, const std::string& sensorBody, int code = 0x3360) {
+inline std::string MsWithSensor(const std::string& msExtra, const std::string& sensorBody,
+                                int code = 0x3360) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "0x%x", code);
-    return std::string("[MS]\nSensor=") + buf + "\n" + msExtra + "\n[SENSOR_1]\nSensor=" + buf + "\n" + sensorBody;
+    return std::string("[MS]\nSensor=") + buf + "\n" + msExtra + "\n[SENSOR_1]\nSensor=" + buf + "\n" +
+           sensorBody;
 }
 
 }  // namespace tarsel::test

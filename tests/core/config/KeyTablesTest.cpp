@@ -16,7 +16,7 @@ using keys::KeyInfo;
 namespace {
 
 class KeyTables : public test::ConfigTest {
-protected:
+  protected:
     void SetUp() override {
         test::ConfigTest::SetUp();
         dir = std::filesystem::temp_directory_path() /
@@ -68,8 +68,9 @@ TEST_F(KeyTables, MouseKeyLinesMapOntoKeyInfo) {
         {"8,A4,F00A03,6", 0x080000A4, 6, 0, 0xF00A03, 0, 0, 0, 0},
         {"8,A6,2,7", 0x080000A6, 7, 0, 2, 0, 0, 0, 0},
         {"8,A8,55,8", 0x080000A8, 8, 0, 0, 0, 0, 0, 0},  // no parameter for DPI up
-        {"8,C0,121,9", 0x080000C0, 9, 0, 0x1E2D0001, 16711680, 0, 0, 0},  // weapon 1, scope 2: GunValue[5]=10? see below
-        {"8,C0,50A0012,9", 0x080000C0, 9, 0, 0x050A0012, 255, 0, 0, 0},    // amplitude and speed given
+        {"8,C0,121,9", 0x080000C0, 9, 0, 0x1E2D0001, 16711680, 0, 0,
+         0},  // weapon 1, scope 2: GunValue[5]=10? see below
+        {"8,C0,50A0012,9", 0x080000C0, 9, 0, 0x050A0012, 255, 0, 0, 0},  // amplitude and speed given
         {"9,3,1F,A", 0x09000003, 10, 0, 0x1F, 0, 0, 0, 0},
         {"B,1,0,B", 0x0B000001, 11, 0, 0x77, 0, 0, 0, 0},
         {"1,11,0,1FF", 0x01000011, 0xFF, 0, 0, 0, 0, 0, 0},  // HwIndex is one byte
@@ -98,9 +99,13 @@ TEST_F(KeyTables, MouseKeyLineFaults) {
         int accepted;
         const char* message;  // nullptr: none
     } cases[] = {
-        {"1,11,0", 0, nullptr},     {"1,11,0,1,2", 0, nullptr}, {"1,11,zz,1", 0, nullptr},
-        {"", 0, nullptr},           {"9,4,0,1", 1, "Wrong FUN_HW Index"},
-        {"B,0,0,1", 1, "UnSet ExKey Value"}, {"B,5,0,1", 1, "Wrong ExKey Index"},
+        {"1,11,0", 0, nullptr},
+        {"1,11,0,1,2", 0, nullptr},
+        {"1,11,zz,1", 0, nullptr},
+        {"", 0, nullptr},
+        {"9,4,0,1", 1, "Wrong FUN_HW Index"},
+        {"B,0,0,1", 1, "UnSet ExKey Value"},
+        {"B,5,0,1", 1, "Wrong ExKey Index"},
         {"B,FFFFFFFF,0,1", 1, "Wrong ExKey Index"},
         {"1,11,0,1                                               ,", 1, nullptr},
     };
@@ -122,12 +127,14 @@ TEST_F(KeyTables, MouseKeyLineFaults) {
 }
 
 TEST_F(KeyTables, CustomKeyValueIsTheLastLineLoaded) {
-    LoadMouse(test::MsWithSensor("", "DPI=1000,1600,2000,4000,6000,8000\nKM=2\nK1_1=8,AD,11,1\nK2_1=8,AD,22,2\nK1_2=8,AD,33,1\n"));
+    LoadMouse(test::MsWithSensor(
+        "", "DPI=1000,1600,2000,4000,6000,8000\nKM=2\nK1_1=8,AD,11,1\nK2_1=8,AD,22,2\nK1_2=8,AD,33,1\n"));
     EXPECT_EQ(app::gVar.keys.nCustomKeyValue, 0x33u);
 }
 
 TEST_F(KeyTables, RowRectanglesRepeatEveryViewKeyNumKeys) {
-    LoadMouse(test::MsWithSensor("", "DPI=1000,1600,2000,4000,6000,8000\nKM=2\nKEYY=40\nKEYH=6\nK1_1=1,11,0,1\n"));
+    LoadMouse(
+        test::MsWithSensor("", "DPI=1000,1600,2000,4000,6000,8000\nKM=2\nKEYY=40\nKEYH=6\nK1_1=1,11,0,1\n"));
     app::gVar.opt.ViewKeyNum = 10;
     config::BuildMouseKeyTables();
     const auto& t = app::gVar.keys.msKeys;
@@ -145,7 +152,8 @@ TEST_F(KeyTables, RowRectanglesRepeatEveryViewKeyNumKeys) {
 }
 
 TEST_F(KeyTables, SavedKeyConfigSuppliesFunctionsButNotHardwareIndexes) {
-    LoadMouse(test::MsWithSensor("", "DPI=1000,1600,2000,4000,6000,8000\nKM=2\nK1_1=1,11,0,7\nK2_1=1,13,0,8\n"));
+    LoadMouse(
+        test::MsWithSensor("", "DPI=1000,1600,2000,4000,6000,8000\nKM=2\nK1_1=1,11,0,7\nK2_1=1,13,0,8\n"));
     app::gVar.opt.MsFw = 0x12;
     WriteBytes(userData + "keycfg.kyg", ValidKeyCfg());
     config::LoadDeviceKeyTables(platform::IniFile{}, userData);
@@ -162,7 +170,8 @@ TEST_F(KeyTables, KeyConfigOfAnyOtherSizeOrMagicIsIgnoredAtStart) {
     const std::string good = ValidKeyCfg();
     std::string wrongMagic = good;
     wrongMagic[0] ^= 1;
-    for (const std::string& bytes : {good.substr(0, good.size() - 1), good + "x", std::string(), wrongMagic}) {
+    for (const std::string& bytes :
+         {good.substr(0, good.size() - 1), good + "x", std::string(), wrongMagic}) {
         WriteBytes(userData + "keycfg.kyg", bytes);
         config::LoadDeviceKeyTables(platform::IniFile{}, userData);
         EXPECT_EQ(app::gVar.keys.msKeys[0][0].FunID, 0x01000011u) << bytes.size();
@@ -174,8 +183,10 @@ TEST_F(KeyTables, KeyConfigOfAnyOtherSizeOrMagicIsIgnoredAtStart) {
 }
 
 TEST_F(KeyTables, MatrixIndexRepeatOncePerKey) {
-    LoadMouse(test::MsWithSensor("", "DPI=1000,1600,2000,4000,6000,8000\nK1_1=1,11,0,1\nK2_1=1,13,0,2\nK3_1=1,12,0,3\n"
-                                     "K1_2=1,11,0,1\nK2_2=1,13,0,4\nK3_2=1,12,0,5\nK1_3=1,11,0,9\n"));
+    LoadMouse(
+        test::MsWithSensor("",
+                           "DPI=1000,1600,2000,4000,6000,8000\nK1_1=1,11,0,1\nK2_1=1,13,0,2\nK3_1=1,12,0,3\n"
+                           "K1_2=1,11,0,1\nK2_2=1,13,0,4\nK3_2=1,12,0,5\nK1_3=1,11,0,9\n"));
     config::BuildMouseKeyTables();
     EXPECT_EQ(Count("Matrix index repeat"), 2);  // keys 2 and 3; table 3 is not compared
 }
@@ -195,13 +206,14 @@ TEST_F(KeyTables, KeyConfigFileLayoutIsByteExact) {
     EXPECT_EQ(at(0), 0x01);
     EXPECT_EQ(at(3), 0x7c);
     EXPECT_EQ(at(4 + 15 * 1480 - 1), 0xAB);
-    EXPECT_EQ(at(22204 + 32), 0xD4);  // table 1 key 1 Param
+    EXPECT_EQ(at(22204 + 32), 0xD4);       // table 1 key 1 Param
     EXPECT_EQ(at(22204 + 62 * 88), 0x04);  // table 3 key 21 FunID, little-endian
     EXPECT_EQ(at(22204 + 62 * 88 + 3), 0x01);
     auto back = std::make_unique<KeyCfgFile>();
     ASSERT_TRUE(config::ReadKeyCfgFile(path, *back));
     EXPECT_EQ(std::memcmp(back.get(), f.get(), sizeof *f), 0);
-    EXPECT_EQ(std::filesystem::directory_iterator(dir)->path().filename(), "keycfg.kyg");  // no temporary left
+    EXPECT_EQ(std::filesystem::directory_iterator(dir)->path().filename(),
+              "keycfg.kyg");  // no temporary left
 }
 
 TEST_F(KeyTables, ImportChecksTheFileThenSavesAndRebuilds) {
@@ -245,7 +257,8 @@ TEST_F(KeyTables, ImportChecksTheFileThenSavesAndRebuilds) {
 }
 
 TEST_F(KeyTables, KeyboardTablesFromTheMalformedProduct) {
-    platform::IniFile ini = platform::IniFile::Load(std::string(TARSEL_FIXTURES) + "/malformed/mouse-kbtables/cfg.ini");
+    platform::IniFile ini =
+        platform::IniFile::Load(std::string(TARSEL_FIXTURES) + "/malformed/mouse-kbtables/cfg.ini");
     ASSERT_TRUE(ini.loaded());
     app::gVar.opt.Debug = 1;
     app::gVar.opt.KbFw = 20;
@@ -296,14 +309,14 @@ TEST_F(KeyTables, FnSlotsAndKeyboardRules) {
     EXPECT_EQ(r[1].Modifiers, 0x21);  // value 6 kept, right Shift bit added
     EXPECT_EQ(r[1].ModKey, 161);
     EXPECT_EQ(r[2].Modifiers, 0x08);
-    EXPECT_EQ(r[0].nFnSlot, 47);     // above 47
+    EXPECT_EQ(r[0].nFnSlot, 47);  // above 47
     EXPECT_EQ(r[0].FnFunID, 0x080000A8u);
     EXPECT_EQ(r[2].nFnSlot, 0);
-    EXPECT_EQ(r[1].nFnSlot, 1);      // first free slot (0 is taken by record 3)
+    EXPECT_EQ(r[1].nFnSlot, 1);  // first free slot (0 is taken by record 3)
     EXPECT_EQ(r[1].FnModifiers, 0x10);
     EXPECT_EQ(r[1].FnModKey, 163);
-    EXPECT_EQ(r[3].nFnSlot, -1);     // no line
-    EXPECT_EQ(r[4].nFnSlot, -1);     // negative slot: none
+    EXPECT_EQ(r[3].nFnSlot, -1);  // no line
+    EXPECT_EQ(r[4].nFnSlot, -1);  // negative slot: none
 }
 
 }  // namespace

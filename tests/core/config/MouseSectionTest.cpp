@@ -12,7 +12,7 @@ using namespace tarsel;
 namespace {
 
 class MouseSection : public test::ConfigTest {
-protected:
+  protected:
     // Loads a whole product folder's cfg.ini the way start-up does (MsFw from OPT).
     void LoadProduct(const std::string& path, int msFw = -1, const std::string& userData = "/nonexistent/") {
         platform::IniFile ini = platform::IniFile::Load(path);
@@ -48,11 +48,12 @@ TEST_F(MouseSection, MissingKeysGiveTheirDefaults) {
 }
 
 TEST_F(MouseSection, ListsAndCopiesFollowTheirKeys) {
-    LoadMouse(test::MsWithSensor("Pop=0x12345\nLODSet=1,2,3\nLedParam=A,B,FF\nDpiSW=3,4\nGunColor=1,2,3,4,5\n"
-                                 "PickColor=255,0,0,9, 0,0,0,3, 1,1,1,1\nShowEffect=1\nclrEffectTail=0,0,255\n"
-                                 "ShowUsbRateForPUBG=1000,500\n",
-                                 "DPI=1000,1600,2000,4000,6000,8000\n"),
-              0x112);
+    LoadMouse(
+        test::MsWithSensor("Pop=0x12345\nLODSet=1,2,3\nLedParam=A,B,FF\nDpiSW=3,4\nGunColor=1,2,3,4,5\n"
+                           "PickColor=255,0,0,9, 0,0,0,3, 1,1,1,1\nShowEffect=1\nclrEffectTail=0,0,255\n"
+                           "ShowUsbRateForPUBG=1000,500\n",
+                           "DPI=1000,1600,2000,4000,6000,8000\n"),
+        0x112);
     const config::MsConfig& ms = app::gVar.ms;
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(ms.Pop, 0x2345);  // low 16 bits
@@ -88,12 +89,12 @@ TEST_F(MouseSection, LightingOptionDefaultsDependOnTheFamilyValue) {
         int opt[5];
         uint32_t clr9;  // colour 9 of the record's palette
     } cases[] = {
-        {0x02, 0, 1, 1, {1, 0, 1, 0, 0}, 16448000},  {0x14, 0, 11, 1, {0, 0, 0, 0, 0}, 16448000},
-        {0x02, 0, 12, 0, {0, 0, 0, 0, 0}, 0},        {0x03, 0, 12, 1, {0, 0, 0, 0, 0}, 0},
-        {0x03, 2, 10, 1, {1, 0, 0, 1, 7}, 0},        {0x13, 0, 10, 1, {1, 0, 0, 0, 0}, 0},
-        {0x302, 0, 1, 1, {0, 1, 0, 1, 1}, 0},        {0x302, 0, 5, 1, {0, 0, 0, 0, 0}, 0},
-        {0x102, 0, 1, 1, {0, 1, 0, 0, 1}, 0},        {0x102, 0, 5, 0, {0, 0, 0, 0, 0}, 0},
-        {0x01, 0, 2, 1, {1, 0, 0, 0, 1}, 0},         {0x02, 0, 13, 0, {0, 0, 0, 0, 0}, 0},
+        {0x02, 0, 1, 1, {1, 0, 1, 0, 0}, 16448000}, {0x14, 0, 11, 1, {0, 0, 0, 0, 0}, 16448000},
+        {0x02, 0, 12, 0, {0, 0, 0, 0, 0}, 0},       {0x03, 0, 12, 1, {0, 0, 0, 0, 0}, 0},
+        {0x03, 2, 10, 1, {1, 0, 0, 1, 7}, 0},       {0x13, 0, 10, 1, {1, 0, 0, 0, 0}, 0},
+        {0x302, 0, 1, 1, {0, 1, 0, 1, 1}, 0},       {0x302, 0, 5, 1, {0, 0, 0, 0, 0}, 0},
+        {0x102, 0, 1, 1, {0, 1, 0, 0, 1}, 0},       {0x102, 0, 5, 0, {0, 0, 0, 0, 0}, 0},
+        {0x01, 0, 2, 1, {1, 0, 0, 0, 1}, 0},        {0x02, 0, 13, 0, {0, 0, 0, 0, 0}, 0},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -113,7 +114,9 @@ TEST_F(MouseSection, LightingOptionDefaultsDependOnTheFamilyValue) {
 }
 
 TEST_F(MouseSection, LedOptKeysOverrideDefaults) {
-    LoadMouse(test::MsWithSensor("LedOpt1=5,6\nLedOpt13=1,2,3,4,5,10,20,30\n", "DPI=1000,1600,2000,4000,6000,8000\n"), 2);
+    LoadMouse(test::MsWithSensor("LedOpt1=5,6\nLedOpt13=1,2,3,4,5,10,20,30\n",
+                                 "DPI=1000,1600,2000,4000,6000,8000\n"),
+              2);
     const config::LedOptRecord& r1 = app::gVar.ms.LedOpt[0];
     EXPECT_EQ(r1.nOpt[0], 5);
     EXPECT_EQ(r1.nOpt[1], 6);
@@ -159,7 +162,8 @@ TEST_F(MouseSection, ValueFaultsGiveTheirMessagesAndSafeValues) {
         EXPECT_LE(ms.SnipMenu[1], std::max(0, ms.nSnipMenu - 2));
     }
     SetUp();
-    LoadMouse(test::MsWithSensor("PSD=A5,3c,71,e\nKeySwVk=10\n", "DPI=1000,1600,2000,4000,6000,8000\n[KB]\nVID=0x1234\nPID=0x55\n"));
+    LoadMouse(test::MsWithSensor("PSD=A5,3c,71,e\nKeySwVk=10\n",
+                                 "DPI=1000,1600,2000,4000,6000,8000\n[KB]\nVID=0x1234\nPID=0x55\n"));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(app::gVar.ms.PSD[0], 0xA5);
     EXPECT_EQ(app::gVar.ms.PSD[3], 0x0E);
@@ -169,7 +173,8 @@ TEST_F(MouseSection, ValueFaultsGiveTheirMessagesAndSafeValues) {
 TEST_F(MouseSection, MissingSensorSectionReportsBothMessages) {
     LoadMouse("[MS]\nSensor=0x3050\n[SENSOR_1]\nSensor=0x3360\n");
     EXPECT_EQ(messages, (std::vector<std::pair<std::string, std::string>>{
-                            {"Warning", "pSensorCfg is null"}, {"Error", "set_cur_sensor:  pSensorCfg=null for 0x3050"}}));
+                            {"Warning", "pSensorCfg is null"},
+                            {"Error", "set_cur_sensor:  pSensorCfg=null for 0x3050"}}));
     EXPECT_EQ(config::pSensorCfg.load(), nullptr);
 }
 
@@ -240,7 +245,8 @@ TEST_F(MouseSection, MalformedProductRaisesEachMessageOnce) {
 
 TEST_F(MouseSection, MalformedProductWithoutItsSensorSection) {
     LoadProduct(std::string(TARSEL_FIXTURES) + "/malformed/mouse-no-sensor/cfg.ini");
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"pSensorCfg is null", "set_cur_sensor:  pSensorCfg=null for 0x3050"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"pSensorCfg is null",
+                                                 "set_cur_sensor:  pSensorCfg=null for 0x3050"}));
     // The key tables are still built (empty, with the default row layout).
     EXPECT_EQ(app::gVar.keys.msKeys[0][0].rcCaption[1], 10);
 }

@@ -56,10 +56,10 @@ TEST_F(SensorTable, HardwareCodesStartAtOneExceptForTwoChips) {
 }
 
 TEST_F(SensorTable, GetSenosrMapsTypeNumbersAndLogsEachCall) {
-    const std::pair<int, int> cases[] = {{1, 0x5050},  {2, 0x3050},  {3, 0x9800},  {4, 0x3320},  {5, 0x3330},
-                                         {6, 0x3360},  {7, 0x3610},  {8, 0x3212},  {9, 0x3310},  {10, 0},
-                                         {11, 0x3325}, {12, 0x7350}, {13, 0},      {14, 0x3327}, {15, 0x3389},
-                                         {16, 0x3606}, {17, 0x3335}, {0, 0},       {18, 0},      {-1, 0}};
+    const std::pair<int, int> cases[] = {{1, 0x5050},  {2, 0x3050},  {3, 0x9800}, {4, 0x3320},  {5, 0x3330},
+                                         {6, 0x3360},  {7, 0x3610},  {8, 0x3212}, {9, 0x3310},  {10, 0},
+                                         {11, 0x3325}, {12, 0x7350}, {13, 0},     {14, 0x3327}, {15, 0x3389},
+                                         {16, 0x3606}, {17, 0x3335}, {0, 0},      {18, 0},      {-1, 0}};
     for (auto [type, code] : cases) EXPECT_EQ(config::GetSenosr(type), code) << type;
     ASSERT_EQ(logLines.size(), std::size(cases));
     EXPECT_EQ(logLines[5], "GetSenosr: nSensor=0x3360, nValue=6");
@@ -74,7 +74,8 @@ TEST_F(SensorTable, SetCurSensorPointsAtTheRecordOrReportsNull) {
     EXPECT_EQ(config::pSensorCfg.load(), nullptr);
     EXPECT_EQ(config::g_nCurSensor.load(), 0x3389);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], (std::pair<std::string, std::string>{"Error", "set_cur_sensor:  pSensorCfg=null for 0x3389"}));
+    EXPECT_EQ(messages[0],
+              (std::pair<std::string, std::string>{"Error", "set_cur_sensor:  pSensorCfg=null for 0x3389"}));
     // Code 0 never selects an unused record.
     config::set_cur_sensor(0);
     EXPECT_EQ(config::pSensorCfg.load(), nullptr);
@@ -127,7 +128,8 @@ TEST_F(SensorTable, DpiSetReplacesStepsWithDefaultOrGivenCodes) {
     EXPECT_EQ(SensorHwCode(0x3360, 6400), 5);
 
     SetUp();
-    LoadMouse(test::MsWithSensor("", "DPISET=400,800,1600,3200,6400\nDPIHW=9,8,7,6\nDM=5\nDPI=400,800,1600,3200,6400\n"));
+    LoadMouse(test::MsWithSensor(
+        "", "DPISET=400,800,1600,3200,6400\nDPIHW=9,8,7,6\nDM=5\nDPI=400,800,1600,3200,6400\n"));
     EXPECT_EQ(Texts(), std::vector<std::string>{"DPISET Num != DPIHW Num"});
     EXPECT_EQ(SensorHwCode(0x3360, 400), 9);
     EXPECT_EQ(SensorHwCode(0x3360, 3200), 6);
@@ -164,7 +166,8 @@ TEST_F(SensorTable, DefaultDpiLevelsAndTheirChecks) {
     // A chip without defaults and no DPI list: every level is reported.
     SetUp();
     LoadMouse(test::MsWithSensor("", "DM=2\n", 0x7350));
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"Wrong default dpi value: 0", "Wrong default dpi value: 0"}));
+    EXPECT_EQ(Texts(),
+              (std::vector<std::string>{"Wrong default dpi value: 0", "Wrong default dpi value: 0"}));
 }
 
 TEST_F(SensorTable, LevelColoursNeedThreeBytesPerLevel) {
@@ -194,7 +197,8 @@ TEST_F(SensorTable, ModeAndKeyCountsStopTheSectionWhenInvalid) {
     };
     for (const Case& c : cases) {
         SetUp();
-        LoadMouse(test::MsWithSensor("", std::string("DPI=1000,1600,2000,4000,6000,8000\nK1_1=1,11,0,1\nMark1=1,2,3,4\n") + c.body));
+        LoadMouse(test::MsWithSensor(
+            "", std::string("DPI=1000,1600,2000,4000,6000,8000\nK1_1=1,11,0,1\nMark1=1,2,3,4\n") + c.body));
         SCOPED_TRACE(c.body);
         const config::SensorCfg& s = app::gVar.sensors[0];
         EXPECT_EQ(s.nLoadState, c.state);
@@ -207,8 +211,10 @@ TEST_F(SensorTable, ModeAndKeyCountsStopTheSectionWhenInvalid) {
 }
 
 TEST_F(SensorTable, KeyTablesCopyTableOneAndWarnWhenShort) {
-    LoadMouse(test::MsWithSensor("", "DPI=1000,1600,2000,4000,6000,8000\nKM=6\nK1_1=1,11,0,1\nK2_1=1,13,0,2\nK3_1=1,12,0,3\n"
-                                     "K1_3=8,A8,0,1\n"));
+    LoadMouse(test::MsWithSensor(
+        "",
+        "DPI=1000,1600,2000,4000,6000,8000\nKM=6\nK1_1=1,11,0,1\nK2_1=1,13,0,2\nK3_1=1,12,0,3\n"
+        "K1_3=8,A8,0,1\n"));
     EXPECT_EQ(Texts(), std::vector<std::string>{"Key num to small"});  // table 3 gives 1 of 3 keys
     const config::SensorCfg& s = app::gVar.sensors[0];
     EXPECT_EQ(s.keys[1][1].FunID, 0x01000013u);  // table 2 copies table 1
@@ -217,7 +223,8 @@ TEST_F(SensorTable, KeyTablesCopyTableOneAndWarnWhenShort) {
 }
 
 TEST_F(SensorTable, MarksStopAtTheFirstMissingOneAndSkipBadOnes) {
-    LoadMouse(test::MsWithSensor("", "DPI=1000,1600,2000,4000,6000,8000\nMark1=10,20,30,40\nMark3=1,1,1,1\n"));
+    LoadMouse(
+        test::MsWithSensor("", "DPI=1000,1600,2000,4000,6000,8000\nMark1=10,20,30,40\nMark3=1,1,1,1\n"));
     EXPECT_TRUE(messages.empty());
     const config::SensorCfg& s = app::gVar.sensors[0];
     EXPECT_EQ(s.Mark[0].left, 10);
@@ -227,7 +234,8 @@ TEST_F(SensorTable, MarksStopAtTheFirstMissingOneAndSkipBadOnes) {
     EXPECT_EQ(s.Mark[2].right, 0);
 
     SetUp();
-    LoadMouse(test::MsWithSensor("", "DPI=1000,1600,2000,4000,6000,8000\nMark1=1,2,3\nMark2=1,2,3,4,5\nMark3=5,5,5,5\n"));
+    LoadMouse(test::MsWithSensor(
+        "", "DPI=1000,1600,2000,4000,6000,8000\nMark1=1,2,3\nMark2=1,2,3,4,5\nMark3=5,5,5,5\n"));
     EXPECT_EQ(Count("Mark value error"), 2);
     EXPECT_EQ(app::gVar.sensors[0].Mark[0].right, 0);
     EXPECT_EQ(app::gVar.sensors[0].Mark[2].right, 10);

@@ -25,14 +25,16 @@ KeyInfo Make(uint32_t funId, uint32_t param = 0, uint8_t mods = 0, uint8_t key1 
 }
 
 class KeyCatalogue : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         app::ClearGlobalVars();
-        for (const char* key : {"tc_click", "tc_menu", "tc_middle", "tc_forward", "tc_back", "tc_fire", "tc_titlt1",
-                                "tc_titlt2", "tc_snipe", "tc_speed", "tc_brightness", "tc_reportsw", "tc_chiji14",
-                                "tc_chiji15", "tc_chiji6", "tc_chiji3", "tc_mac_def", "tc_bullet14", "tc_hw1", "tc_hw4",
-                                "tc_ex1", "tc_ex4", "tc_dpiadd", "tc_key_off", "tc_PL", "tc_kbmedia_mail", "tc_dclick",
-                                "tc_scrolldown", "tc_kbmedia_favor", "tc_msg20"})
+        for (const char* key :
+             {"tc_click",        "tc_menu",     "tc_middle",     "tc_forward",       "tc_back",
+              "tc_fire",         "tc_titlt1",   "tc_titlt2",     "tc_snipe",         "tc_speed",
+              "tc_brightness",   "tc_reportsw", "tc_chiji14",    "tc_chiji15",       "tc_chiji6",
+              "tc_chiji3",       "tc_mac_def",  "tc_bullet14",   "tc_hw1",           "tc_hw4",
+              "tc_ex1",          "tc_ex4",      "tc_dpiadd",     "tc_key_off",       "tc_PL",
+              "tc_kbmedia_mail", "tc_dclick",   "tc_scrolldown", "tc_kbmedia_favor", "tc_msg20"})
             app::SetText(key, std::string("<") + key + ">");
         keys::SetMacroNameLookups(
             [](uint32_t id) { return id == 7 ? std::optional<std::string>("Combo") : std::nullopt; },
@@ -59,15 +61,16 @@ TEST_F(KeyCatalogue, CombinationTexts) {
         {0x00, 0, 0, ""},
         {0x00, 0xF0, 0, "<tc_click>"},
     };
-    for (const Case& c : cases) EXPECT_EQ(keys::CombinationText(c.mods, c.key1, c.key2), c.text) << int(c.mods);
+    for (const Case& c : cases)
+        EXPECT_EQ(keys::CombinationText(c.mods, c.key1, c.key2), c.text) << int(c.mods);
 }
 
 TEST_F(KeyCatalogue, KeyNames) {
     const std::pair<uint8_t, const char*> cases[] = {
-        {0x00, ""},          {0xFF, ""},         {0x08, "Backspace"}, {0x2B, "Enter"},   {0x41, "A"},
-        {0x5A, "Z"},         {0x6C, "\\"},       {0x7B, "F12"},       {0x91, "Scroll Lock"}, {0xA5, "R_Alt"},
-        {0xC0, "`"},         {0xDE, "'"},        {0xE2, "\\"},        {0xFA, ""},        {0xF3, "<tc_forward>"},
-        {0xF5, ""},          {0x07, ""},         {0x69, "Num 9"},     {0x5D, "App"},     {0x30, "0"},
+        {0x00, ""},    {0xFF, ""},    {0x08, "Backspace"},    {0x2B, "Enter"}, {0x41, "A"}, {0x5A, "Z"},
+        {0x6C, "\\"},  {0x7B, "F12"}, {0x91, "Scroll Lock"},  {0xA5, "R_Alt"}, {0xC0, "`"}, {0xDE, "'"},
+        {0xE2, "\\"},  {0xFA, ""},    {0xF3, "<tc_forward>"}, {0xF5, ""},      {0x07, ""},  {0x69, "Num 9"},
+        {0x5D, "App"}, {0x30, "0"},
     };
     for (auto [vk, name] : cases) EXPECT_EQ(keys::KeyName(vk), name) << int(vk);
 }
@@ -97,8 +100,10 @@ TEST_F(KeyCatalogue, LayoutRemapBothDirections) {
             EXPECT_EQ(keys::KbTypeRemap(shown, RemapDir::Capture, type), vk) << type << " " << vk;
         }
     // Layout 2: every code listed for display is restored by capture.
-    for (uint8_t vk : {0x41, 0x4D, 0x51, 0x57, 0x5A, 0xBA, 0xBB, 0xBC, 0xBE, 0xBF, 0xC0, 0xDB, 0xDD, 0xDE, 0xDF})
-        EXPECT_EQ(keys::KbTypeRemap(keys::KbTypeRemap(vk, RemapDir::Display, 2), RemapDir::Capture, 2), vk) << int(vk);
+    for (uint8_t vk :
+         {0x41, 0x4D, 0x51, 0x57, 0x5A, 0xBA, 0xBB, 0xBC, 0xBE, 0xBF, 0xC0, 0xDB, 0xDD, 0xDE, 0xDF})
+        EXPECT_EQ(keys::KbTypeRemap(keys::KbTypeRemap(vk, RemapDir::Display, 2), RemapDir::Capture, 2), vk)
+            << int(vk);
 }
 
 TEST_F(KeyCatalogue, FunctionTexts) {
@@ -164,7 +169,8 @@ TEST_F(KeyCatalogue, FunctionTexts) {
         {Make(0x00000000), ""},
         {Make(0xFF0000A8), ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(keys::FunctionText(c.ki), c.text) << std::hex << c.ki.FunID << " " << c.ki.Param;
+    for (const Case& c : cases)
+        EXPECT_EQ(keys::FunctionText(c.ki), c.text) << std::hex << c.ki.FunID << " " << c.ki.Param;
     config::pSensorCfg = nullptr;
     EXPECT_EQ(keys::FunctionText(Make(0x080000A6, 1)), "");
     keys::SetMacroNameLookups({}, {});
@@ -181,14 +187,15 @@ TEST_F(KeyCatalogue, MainKeyOfFollowsTheModifierOrder) {
         {0x02000000, 0xC0, 0, 0xA5},    {0x02000000, 0x88, 0, 0x5B},    {0x02000000, 0x80, 0, 0x5C},
         {0x02000000, 0x00, 0, 0},       {0x01000011, 0x00, 0x41, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(keys::MainKeyOf(Make(c.funId, 0, c.mods, c.key1)), c.expected) << int(c.mods);
+    for (const Case& c : cases)
+        EXPECT_EQ(keys::MainKeyOf(Make(c.funId, 0, c.mods, c.key1)), c.expected) << int(c.mods);
 }
 
 TEST_F(KeyCatalogue, HidUsages) {
-    const std::pair<uint8_t, uint8_t> cases[] = {{0xFD, 0x58}, {0x0D, 0x28}, {0xE2, 0x64}, {0x1B, 0x29}, {0x41, 0x04},
-                                                 {0x5A, 0x1D}, {0x30, 0x27}, {0x31, 0x1E}, {0x7B, 0x45}, {0xC0, 0x35},
-                                                 {0x60, 0x62}, {0x6F, 0x54}, {0x5C, 0xE7}, {0x5D, 0x65}, {0xC3, 0x89},
-                                                 {0x26, 0x52}, {0x00, 0x00}, {0xFF, 0x00}, {0x10, 0x00}, {0xF0, 0x00}};
+    const std::pair<uint8_t, uint8_t> cases[] = {
+        {0xFD, 0x58}, {0x0D, 0x28}, {0xE2, 0x64}, {0x1B, 0x29}, {0x41, 0x04}, {0x5A, 0x1D}, {0x30, 0x27},
+        {0x31, 0x1E}, {0x7B, 0x45}, {0xC0, 0x35}, {0x60, 0x62}, {0x6F, 0x54}, {0x5C, 0xE7}, {0x5D, 0x65},
+        {0xC3, 0x89}, {0x26, 0x52}, {0x00, 0x00}, {0xFF, 0x00}, {0x10, 0x00}, {0xF0, 0x00}};
     for (auto [vk, usage] : cases) EXPECT_EQ(keys::VkToHidUsage(vk), usage) << int(vk);
     // 108 distinct key codes have a usage, and no two share one.
     std::set<uint8_t> usages;
