@@ -6,6 +6,8 @@
 #include "ConfigTestSupport.h"
 #include "core/config/KeyTables.h"
 #include "core/config/MsConfig.h"
+#include "core/keys/KeyCatalogue.h"
+#include "core/platform/Folders.h"
 
 using namespace tarsel;
 
@@ -249,6 +251,55 @@ TEST_F(MouseSection, MalformedProductWithoutItsSensorSection) {
                                                  "set_cur_sensor:  pSensorCfg=null for 0x3050"}));
     // The key tables are still built (empty, with the default row layout).
     EXPECT_EQ(app::gVar.keys.msKeys[0][0].rcCaption[1], 10);
+}
+
+}  // namespace
+
+namespace {
+
+// Every key of the demo's MS and sensor sections replaced in turn by hostile values: loading and
+// building the key tables must stay inside their tables whatever the value.
+TEST_F(MouseSection, HostileValuesInEveryKeyStayInsideTheTables) {
+    const std::string path = std::string(TARSEL_SOURCE_DIR) + "/data/cfg.ini";
+    std::string demo = *platform::ReadFile(path);
+    std::string longList;
+    for (int i = 0; i < 300; ++i) longList += std::to_string(i * 977 % 70000) + ",";
+    const std::string hostile[] = {"", "x", "-1", "-2147483648", "0xFFFFFFFF", "99999999999", "1,,,,2", longList};
+    std::vector<std::string> lines;
+    for (size_t pos = 0; pos < demo.size();) {
+        size_t end = demo.find('\n', pos);
+        if (end == std::string::npos) end = demo.size();
+        lines.push_back(demo.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    int variants = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const size_t eq = lines[i].find('=');
+        if (eq == std::string::npos || lines[i][0] == ';') continue;
+        for (const std::string& value : hostile) {
+            std::string text;
+            for (size_t j = 0; j < lines.size(); ++j) text += (j == i ? lines[j].substr(0, eq + 1) + value : lines[j]) + "\n";
+            SetUp();
+            app::gVar.opt.ViewKeyNum = static_cast<int>(i % 30) - 5;
+            LoadMouse(text, 0x1F2);
+            config::BuildMouseKeyTables();
+            for (int t = 0; t < 3; ++t)
+                for (int k = 0; k < 21; ++k) keys::FunctionText(app::gVar.keys.msKeys[t][k]);
+            for (const config::SensorCfg& s : app::gVar.sensors) {
+                ASSERT_GE(s.DM, 1);
+                ASSERT_LE(s.DM, 10);
+                ASSERT_LT(s.DEFLEVEL, s.DM);
+                ASSERT_GE(s.nKeys, 1);
+                ASSERT_LE(s.nKeys, 21);
+            }
+            const config::MsConfig& ms = app::gVar.ms;
+            for (uint8_t idx : ms.RGBIndex) ASSERT_LT(idx, 3);
+            for (uint8_t idx : ms.DPIRGBIndex) ASSERT_LT(idx, 3);
+            ASSERT_LE(ms.SnipMenu[1], 15);
+            ++variants;
+        }
+    }
+    EXPECT_GT(variants, 1000);
 }
 
 }  // namespace
