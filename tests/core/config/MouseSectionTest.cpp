@@ -264,7 +264,8 @@ TEST_F(MouseSection, HostileValuesInEveryKeyStayInsideTheTables) {
     std::string demo = *platform::ReadFile(path);
     std::string longList;
     for (int i = 0; i < 300; ++i) longList += std::to_string(i * 977 % 70000) + ",";
-    const std::string hostile[] = {"", "x", "-1", "-2147483648", "0xFFFFFFFF", "99999999999", "1,,,,2", longList};
+    const std::string hostile[] = {"",           "x",           "-1",     "-2147483648",
+                                   "0xFFFFFFFF", "99999999999", "1,,,,2", longList};
     std::vector<std::string> lines;
     for (size_t pos = 0; pos < demo.size();) {
         size_t end = demo.find('\n', pos);
@@ -278,7 +279,8 @@ TEST_F(MouseSection, HostileValuesInEveryKeyStayInsideTheTables) {
         if (eq == std::string::npos || lines[i][0] == ';') continue;
         for (const std::string& value : hostile) {
             std::string text;
-            for (size_t j = 0; j < lines.size(); ++j) text += (j == i ? lines[j].substr(0, eq + 1) + value : lines[j]) + "\n";
+            for (size_t j = 0; j < lines.size(); ++j)
+                text += (j == i ? lines[j].substr(0, eq + 1) + value : lines[j]) + "\n";
             SetUp();
             app::gVar.opt.ViewKeyNum = static_cast<int>(i % 30) - 5;
             LoadMouse(text, 0x1F2);
