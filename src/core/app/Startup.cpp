@@ -59,9 +59,10 @@ StartupResult RunStartup(const StartupOptions& options) {
     r.desktopFolder = options.desktopDir ? platform::WithSlash(*options.desktopDir) : platform::DesktopFolder();
     LoadGeneralConfig(cfg, r.desktopFolder);
 
-    // User data folder: base + appdir + '/'. The product folder is one level below the base.
+    // User data folder: base + appdir + '/', one level below the base (the base itself when appdir
+    // is empty, which has been reported).
     r.userDataBase = platform::UserDataBase(options.dataDir);
-    r.userDataFolder = r.userDataBase + gVar.opt.appdir + "/";
+    r.userDataFolder = gVar.opt.appdir.empty() ? r.userDataBase : r.userDataBase + gVar.opt.appdir + "/";
     CreateFolderChain(r.userDataBase);
     r.userDataFolderReady = platform::CreateFolder(r.userDataFolder);
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <map>
+#include <unordered_map>
 #include <pugixml.hpp>
 
 #include "core/platform/Folders.h"
@@ -178,17 +179,18 @@ std::string TextContent(pugi::xml_node node) {
     return out;
 }
 
-// Looks a key up: the first `config` child of the root, then `config` children nested inside it.
-bool LookUp(const pugi::xml_document& doc, const std::string& key, std::string& text) {
+// The text of every element a key lookup can reach: the children of the first `config` child of
+// the root, then those of the `config` elements nested inside it, one level after the other. The
+// outermost `config` holding a name wins, and within it the first element of that name. Walking
+// the chain once keeps a deeply nested file from costing one walk per key.
+std::unordered_map<std::string, std::string> ReachableTexts(const pugi::xml_document& doc) {
+    std::unordered_map<std::string, std::string> texts;
     pugi::xml_node root = doc.document_element();
-    if (!root) return false;
-    for (pugi::xml_node cfg = root.child("config"); cfg; cfg = cfg.child("config")) {
-        if (pugi::xml_node n = cfg.child(key.c_str())) {
-            text = TextContent(n);
-            return true;
-        }
-    }
-    return false;
+    if (!root) return texts;
+    for (pugi::xml_node cfg = root.child("config"); cfg; cfg = cfg.child("config"))
+        for (pugi::xml_node n = cfg.first_child(); n; n = n.next_sibling())
+            if (n.type() == pugi::node_element) texts.emplace(n.name(), TextContent(n));
+    return texts;
 }
 
 }  // namespace
@@ -244,11 +246,12 @@ int LoadTextsFromBytes(std::string_view bytes) {
     pugi::xml_document doc;
     // Parse problems are not looked at: whatever was parsed before the problem is used.
     doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    const auto texts = ReachableTexts(doc);
     int found = 0;
     for (const std::string& key : TextKeys()) {
-        std::string value;
-        if (LookUp(doc, key, value)) ++found;
-        SetText(key, std::move(value));
+        auto it = texts.find(key);
+        if (it != texts.end()) ++found;
+        SetText(key, it != texts.end() ? it->second : std::string());
     }
     return found;
 }

@@ -3,9 +3,8 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+
+#include "core/platform/Folders.h"
 
 namespace tarsel::platform {
 
@@ -104,14 +103,13 @@ std::string_view Trim(std::string_view s) {
 }  // namespace
 
 IniFile IniFile::Load(const std::string& path, const std::string& codePage) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
+    std::optional<std::string> bytes = ReadFile(path);
+    if (!bytes) {
         IniFile none;
         none.m_path = path;
         return none;
     }
-    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    IniFile ini = Parse(bytes, codePage);
+    IniFile ini = Parse(*bytes, codePage);
     ini.m_path = path;
     return ini;
 }
