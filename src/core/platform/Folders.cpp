@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -64,7 +65,7 @@ std::string ResolveProgramFolder(const std::optional<std::string>& overrideDir) 
     std::string exe = ExecutableFolder();
     if (exe.empty()) return {};
     if (FileExists(FindFileNoCase(exe, "cfg.ini"))) return exe;
-    return exe + "../share/tarsel/";
+    return WithSlash(std::filesystem::path(exe + "../share/tarsel/").lexically_normal().string());
 }
 
 static std::string Home() {

@@ -37,7 +37,7 @@ TEST(Folders, ProgramFolderOverrideAndSlash) {
     EXPECT_EQ(exe.back(), '/');
     const std::string prog = ResolveProgramFolder(std::nullopt);
     EXPECT_EQ(prog.back(), '/');  // the test binary's folder holds no cfg.ini: ../share/tarsel/
-    EXPECT_EQ(prog, exe + "../share/tarsel/");
+    EXPECT_EQ(prog, std::filesystem::path(exe).parent_path().parent_path().string() + "/share/tarsel/");
 }
 
 TEST(Folders, UserDataBaseAndDesktop) {
