@@ -22,8 +22,8 @@ struct Result {
 Result Tarselctl(const TempDir& home, const std::string& args) {
     const std::string out = home.Path() + "stdout", err = home.Path() + "stderr";
     const std::string cmd = "env HOME=" + home.Path() + "home XDG_DATA_HOME=" + home.Path() +
-                            "xdg XDG_CONFIG_HOME=" + home.Path() + "cfg " TARSEL_BINARY_DIR "/bin/tarselctl " +
-                            args + " >" + out + " 2>" + err;
+                            "xdg XDG_CONFIG_HOME=" + home.Path() +
+                            "cfg " TARSEL_BINARY_DIR "/bin/tarselctl " + args + " >" + out + " 2>" + err;
     const int raw = std::system(cmd.c_str());
     Result r;
     if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
@@ -72,14 +72,15 @@ TEST(Tarselctl, CheckConfigPrintsEffectiveValuesAsJson) {
     TempDir home, prog;
     prog.Write("cfg.ini", Fixture("config/full_cfg.ini"));
     prog.Write("text.xml", "<r><config><tc_ok>Fine \"quoted\"\n</tc_ok></config></r>");
-    Result r = Tarselctl(home, "--json check-config --data-dir " + home.Path() + "data --program-dir=" + prog.Path());
+    Result r = Tarselctl(
+        home, "--json check-config --data-dir " + home.Path() + "data --program-dir=" + prog.Path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    for (const char* part :
-         {"\"OPT\": {", "\"MsFw\": 530", "\"Txt_clr\": 16711680", "\"ptKeyMsDlg\": [1, 2]",
-          "\"rcKeyList\": [550, 200, 790, 400]", "\"Title\": \"Fixture Mouse\"", "\"combined\": true",
-          "\"texts\": {", "\"tc_ok\": \"Fine \\\"quoted\\\"\\n\"", "\"tc_title\": \"\"", "\"macro_limits\": {",
-          "\"MaxDelay\": 25627", "\"messages\": []", "\"instanceName\": \"MUTEX_QZ_COMBOVESK\""})
+    for (const char* part : {"\"OPT\": {", "\"MsFw\": 530", "\"Txt_clr\": 16711680", "\"ptKeyMsDlg\": [1, 2]",
+                             "\"rcKeyList\": [550, 200, 790, 400]", "\"Title\": \"Fixture Mouse\"",
+                             "\"combined\": true", "\"texts\": {", "\"tc_ok\": \"Fine \\\"quoted\\\"\\n\"",
+                             "\"tc_title\": \"\"", "\"macro_limits\": {", "\"MaxDelay\": 25627",
+                             "\"messages\": []", "\"instanceName\": \"MUTEX_QZ_COMBOVESK\""})
         EXPECT_TRUE(Has(r.out, part)) << part;
     EXPECT_TRUE(std::filesystem::is_directory(home.Path() + "data/FixtureApp"));
 }
@@ -108,14 +109,16 @@ TEST(Tarselctl, DemoProductLoadsCleanly) {
     r = Tarselctl(home, "demo --sim");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
-    EXPECT_TRUE(Has(r.out, "Tarsel demo: \"Tarsel Demo Mouse\", mouse (MsFw=2), 330 of 330 texts, 0 message(s)"));
+    EXPECT_TRUE(
+        Has(r.out, "Tarsel demo: \"Tarsel Demo Mouse\", mouse (MsFw=2), 330 of 330 texts, 0 message(s)"));
 }
 
 TEST(Tarselctl, BadFilesNeverCrash) {
     TempDir home;
     const std::string huge = [] {
         std::string s = "[OPT]\nappdir=Big\n";
-        while (s.size() < (16u << 20)) s += "Key" + std::to_string(s.size()) + "=" + std::string(100, 'v') + "\n";
+        while (s.size() < (16u << 20))
+            s += "Key" + std::to_string(s.size()) + "=" + std::string(100, 'v') + "\n";
         return s;
     }();
     struct Case {
@@ -125,7 +128,8 @@ TEST(Tarselctl, BadFilesNeverCrash) {
         {"empty", "", "", ""},
         {"binary", Fixture("malformed/cfg_binary.ini"), Fixture("malformed/text_binary.xml"),
          Fixture("malformed/lang_binary.ini")},
-        {"truncated", Fixture("malformed/cfg_truncated.ini"), Fixture("malformed/text_truncated.xml"), "[OPT"},
+        {"truncated", Fixture("malformed/cfg_truncated.ini"), Fixture("malformed/text_truncated.xml"),
+         "[OPT"},
         {"utf-16", Fixture("config/utf16le_bom_cfg.ini"), Fixture("texts/utf16be_bom.xml"), "\xFF\xFE"},
         {"huge", huge, "<r><config>" + std::string(4u << 20, 'x'), "[OPT]\nLangIndex=99999999999999\n"},
         {"lists", Fixture("config/lists_cfg.ini"), "", Fixture("config/lists_lang.ini")},
@@ -137,7 +141,8 @@ TEST(Tarselctl, BadFilesNeverCrash) {
         for (const char* dir : {"Big/", "Wide\xC3\xA9/", "Trunc/", "ListsApp/", ""})
             data.Write(std::string(dir) + "lang.ini", c.lang);
         for (const char* cmd : {"check-config --json", "demo"}) {
-            Result r = Tarselctl(home, std::string(cmd) + " --program-dir " + prog.Path() + " --data-dir " + data.Path());
+            Result r = Tarselctl(
+                home, std::string(cmd) + " --program-dir " + prog.Path() + " --data-dir " + data.Path());
             EXPECT_EQ(r.status, 0) << c.name << ": " << cmd << "\n" << r.err;
         }
     }

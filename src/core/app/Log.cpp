@@ -63,9 +63,14 @@ void Emit(const std::string& msg) {
     }
     if (g_debug.load() == 0) return;
     switch (g_writer.load()) {
-        case Writer::Debugger: DebuggerWrite(msg); break;
-        case Writer::File: FileWrite(msg); break;
-        case Writer::None: break;
+        case Writer::Debugger:
+            DebuggerWrite(msg);
+            break;
+        case Writer::File:
+            FileWrite(msg);
+            break;
+        case Writer::None:
+            break;
     }
 }
 
@@ -84,7 +89,8 @@ void HexDump(const void* data, size_t len, int bytesPerLine, const char* prefix)
     if (g_debug.load() == 0 || !data || len == 0) return;
     const auto* p = static_cast<const unsigned char*>(data);
     // "prefix " starts a line; it is cut so that at least one byte value still fits.
-    const std::string start = prefix ? platform::CutUtf16Units(std::string(prefix) + " ", kLineChars - 1 - 3) : "";
+    const std::string start =
+        prefix ? platform::CutUtf16Units(std::string(prefix) + " ", kLineChars - 1 - 3) : "";
     std::string line = start;
     int onLine = 0;
     for (size_t i = 0; i < len; ++i) {
@@ -142,7 +148,7 @@ void SetupLog(int debug, const std::string& desktopFolder) {
         return;
     }
     std::fclose(f);
-    struct stat st{};
+    struct stat st {};
     if (stat(g_logPath.c_str(), &st) == 0 && st.st_size > 512000) {
         if (FILE* t = std::fopen(g_logPath.c_str(), "wb")) std::fclose(t);
     }

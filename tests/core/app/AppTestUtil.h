@@ -15,7 +15,7 @@ namespace tarsel::testutil {
 
 // A fresh folder below /tmp, removed with everything in it at the end. Path() ends with '/'.
 class TempDir {
-public:
+  public:
     TempDir() {
         char tmpl[] = "/tmp/tarsel-test-XXXXXX";
         m_path = std::string(mkdtemp(tmpl)) + "/";
@@ -31,7 +31,7 @@ public:
         return m_path + name;
     }
 
-private:
+  private:
     std::string m_path;
 };
 
@@ -40,7 +40,9 @@ inline std::string ReadAll(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-inline std::string Fixture(const std::string& rel) { return ReadAll(std::string(TARSEL_FIXTURES) + "/" + rel); }
+inline std::string Fixture(const std::string& rel) {
+    return ReadAll(std::string(TARSEL_FIXTURES) + "/" + rel);
+}
 
 struct Message {
     std::string caption, text;
@@ -49,7 +51,7 @@ struct Message {
 
 // Records every message shown while alive, and leaves the log unset at the end.
 class RecordMessages {
-public:
+  public:
     RecordMessages() {
         platform::SetMessageHook([this](const std::string& text, const std::string& caption) {
             messages.push_back({caption, text});

@@ -169,7 +169,8 @@ TEST(GeneralConfig, MacroProtocolMustBeOneOrTwo) {
         RecordMessages rec;
         Load(std::string("[OPT]\nappdir=a\nMacProtocol=") + v + "\n");
         const bool ok = std::string(v) == "0x2";
-        EXPECT_EQ(rec.Texts(), ok ? std::vector<std::string>{} : std::vector<std::string>{"Macro Protocol is unknown"})
+        EXPECT_EQ(rec.Texts(),
+                  ok ? std::vector<std::string>{} : std::vector<std::string>{"Macro Protocol is unknown"})
             << v;
     }
 }
@@ -178,8 +179,12 @@ TEST(GeneralConfig, CombinedModeNeedsTwoFamilies) {
     struct Case {
         const char* keys;
         bool combined;
-    } cases[] = {{"MsFw=2", false}, {"KbFw=20", false},          {"MsFw=2\nPadFw=40", true},
-                 {"KbFw=20\nPadFw=40", true}, {"MsFw=1\nKbFw=7\nPadFw=3", true}, {"", false}};
+    } cases[] = {{"MsFw=2", false},
+                 {"KbFw=20", false},
+                 {"MsFw=2\nPadFw=40", true},
+                 {"KbFw=20\nPadFw=40", true},
+                 {"MsFw=1\nKbFw=7\nPadFw=3", true},
+                 {"", false}};
     for (const Case& c : cases) {
         RecordMessages rec;
         Load(std::string("[OPT]\n") + c.keys + "\n");
@@ -224,7 +229,8 @@ TEST(GeneralConfig, BadFilesGiveDefaultsAndTheMessagesOfTheirKeys) {
         {"truncated", Fixture("malformed/cfg_truncated.ini")},
         {"nul bytes", std::string("[OPT]\0appdir=x\0", 15)},
         {"one huge line", "[OPT]\nappdir=" + std::string(4 << 20, 'z')},
-        {"many sections", [] {
+        {"many sections",
+         [] {
              std::string s;
              for (int i = 0; i < 50000; ++i) s += "[S" + std::to_string(i) + "]\nk=v\n";
              return s + "[OPT]\nMsFw=4\n";
@@ -242,7 +248,8 @@ TEST(GeneralConfig, BadFilesGiveDefaultsAndTheMessagesOfTheirKeys) {
     EXPECT_EQ(gVar.opt.appdir, "Trunc");
     EXPECT_EQ(gVar.opt.MsFw, 2);
     EXPECT_EQ(gVar.opt.Title, "\"Half");  // no closing quote: kept as written
-    EXPECT_EQ(rec.Texts(), (std::vector<std::string>{"Wrong POINT num", "Wrong rect num", "Macro Protocol is unknown"}));
+    EXPECT_EQ(rec.Texts(),
+              (std::vector<std::string>{"Wrong POINT num", "Wrong rect num", "Macro Protocol is unknown"}));
 }
 
 TEST(LangSkinLists, HiddenByDefault) {
@@ -275,7 +282,8 @@ TEST(LangSkinLists, ReadsEntriesAndIndexes) {
     EXPECT_EQ(l.SkinsIndex, 1);
     ASSERT_EQ(l.nLangs, 3);
     EXPECT_EQ(l.langs[1].folder, "German");
-    EXPECT_EQ(l.langs[2].name, std::string("A language name longer than twenty-nine characters").substr(0, 29));
+    EXPECT_EQ(l.langs[2].name,
+              std::string("A language name longer than twenty-nine characters").substr(0, 29));
     EXPECT_EQ(l.langs[2].folder, std::string("AFolderNameLongerThanTwentyNineChars").substr(0, 29));
     EXPECT_EQ(l.LangIndex, 1);
     EXPECT_EQ(app::SkinFolder("/p/"), "/p/light/");
@@ -292,7 +300,10 @@ TEST(LangSkinLists, AnInvalidEntryEndsAllListLoading) {
         {Fixture("malformed/lists_skin_without_comma.ini"), {"Skins1 is invalidate"}, 0, 0},
         {"[OPT]\nHideDrvOpt=0\nSkins1=A,a\nSkins2=B,\nLang1=En,English\n", {"Skins2 is invalidate"}, 1, 0},
         {"[OPT]\nHideDrvOpt=0\nLang1=En,English\nLang2=De\nLang3=Fr,French\n", {"Lang2 is invalidate"}, 0, 1},
-        {"[OPT]\nHideDrvOpt=2\nSkins1=A,a\nSkins3=C,c\nLang1=En,English\n", {"LangIndex is invalidate"}, 1, 1},  // gap ends the list
+        {"[OPT]\nHideDrvOpt=2\nSkins1=A,a\nSkins3=C,c\nLang1=En,English\n",
+         {"LangIndex is invalidate"},
+         1,
+         1},  // gap ends the list
         {"[OPT]\nHideDrvOpt=3\nSkins1=broken\n", {}, 0, 0},
     };
     for (const Case& c : cases) {

@@ -130,8 +130,8 @@ TEST(HexDump, PrefixStartsEachLineThatHasBytes) {
     app::HexDump(b, 0, 2, "none");
     app::HexDump(nullptr, 3, 2, "none");
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"SetMatrix 0a ff ", "SetMatrix 00 10 ", "SetMatrix 7e ", "R 0a ff ",
-                                                   "R 00 10 ", ""}));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"SetMatrix 0a ff ", "SetMatrix 00 10 ", "SetMatrix 7e ",
+                                                   "R 0a ff ", "R 00 10 ", ""}));
 }
 
 TEST(HexDump, OneLineModeWrapsWithoutPrefixWhenTheBufferIsFull) {

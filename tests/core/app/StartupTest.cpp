@@ -21,7 +21,8 @@ app::StartupResult StartIn(const TempDir& prog, const TempDir& data) {
     return app::RunStartup(o);
 }
 
-const char* kTexts = "<r><config><tc_title>Text Title</tc_title><tc_version>Version</tc_version></config></r>";
+const char* kTexts =
+    "<r><config><tc_title>Text Title</tc_title><tc_version>Version</tc_version></config></r>";
 
 }  // namespace
 
@@ -39,8 +40,9 @@ TEST(Startup, LoadsEverythingAndLogsTheLaunch) {
     app::SetLogObserver([&](const std::string& l) { lines.push_back(l); });
     platform::ScopedVirtualClock clock;
     TempDir prog, data;
-    prog.Write("Cfg.INI", "[OPT]\nDebug=2\nVer=1.2\nappdir=Prod\nMsFw=2\nKbFw=20\nMacProtocol=1\nFontName=Face\n"
-                          "[KB]\nPID=0x1234\n");
+    prog.Write("Cfg.INI",
+               "[OPT]\nDebug=2\nVer=1.2\nappdir=Prod\nMsFw=2\nKbFw=20\nMacProtocol=1\nFontName=Face\n"
+               "[KB]\nPID=0x1234\n");
     prog.Write("text.xml", kTexts);
     prog.Write("appfont.ttf", "font");
     const app::StartupResult r = StartIn(prog, data);
@@ -80,7 +82,7 @@ TEST(Startup, LanguageListChoosesTheTextFileAndTitleKeyWins) {
     EXPECT_EQ(r.textsFound, 1);
     EXPECT_EQ(r.title, "Own Title");
     EXPECT_EQ(r.versionCaption, std::string(49, 'v'));  // cut to 49 characters
-    EXPECT_EQ(r.instanceName, "MUTEX_QZ_COMBOVESK");   // no family at all
+    EXPECT_EQ(r.instanceName, "MUTEX_QZ_COMBOVESK");    // no family at all
     EXPECT_EQ(r.fontFile, "");
 }
 

@@ -30,8 +30,8 @@ TEST(TextKeys, ThreeHundredThirtyUniqueKeysInLoadOrder) {
 
 TEST(LoadTexts, LookupWalksNestedConfigElementsOnly) {
     EXPECT_EQ(app::LoadTexts(std::string(TARSEL_FIXTURES) + "/texts/nested.xml"), 5);
-    EXPECT_EQ(Text("tc_ok"), "OK");               // the first config wins over nested ones
-    EXPECT_EQ(Text("tc_apply"), "");              // present but empty
+    EXPECT_EQ(Text("tc_ok"), "OK");   // the first config wins over nested ones
+    EXPECT_EQ(Text("tc_apply"), "");  // present but empty
     EXPECT_EQ(Text("tc_cancel"), "Can<cel> & more");
     EXPECT_EQ(Text("tc_exit"), "Exit (nested)");  // config inside config
     EXPECT_EQ(Text("tc_web"), "deeper");
@@ -46,7 +46,9 @@ TEST(LoadTexts, Encodings) {
     } cases[] = {
         {"texts/utf16le_bom.xml", "UTF-16LE", "\xC3\x89tat OK"},
         {"texts/utf16be_bom.xml", "UTF-16BE", "\xC3\x89tat OK"},
-        {"texts/utf8_declared.xml", "UTF-8", "\xC3\x9C" "bernehmen"},
+        {"texts/utf8_declared.xml", "UTF-8",
+         "\xC3\x9C"
+         "bernehmen"},
         {"texts/cp1252_declared.xml", "windows-1252", "Caf\xC3\xA9 \xE2\x82\xAC"},
         {"texts/html_meta.xml", "ISO-8859-1", "na\xC3\xAFve"},
     };
@@ -75,7 +77,8 @@ TEST(LoadTexts, EncodingWithoutMarkOrDeclaration) {
     app::LoadTextsFromBytes(wide);
     EXPECT_EQ(Text("tc_ok"), "Hi");
     // A 16-bit declaration in an 8-bit file cannot be right: read as UTF-8.
-    app::LoadTextsFromBytes("<?xml version='1.0' encoding='UTF-16'?><r><config><tc_ok>Yes</tc_ok></config></r>");
+    app::LoadTextsFromBytes(
+        "<?xml version='1.0' encoding='UTF-16'?><r><config><tc_ok>Yes</tc_ok></config></r>");
     EXPECT_EQ(Text("tc_ok"), "Yes");
     // An unknown declared encoding falls back to the rules without declaration.
     EXPECT_EQ(app::DetectXmlEncoding("<?xml version='1.0' encoding='no-such-charset'?><r/>"), "UTF-8");
@@ -92,13 +95,15 @@ TEST(LoadTexts, BadFilesGiveEmptyTextsWithoutCrashing) {
         {"truncated", Fixture("malformed/text_truncated.xml"), 3},  // what was parsed is used
         {"no config", "<r><tc_ok>OK</tc_ok></r>", 0},
         {"no root", "just text", 0},
-        {"deep nesting", [] {
+        {"deep nesting",
+         [] {
              std::string s;
              for (int i = 0; i < 100000; ++i) s += "<config>";
              return s;
          }(),
          0},
-        {"huge", [] {
+        {"huge",
+         [] {
              std::string s = "<r><config><tc_ok>OK</tc_ok>";
              while (s.size() < (8u << 20)) s += "<pad>" + std::string(1000, 'p') + "</pad>";
              return s + "<tc_exit>Exit</tc_exit></config></r>";

@@ -11,7 +11,7 @@ using tarsel::testutil::TempDir;
 namespace {
 // Sets an environment variable for the scope.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const std::string& value) : m_name(name) {
         if (const char* old = getenv(name)) m_old = old;
         setenv(name, value.c_str(), 1);
@@ -23,7 +23,7 @@ public:
             unsetenv(m_name);
     }
 
-private:
+  private:
     const char* m_name;
     std::optional<std::string> m_old;
 };
