@@ -171,10 +171,11 @@ void LoadLangSkinLists(const platform::IniFile& cfg, const platform::IniFile& la
 }
 
 std::string SkinFolder(const std::string& programFolder) {
+    // Folder names of the program folder are matched without regard to case, like its files.
     const LangSkinLists& l = gVar.lists;
     if (l.nSkins > 0 && l.SkinsIndex >= 0 && l.SkinsIndex < l.nSkins)
-        return programFolder + l.skins[l.SkinsIndex].folder + "/";
-    return programFolder + "skins/";
+        return platform::FindFileNoCase(programFolder, l.skins[l.SkinsIndex].folder) + "/";
+    return platform::FindFileNoCase(programFolder, "skins") + "/";
 }
 
 std::string TextFilePath(const std::string& programFolder) {

@@ -287,6 +287,8 @@ TEST(LangSkinLists, ReadsEntriesAndIndexes) {
     EXPECT_EQ(l.langs[2].folder, std::string("AFolderNameLongerThanTwentyNineChars").substr(0, 29));
     EXPECT_EQ(l.LangIndex, 1);
     EXPECT_EQ(app::SkinFolder("/p/"), "/p/light/");
+    dir.Write("LIGHT/x_nr.png", "");
+    EXPECT_EQ(app::SkinFolder(dir.Path()), dir.Path() + "LIGHT/");
     dir.Write("Text/German/TEXT.XML", "<r/>");
     EXPECT_EQ(app::TextFilePath(dir.Path()), dir.Path() + "Text/German/TEXT.XML");
 }
