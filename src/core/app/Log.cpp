@@ -21,6 +21,7 @@ std::atomic<int> g_debug{0};
 std::string g_logPath;
 std::mutex g_observerMutex;
 std::function<void(const std::string&)> g_observer;
+std::atomic<bool> g_hasObserver{false};
 
 constexpr size_t kLineChars = 512;
 
@@ -77,7 +78,8 @@ void Emit(const std::string& msg) {
 }  // namespace
 
 void Log(const char* fmt, ...) {
-    if (g_writer.load() == Writer::None) return;
+    // Debug 0 without an observer costs one test per call.
+    if (g_writer.load() == Writer::None || (g_debug.load() == 0 && !g_hasObserver.load())) return;
     va_list ap;
     va_start(ap, fmt);
     std::string msg = Format(fmt, ap);
@@ -166,6 +168,7 @@ std::string LogFilePath() { return g_logPath; }
 void SetLogObserver(std::function<void(const std::string&)> observer) {
     std::lock_guard lock(g_observerMutex);
     g_observer = std::move(observer);
+    g_hasObserver.store(static_cast<bool>(g_observer));
 }
 
 }  // namespace tarsel::app
