@@ -3,6 +3,10 @@
 
 #include "cli/Cli.h"
 #include "cli/ConfigReport.h"
+#include "cli/MouseReport.h"
+#include "core/app/GlobalVars.h"
+
+#include <sstream>
 
 namespace tarsel::cli {
 namespace {
@@ -28,6 +32,11 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
     const ConfigReport report = BuildConfigReport(ctx);
     if (options.json) {
         JsonValue root = report.Json();
+        if (app::gVar.opt.MsFw != 0) {
+            std::ostringstream mouse;
+            PrintMouseReport(mouse, true);
+            root.Set("MS", JsonValue::Raw(mouse.str()));
+        }
         JsonValue& messages = root.Set("messages", JsonValue::Array());
         for (const RaisedMessage& m : RaisedMessages()) {
             JsonValue& o = messages.Push(JsonValue::Object());
@@ -37,6 +46,11 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
         std::fputs(root.Dump().c_str(), stdout);
     } else {
         std::fputs(report.Text().c_str(), stdout);
+        if (app::gVar.opt.MsFw != 0) {
+            std::ostringstream mouse;
+            PrintMouseReport(mouse, false);
+            std::fputs(mouse.str().c_str(), stdout);
+        }
     }
     std::fflush(stdout);
     if (strict && !RaisedMessages().empty())

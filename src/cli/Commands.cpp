@@ -9,11 +9,17 @@ namespace tarsel::cli {
 
 Command CheckConfigCommand();
 Command DemoCommand();
+Command KeyTextCommand();
+Command ProfilesCommand();
+Command MacroCommand();
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         CheckConfigCommand(),
         DemoCommand(),
+        KeyTextCommand(),
+        ProfilesCommand(),
+        MacroCommand(),
     };
     return commands;
 }

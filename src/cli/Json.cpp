@@ -20,6 +20,14 @@ JsonValue JsonValue::Int(int64_t i) {
     return v;
 }
 
+JsonValue JsonValue::Raw(std::string json) {
+    JsonValue v;
+    v.m_type = Type::Raw;
+    v.m_str = std::move(json);
+    while (!v.m_str.empty() && (v.m_str.back() == '\n' || v.m_str.back() == ' ')) v.m_str.pop_back();
+    return v;
+}
+
 JsonValue JsonValue::Str(std::string s) {
     JsonValue v;
     v.m_type = Type::String;
@@ -113,6 +121,9 @@ void JsonValue::DumpTo(std::string& out, int depth) const {
             break;
         case Type::String:
             out += JsonQuote(m_str);
+            break;
+        case Type::Raw:
+            out += m_str;
             break;
         case Type::Array: {
             // Arrays of plain values stay on one line.

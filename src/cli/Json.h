@@ -9,7 +9,7 @@ namespace tarsel::cli {
 
 class JsonValue {
   public:
-    enum class Type { Null, Bool, Int, String, Array, Object };
+    enum class Type { Null, Bool, Int, String, Array, Object, Raw };
 
     JsonValue() = default;
     static JsonValue Bool(bool b);
@@ -17,6 +17,8 @@ class JsonValue {
     static JsonValue Str(std::string s);
     static JsonValue Array();
     static JsonValue Object();
+    // Text that already is JSON (written by another printer), inserted as it stands.
+    static JsonValue Raw(std::string json);
     template <typename T>
     static JsonValue Ints(const std::vector<T>& values) {
         JsonValue a = Array();

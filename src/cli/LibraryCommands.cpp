@@ -1,0 +1,61 @@
+// tarselctl key-text, profiles and macro: the command-table entries of the key catalogue, the
+// profile store and the macro files.
+#include "cli/Cli.h"
+#include "cli/ConfigReport.h"
+#include "cli/KeyText.h"
+#include "cli/MacroCommand.h"
+#include "cli/ProfilesCommand.h"
+
+namespace tarsel::cli {
+namespace {
+
+int RunKeyTextCommand(const CommonOptions& options, const std::vector<std::string>& args) {
+    // Texts come from the product's text.xml, so load the program folder first.
+    app::StartupResult startup;
+    std::string error;
+    if (!RunStartupForCommand(options, startup, error)) return Fail("key-text", error);
+    return RunKeyText(args);
+}
+
+int RunProfilesCommand(const CommonOptions& options, const std::vector<std::string>& args) {
+    app::StartupResult startup;
+    std::string error;
+    if (!RunStartupForCommand(options, startup, error)) return Fail("profiles", error);
+    return RunProfiles(args, startup.userDataFolder, options.json, {}, startup.programFolder);
+}
+
+int RunMacroCommand(const CommonOptions& options, const std::vector<std::string>& args) {
+    app::StartupResult startup;
+    std::string error;
+    if (!RunStartupForCommand(options, startup, error)) return Fail("macro", error);
+    return RunMacro(args, startup.userDataFolder, options.json);
+}
+
+}  // namespace
+
+Command KeyTextCommand() {
+    return {"key-text", "print the display text of one key function",
+            "usage: tarselctl key-text FUNID [MODS KEY1 KEY2 PARAM]\n"
+            "Numbers are decimal or 0x-hexadecimal. For a macro or recoil macro (groups 5 and 12)\n"
+            "PARAM is its identifier.\n",
+            RunKeyTextCommand};
+}
+
+Command ProfilesCommand() {
+    return {"profiles", "list or show the stored profiles",
+            "usage: tarselctl profiles list|show NAME [--json]\n"
+            "Reads pro.dct and curid.dct of the user data folder. When the store is missing or\n"
+            "damaged the default profiles are shown as start-up would create them; nothing is saved.\n",
+            RunProfilesCommand};
+}
+
+Command MacroCommand() {
+    return {"macro", "show or write a macro file",
+            "usage: tarselctl macro show FILE [--json]\n"
+            "       tarselctl macro new NAME --events EVENTS [--repeat N] [--loop 0|1|2] [--out FILE]\n"
+            "EVENTS is a comma-separated list such as kd:0x41,d:50,ku:0x41 (key down, delay in ms,\n"
+            "key up); 'macro new' never overwrites an existing file.\n",
+            RunMacroCommand};
+}
+
+}  // namespace tarsel::cli
