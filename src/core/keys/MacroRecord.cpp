@@ -1,0 +1,44 @@
+#include "core/keys/MacroRecord.h"
+
+#include "core/profiles/TimeId.h"
+#include "core/profiles/WideText.h"
+
+namespace tarsel::keys {
+
+std::string StMacro::Name() const { return profiles::GetWideField(szName); }
+
+void StMacro::SetName(std::string_view utf8) { profiles::SetWideField(szName, utf8, kMacroNameMax); }
+
+int StMacro::EventCount(int maxEvents) const {
+    int limit = maxEvents < 0 ? 0 : (maxEvents > kMacroEventSlots ? kMacroEventSlots : maxEvents);
+    int n = 0;
+    while (n < limit && !events[n].IsEnd()) ++n;
+    return n;
+}
+
+uint32_t NewMacroId() { return profiles::NewTimeId(); }
+
+StMacro NewMacro(std::string_view name) {
+    StMacro m;
+    m.dwMagic = kMacroMagic;
+    m.dwID = NewMacroId();
+    m.dwAutoDelay = 1;
+    m.dwLoopMode = kLoopRepeatCount;
+    m.Macro_Buffer_ID = 0;
+    m.wRepeat = 1;
+    m.SetName(name);
+    return m;
+}
+
+bool ValidateMacroButtons(const StMacro& macro, int macroHasMsKey) {
+    for (const MacroEvent& e : macro.events) {
+        if (e.code == 0 && e.amount == 0) break;
+        if (e.code >= kEvLeftButton && e.code <= kEvWheelDown) {
+            unsigned bit = 1u << (e.code - kEvLeftButton);
+            if ((static_cast<unsigned>(macroHasMsKey) & bit) == 0) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace tarsel::keys

@@ -1,0 +1,179 @@
+#include "core/profiles/ProfileStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "core/app/Log.h"
+#include "core/platform/Folders.h"
+#include "core/profiles/TimeId.h"
+#include "core/profiles/WideText.h"
+
+namespace tarsel::profiles {
+
+// ---- CProList ----
+
+ProfileRecord* CProList::Append(std::unique_ptr<ProfileRecord> record) {
+    if (!record) return nullptr;
+    m_items.push_back(std::move(record));
+    return m_items.back().get();
+}
+
+bool CProList::Remove(const ProfileRecord* record) {
+    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
+        if (it->get() == record) {
+            m_items.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+ProfileRecord* CProList::FindById(uint32_t id) const {
+    for (const auto& r : m_items)
+        if (r->dwID == id) return r.get();
+    return nullptr;
+}
+
+// ---- CProfileStore ----
+
+namespace {
+
+// Reads exactly `size` bytes from an open descriptor; false on a short read or an error.
+bool ReadAll(int fd, void* buf, size_t size) {
+    char* p = static_cast<char*>(buf);
+    while (size > 0) {
+        ssize_t n = read(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+CProfileStore::CProfileStore(std::string userFolder, FamilyInit init)
+    : m_folder(platform::WithSlash(std::move(userFolder))), m_init(std::move(init)) {
+    m_writer = [](const std::string& path, const void* data, size_t size) {
+        return WriteReplacing(path, data, size);
+    };
+}
+
+int CProfileStore::Load() {
+    int fd = open(ProFilePath().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        app::Log("Open pro file err=%d", errno);
+        m_list.Clear();
+        m_current = nullptr;
+        return 0;
+    }
+    struct stat st{};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) != kProFileSize) {
+        app::Log("Profile has wrong size");
+        close(fd);
+        return 0;
+    }
+    std::vector<ProfileRecord> image(kProfileSlots);
+    bool ok = ReadAll(fd, image.data(), kProFileSize);
+    close(fd);
+    if (!ok) {
+        // The size was right but the bytes could not be read: treat it like a damaged file.
+        app::Log("Profile has wrong size");
+        return 0;
+    }
+    m_list.Clear();
+    m_current = nullptr;
+    int taken = 0;
+    for (const ProfileRecord& r : image) {
+        if (!r.IsValid()) continue;
+        if (m_list.Append(std::make_unique<ProfileRecord>(r))) ++taken;
+    }
+    return taken;
+}
+
+bool CProfileStore::Save() {
+    std::vector<ProfileRecord> image(kProfileSlots);  // zeroed slots
+    size_t n = 0;
+    for (const auto& r : m_list) {
+        if (n == kProfileSlots) break;
+        if (r->dwID != 0) image[n++] = *r;
+    }
+    WriteResult res = m_writer(ProFilePath(), image.data(), kProFileSize);
+    if (res.ok()) return true;
+    if (res.step == WriteStep::Create)
+        app::Log("Save pro: CreateFile err=%d", res.err);
+    else
+        app::Log("Save pro: WriteFile err=%d", res.err);
+    app::Log("Save pro: %s kept unchanged", ProFilePath().c_str());
+    return false;
+}
+
+uint32_t CProfileStore::ReadCurId() const {
+    int fd = open(CurIdFilePath().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    uint8_t b[4] = {};
+    bool ok = ReadAll(fd, b, sizeof b);
+    close(fd);
+    if (!ok) return 0;
+    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
+           (static_cast<uint32_t>(b[3]) << 24);
+}
+
+bool CProfileStore::WriteCurId() {
+    uint32_t id = m_current ? m_current->dwID : 0;
+    uint8_t b[4] = {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id >> 16),
+                    static_cast<uint8_t>(id >> 24)};
+    WriteResult res = m_writer(CurIdFilePath(), b, sizeof b);
+    if (!res.ok()) app::Log("Save curid: err=%d", res.err);
+    return res.ok();
+}
+
+std::unique_ptr<ProfileRecord> CProfileStore::NewRecord(const std::string& name) const {
+    auto r = std::make_unique<ProfileRecord>();
+    r->dwMagic = kProfileMagic;
+    r->dwID = NewTimeId();
+    if (m_init.mouse) m_init.mouse(*r);
+    if (m_init.keyboard) m_init.keyboard(*r);
+    if (m_init.pad) m_init.pad(*r);
+    r->SetName(name);
+    return r;
+}
+
+ProfileRecord* CProfileStore::Clone(const ProfileRecord& record) {
+    return m_list.Append(std::make_unique<ProfileRecord>(record));
+}
+
+void CProfileStore::StartUp(int profileNum, const std::string& nameBase, const std::string& programFolder) {
+    m_list.Clear();
+    m_current = nullptr;
+    int loaded = Load();
+    uint32_t curId = ReadCurId();
+    if (curId == 0 || loaded == 0) {
+        std::string sound;
+        if (!programFolder.empty()) {
+            std::string wav = platform::FindFileNoCase(platform::WithSlash(programFolder), "DrvSound.wav");
+            // A path that does not fit the record's field would name another file: leave it out.
+            if (platform::FileExists(wav) && Utf8ToUtf16(wav).size() < kProfileSoundChars) sound = wav;
+        }
+        for (int i = 1; i <= profileNum; ++i) {
+            auto r = NewRecord(nameBase + std::to_string(i));
+            if (!sound.empty()) r->SetSoundPath(sound);
+            m_list.Append(std::move(r));
+        }
+    }
+    m_current = m_list.FindById(curId);
+    if (!m_current) m_current = m_list.First();
+}
+
+bool CProfileStore::SaveAll() {
+    bool ok = Save();
+    return WriteCurId() && ok;
+}
+
+}  // namespace tarsel::profiles

@@ -1,0 +1,109 @@
+#pragma once
+// The profile store: the list of profile records in memory (CProList) and its two files in the
+// user data folder, pro.dct (12 record slots, no header) and curid.dct (the identifier of the
+// profile in use, 4 bytes little-endian).
+//
+// Saving never leaves a half-written file: both files are replaced through a temporary file and a
+// rename in the same folder, so a failed or interrupted save keeps the previous file whole.
+// Reading never writes: a store that cannot be read stays untouched on disk until the next save.
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+
+#include "core/profiles/ProfileRecord.h"
+#include "core/profiles/SafeWrite.h"
+
+namespace tarsel::profiles {
+
+constexpr int kProfileSlots = 12;
+constexpr size_t kProFileSize = kProfileSlots * kProfileRecordSize;  // 680688
+constexpr const char* kProFileName = "pro.dct";
+constexpr const char* kCurIdFileName = "curid.dct";
+
+// The program's list of profile records. It owns its records (one heap record per element,
+// freed when removed) and keeps them in insertion order; pointers to records stay valid until the
+// record is removed.
+class CProList {
+public:
+    using Storage = std::list<std::unique_ptr<ProfileRecord>>;
+
+    // Appends at the tail; returns the record now owned by the list, or nullptr when refused.
+    ProfileRecord* Append(std::unique_ptr<ProfileRecord> record);
+    // Removes and frees `record`; false when it is not in the list.
+    bool Remove(const ProfileRecord* record);
+    void Clear() { m_items.clear(); }
+    ProfileRecord* First() const { return m_items.empty() ? nullptr : m_items.front().get(); }
+    // First record with that identifier, in list order.
+    ProfileRecord* FindById(uint32_t id) const;
+    size_t Count() const { return m_items.size(); }
+    bool Empty() const { return m_items.empty(); }
+
+    Storage::const_iterator begin() const { return m_items.begin(); }
+    Storage::const_iterator end() const { return m_items.end(); }
+
+private:
+    Storage m_items;
+};
+
+// InitProfile of each present device family, applied to new records in the order mouse,
+// keyboard, pad. An empty function means the family is not configured.
+struct FamilyInit {
+    std::function<void(ProfileRecord&)> mouse;
+    std::function<void(ProfileRecord&)> keyboard;
+    std::function<void(ProfileRecord&)> pad;
+};
+
+class CProfileStore {
+public:
+    // `userFolder` is the user data folder, ending with '/'.
+    explicit CProfileStore(std::string userFolder, FamilyInit init = {});
+
+    CProList& List() { return m_list; }
+    const CProList& List() const { return m_list; }
+    std::string ProFilePath() const { return m_folder + kProFileName; }
+    std::string CurIdFilePath() const { return m_folder + kCurIdFileName; }
+
+    // Reads pro.dct into the list; returns the number of records taken. An unreadable file
+    // empties the list; a file of the wrong size leaves the list as it was.
+    int Load();
+    // Writes the first 12 records with a non-zero identifier, in list order, to pro.dct.
+    // Returns false (and logs) when the file could not be replaced; the old file is then whole.
+    bool Save();
+
+    // 0 when curid.dct is missing or shorter than 4 bytes.
+    uint32_t ReadCurId() const;
+    // Stores the current record's identifier (0 without a current record).
+    bool WriteCurId();
+
+    // A new record (not in the list): zeroed, magic, a new identifier, each present family's
+    // InitProfile, the name cut to 19 characters.
+    std::unique_ptr<ProfileRecord> NewRecord(const std::string& name) const;
+    // Appends a heap copy of `record`; returns the copy or nullptr when the list refused it.
+    ProfileRecord* Clone(const ProfileRecord& record);
+    ProfileRecord* First() const { return m_list.First(); }
+
+    // Start-up of the store: empty the list, Load, read the current id; when the id is 0 or no
+    // record was loaded, append `profileNum` new records named nameBase + 1, 2, ... (with the
+    // program folder's DrvSound.wav as their sound when it exists); then choose the current record.
+    void StartUp(int profileNum, const std::string& nameBase, const std::string& programFolder);
+
+    // Save, then write the current id (after an apply, on profile commands and at exit).
+    bool SaveAll();
+
+    ProfileRecord* Current() const { return m_current; }
+    void SetCurrent(ProfileRecord* record) { m_current = record; }
+
+    // Tests replace the writer to fail at a chosen step.
+    void SetFileWriter(FileWriter writer) { m_writer = std::move(writer); }
+
+private:
+    std::string m_folder;
+    FamilyInit m_init;
+    CProList m_list;
+    ProfileRecord* m_current = nullptr;
+    FileWriter m_writer;
+};
+
+}  // namespace tarsel::profiles

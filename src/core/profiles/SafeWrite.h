@@ -1,0 +1,34 @@
+#pragma once
+// Replacing a stored file without ever leaving it half-written: the bytes go to a temporary file
+// in the same folder, are flushed to disk, and the temporary file is renamed over the old one.
+// Until the rename the old file stays whole; a failure removes the temporary file.
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace tarsel::profiles {
+
+enum class WriteStep {
+    Done,    // the new file is in place
+    Create,  // the temporary file could not be created (folder missing, no permission, ...)
+    Write,   // writing, flushing or renaming failed; the old file is unchanged
+};
+
+struct WriteResult {
+    WriteStep step = WriteStep::Done;
+    int err = 0;  // errno of the failing call
+    bool ok() const { return step == WriteStep::Done; }
+};
+
+// Called after the data is on disk and before the rename; returning false stops there as if the
+// program had been killed at that moment (the temporary file is left behind, like a crash would).
+// Tests use it; production passes nothing.
+using BeforeRename = std::function<bool(const std::string& tempPath)>;
+
+WriteResult WriteReplacing(const std::string& path, const void* data, size_t size,
+                           const BeforeRename& beforeRename = {});
+
+// The writer the stores use; tests substitute one that fails at a chosen step.
+using FileWriter = std::function<WriteResult(const std::string& path, const void* data, size_t size)>;
+
+}  // namespace tarsel::profiles
