@@ -1,6 +1,8 @@
 #pragma once
 // Process-wide configuration record `gVar` and the current selections. `gVar` is cleared and
 // filled once at start-up (before any worker thread exists) and read everywhere afterwards.
+#include <string>
+
 #include "core/app/OptConfig.h"
 #include "core/config/KbPadConfig.h"
 #include "core/config/KeyTables.h"
@@ -17,9 +19,22 @@ struct GlobalVars {
     config::KbConfig kb;               // section KB
     config::PadConfig pad;             // section PAD
     config::KeyTables keys;            // default key tables
+    std::string pszTitle;              // window title chosen at start-up: Title, else the text tc_title
 };
 
 extern GlobalVars gVar;
+
+// Folders and names computed once at start-up and never changed afterwards. Every folder ends
+// with '/'; file names are formed as folder + name.
+struct AppPaths {
+    std::string programFolder;   // cfg.ini, text.xml, Text/, skins, appfont.ttf, ...
+    std::string userDataFolder;  // lang.ini, keycfg.kyg, pro.dct, curid.dct, Mac/, BMac/, OrgMac/
+    std::string skinFolder;      // pictures of the selected skin
+    std::string desktopFolder;   // Log.txt
+    std::string versionCaption;  // "tc_version Ver", empty without Ver
+    std::string instanceName;    // single-instance lock name
+};
+extern AppPaths gPaths;
 
 // Clears the whole record (start of configuration loading).
 void ClearGlobalVars();

@@ -83,44 +83,49 @@ void Log(const char* fmt, ...) {
 void HexDump(const void* data, size_t len, int bytesPerLine, const char* prefix) {
     if (g_debug.load() == 0 || !data || len == 0) return;
     const auto* p = static_cast<const unsigned char*>(data);
-    std::string line;
-    if (prefix) line = std::string(prefix) + " ";
+    // "prefix " starts a line; it is cut so that at least one byte value still fits.
+    const std::string start = prefix ? platform::CutUtf16Units(std::string(prefix) + " ", kLineChars - 1 - 3) : "";
+    std::string line = start;
     int onLine = 0;
     for (size_t i = 0; i < len; ++i) {
-        char b[4];
-        std::snprintf(b, sizeof b, "%02x ", p[i]);
-        if (bytesPerLine == 0 && line.size() + 3 > kLineChars - 1) {
+        // A full buffer is logged and continued on a line without prefix (with bytesPerLine 0 this
+        // is the only line break; with a line length too long for the buffer it keeps it whole).
+        if (line.size() + 3 > kLineChars - 1) {
             Log("%s", line.c_str());
             line.clear();
         }
+        char b[4];
+        std::snprintf(b, sizeof b, "%02x ", p[i]);
         line += b;
         if (bytesPerLine > 0 && ++onLine == bytesPerLine) {
             Log("%s", line.c_str());
             line.clear();
             onLine = 0;
-            if (prefix && i + 1 < len) line = std::string(prefix) + " ";
+            if (i + 1 < len) line = start;
         }
     }
-    Log("%s", line.c_str());
+    Log("%s", line.c_str());  // the last line, empty after an exact multiple of bytesPerLine
 }
 
 void HexDumpGrouped(const char* prefix, const void* data, size_t len, int bytesPerLine, int groupSize) {
     if (g_debug.load() == 0 || !data || len == 0) return;
     const auto* p = static_cast<const unsigned char*>(data);
-    std::string line;
-    if (prefix) line = std::string(prefix) + " ";
+    constexpr size_t kStopAt = 509;  // appending stops here; the rest of the data is not dumped
+    const std::string start = prefix ? platform::CutUtf16Units(std::string(prefix) + " ", kStopAt - 1) : "";
+    std::string line = start;
     int onLine = 0;
     for (size_t i = 0; i < len; ++i) {
-        if (line.size() >= 509) break;
+        if (line.size() >= kStopAt) break;
+        // Every groupSize-th byte (counted from the start of the data) ends a group: two spaces.
+        const bool groupEnd = groupSize > 0 && (i + 1) % static_cast<size_t>(groupSize) == 0;
         char b[8];
-        bool groupEnd = groupSize > 0 && (i + 1) % static_cast<size_t>(groupSize) == 0;
         std::snprintf(b, sizeof b, groupEnd ? "%02x  " : "%02x ", p[i]);
         line += b;
         if (bytesPerLine > 0 && ++onLine == bytesPerLine) {
             Log("%s", line.c_str());
             line.clear();
             onLine = 0;
-            if (prefix && i + 1 < len) line = std::string(prefix) + " ";
+            if (i + 1 < len) line = start;
         }
     }
     Log("%s", line.c_str());
