@@ -14,11 +14,16 @@ size_t VeskGeneralLength() { return VeskIsType4() ? kVeskGeneralLenType4 : kVesk
 
 uint8_t VeskRateCode(uint32_t rate) {
     switch (rate) {
-        case 0x125: return 1;
-        case 0x250: return 2;
-        case 0x500: return 3;
-        case 0x1000: return 4;
-        default: return 3;
+        case 0x125:
+            return 1;
+        case 0x250:
+            return 2;
+        case 0x500:
+            return 3;
+        case 0x1000:
+            return 4;
+        default:
+            return 3;
     }
 }
 
@@ -117,7 +122,8 @@ void EncodeLiftOff(uint8_t* blk, const VeskModeRecord& mode) {
     std::memcpy(blk + kGenLodValues, mode.lodValues, n);
 }
 
-void EncodeGeneralBlock(VeskGeneralBlock& blk, const VeskModeRecord& mode, int modeNumber, bool writeAllModes) {
+void EncodeGeneralBlock(VeskGeneralBlock& blk, const VeskModeRecord& mode, int modeNumber,
+                        bool writeAllModes) {
     const int msFw = app::gVar.opt.MsFw;
     const VeskLightRecord light = GetLightRecord(mode);
     if (VeskIsType4()) {
@@ -130,10 +136,18 @@ void EncodeGeneralBlock(VeskGeneralBlock& blk, const VeskModeRecord& mode, int m
         EncodeLightE(blk.data(), light);
     } else {
         switch (msFw >> 8) {
-            case 3: EncodeLightD(blk.data(), light); break;
-            case 0: EncodeLightA(blk.data(), light); break;
-            case 2: EncodeLightC(blk.data(), light); break;
-            default: EncodeLightB(blk.data(), light); break;
+            case 3:
+                EncodeLightD(blk.data(), light);
+                break;
+            case 0:
+                EncodeLightA(blk.data(), light);
+                break;
+            case 2:
+                EncodeLightC(blk.data(), light);
+                break;
+            default:
+                EncodeLightB(blk.data(), light);
+                break;
         }
     }
     if (app::gVar.ms.ShowLOD) EncodeLiftOff(blk.data(), mode);

@@ -24,29 +24,29 @@ constexpr size_t kVeskGeneralBufLen = 192;    // working buffer (bytes past the 
 using VeskGeneralBlock = std::array<uint8_t, kVeskGeneralBufLen>;
 
 // ---- block offsets (all types but 4) ----------------------------------------------------------
-constexpr size_t kGenMagic = 0;        // 0x64
+constexpr size_t kGenMagic = 0;  // 0x64
 constexpr uint8_t kGenMagicValue = 0x64;
-constexpr size_t kGenSensor = 1;       // bits 0..5 sensor type number (read only)
-constexpr size_t kGenRate = 2;         // bits 0..3 report-rate code; bit 7 separate X/Y
-constexpr size_t kGenLevels = 3;       // bits 0..3 enabled levels; bits 4..7 current level's ordinal (from 1)
-constexpr size_t kGenDisabled = 4;     // bit n set: DPI level n disabled (levels 0..7)
-constexpr size_t kGenDpiCodes = 5;     // 8 levels: X codes, or X and Y codes with separate X/Y (5..20)
+constexpr size_t kGenSensor = 1;    // bits 0..5 sensor type number (read only)
+constexpr size_t kGenRate = 2;      // bits 0..3 report-rate code; bit 7 separate X/Y
+constexpr size_t kGenLevels = 3;    // bits 0..3 enabled levels; bits 4..7 current level's ordinal (from 1)
+constexpr size_t kGenDisabled = 4;  // bit n set: DPI level n disabled (levels 0..7)
+constexpr size_t kGenDpiCodes = 5;  // 8 levels: X codes, or X and Y codes with separate X/Y (5..20)
 constexpr size_t kGenDpiCodesLen = 16;
-constexpr size_t kGenDpiColours = 21;  // 8 levels x 3 bytes in DPIRGBIndex order (21..44)
-constexpr size_t kGenLodLevels = 122;  // bits 0..3 lift-off level count (with ShowLOD)
-constexpr size_t kGenLodMask = 123;    // lift-off disabled mask
-constexpr size_t kGenLodValues = 124;  // lift-off values
-constexpr size_t kGenClearAllV3 = 114; // cleared on a write of all modes, low nibble of MsFw 3
-constexpr size_t kGenClearAll = 122;   // cleared on a write of all modes, other types
+constexpr size_t kGenDpiColours = 21;   // 8 levels x 3 bytes in DPIRGBIndex order (21..44)
+constexpr size_t kGenLodLevels = 122;   // bits 0..3 lift-off level count (with ShowLOD)
+constexpr size_t kGenLodMask = 123;     // lift-off disabled mask
+constexpr size_t kGenLodValues = 124;   // lift-off values
+constexpr size_t kGenClearAllV3 = 114;  // cleared on a write of all modes, low nibble of MsFw 3
+constexpr size_t kGenClearAll = 122;    // cleared on a write of all modes, other types
 constexpr uint8_t kGenSeparateXY = 0x80;
 constexpr int kGenDpiLevels = 8;
 // ---- type 4 --------------------------------------------------------------------------------------
-constexpr size_t kGen4XLow = 5;        // X codes, low bytes of levels 0..9
-constexpr size_t kGen4XHigh = 15;      // X codes, high bytes
-constexpr size_t kGen4YLow = 25;       // Y codes with separate X/Y
+constexpr size_t kGen4XLow = 5;    // X codes, low bytes of levels 0..9
+constexpr size_t kGen4XHigh = 15;  // X codes, high bytes
+constexpr size_t kGen4YLow = 25;   // Y codes with separate X/Y
 constexpr size_t kGen4YHigh = 35;
-constexpr size_t kGen4ClearLen = 30;   // bytes 5..34 cleared before the codes are written
-constexpr size_t kGen4DpiColours = 45; // 10 levels x 3 bytes (45..74)
+constexpr size_t kGen4ClearLen = 30;    // bytes 5..34 cleared before the codes are written
+constexpr size_t kGen4DpiColours = 45;  // 10 levels x 3 bytes (45..74)
 constexpr int kGen4DpiLevels = 10;
 
 // True for the 158-byte variant (low nibble of MsFw 4).
@@ -73,6 +73,7 @@ void EncodeLiftOff(uint8_t* blk, const VeskModeRecord& mode);
 // lighting encoder chosen by MsFw (E for low nibble 3, else by MsFw >> 8: 3 -> D, 0 -> A,
 // 2 -> C, other -> B), then the lift-off bytes with ShowLOD; type 4: the type-4 rate and DPI
 // encoder and encoder F, no lift-off bytes. Send the first VeskGeneralLength() bytes.
-void EncodeGeneralBlock(VeskGeneralBlock& blk, const VeskModeRecord& mode, int modeNumber, bool writeAllModes);
+void EncodeGeneralBlock(VeskGeneralBlock& blk, const VeskModeRecord& mode, int modeNumber,
+                        bool writeAllModes);
 
 }  // namespace tarsel::device

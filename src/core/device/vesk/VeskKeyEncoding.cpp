@@ -24,26 +24,40 @@ uint8_t Byte(uint32_t v, int n) { return static_cast<uint8_t>(v >> (8 * n)); }
 // Mouse-button functions (group 1).
 uint32_t MouseCode(uint32_t code) {
     switch (code) {
-        case 0x11: return 0x111;      // left click
-        case 0x12: return 0x411;      // middle
-        case 0x13: return 0x211;      // right (menu)
-        case 0x14: return 0x1011;     // forward
-        case 0x15: return 0x811;      // back
-        case 0x16: return 0x2320131;  // double click
-        case 0x17: return 0x3320131;  // three clicks
-        case 0x18: return 0x112;      // wheel up
-        case 0x19: return 0xFF12;     // wheel down
-        default: return kVeskInvalidCode;
+        case 0x11:
+            return 0x111;  // left click
+        case 0x12:
+            return 0x411;  // middle
+        case 0x13:
+            return 0x211;  // right (menu)
+        case 0x14:
+            return 0x1011;  // forward
+        case 0x15:
+            return 0x811;  // back
+        case 0x16:
+            return 0x2320131;  // double click
+        case 0x17:
+            return 0x3320131;  // three clicks
+        case 0x18:
+            return 0x112;  // wheel up
+        case 0x19:
+            return 0xFF12;  // wheel down
+        default:
+            return kVeskInvalidCode;
     }
 }
 
 // Run-mode bit of a macro code (byte 2): loop mode 0 -> 1, 1 -> 2, 2 -> 4, other -> 0.
 uint8_t RunModeBit(uint32_t loopMode) {
     switch (loopMode) {
-        case 0: return 0x01;
-        case 1: return 0x02;
-        case 2: return 0x04;
-        default: return 0x00;
+        case 0:
+            return 0x01;
+        case 1:
+            return 0x02;
+        case 2:
+            return 0x04;
+        default:
+            return 0x00;
     }
 }
 
@@ -67,31 +81,46 @@ uint8_t SniperLockCode(uint32_t param) {
 uint32_t SpecialCode(const keys::KeyInfo& ki) {
     const uint32_t p = ki.Param;
     switch (ki.Code()) {
-        case 0xA2: return 0x150;  // key off
-        case 0xA4: {              // fire key: target in p2, settings in p1 and p0
+        case 0xA2:
+            return 0x150;  // key off
+        case 0xA4: {       // fire key: target in p2, settings in p1 and p0
             uint8_t group = 0, bit = 0;
             VeskFireTarget(Byte(p, 2), group, bit);
             return Bytes(group, bit, Byte(p, 1), Byte(p, 0));
         }
-        case 0xA6: return Bytes(0x42, SniperLockCode(p), 0, 0);  // sniper DPI
-        case 0xA7: return 0x250;    // lighting
-        case 0xA8: return 0x141;    // DPI up
-        case 0xA9: return 0x241;    // DPI down
-        case 0xAA: return 0x41;     // DPI loop
-        case 0xAB: return 0x650;    // mode switch
-        case 0xAC: return 0x450;    // report-rate switch
-        case 0xAD: return p;        // custom key: the configured device value
-        case 0xAE: return 0x750;    // lighting-effect switch
-        case 0xAF: return 0x950;    // sniper (key snipe)
-        case 0xC0: {                // game preset: selector s in bits 4..7 of p0, weapon in bits 0..3
+        case 0xA6:
+            return Bytes(0x42, SniperLockCode(p), 0, 0);  // sniper DPI
+        case 0xA7:
+            return 0x250;  // lighting
+        case 0xA8:
+            return 0x141;  // DPI up
+        case 0xA9:
+            return 0x241;  // DPI down
+        case 0xAA:
+            return 0x41;  // DPI loop
+        case 0xAB:
+            return 0x650;  // mode switch
+        case 0xAC:
+            return 0x450;  // report-rate switch
+        case 0xAD:
+            return p;  // custom key: the configured device value
+        case 0xAE:
+            return 0x750;  // lighting-effect switch
+        case 0xAF:
+            return 0x950;  // sniper (key snipe)
+        case 0xC0: {       // game preset: selector s in bits 4..7 of p0, weapon in bits 0..3
             const uint8_t p0 = Byte(p, 0);
             const uint8_t sel = static_cast<uint8_t>(((p0 >> 4) << 4) + (p0 & 0x0F) + 1);
             return Bytes(kVeskKindPreset, sel, Byte(p, 3), Byte(p, 2));
         }
-        case 0xC2: return 0x850;    // game action
-        case 0xD0: return 0x10450;  // report rate up
-        case 0xD1: return 0x20450;  // report rate down
-        default: return kVeskInvalidCode;
+        case 0xC2:
+            return 0x850;  // game action
+        case 0xD0:
+            return 0x10450;  // report rate up
+        case 0xD1:
+            return 0x20450;  // report rate down
+        default:
+            return kVeskInvalidCode;
     }
 }
 
@@ -106,15 +135,31 @@ struct EventType {
 EventType KeyEventType(uint8_t code, bool& hidOk) {
     hidOk = true;
     switch (code) {
-        case 0x10: case 0xA0: case 0xA1: return {kVeskEvModifier, 0x02};  // Shift
-        case 0x11: case 0xA2: case 0xA3: return {kVeskEvModifier, 0x01};  // Ctrl
-        case 0x12: case 0xA4: case 0xA5: return {kVeskEvModifier, 0x04};  // Alt
-        case 0x5B: case 0x5C: return {kVeskEvModifier, 0x08};             // Windows
-        case keys::kEvLeftButton: return {kVeskEvButton, 0x01};
-        case keys::kEvRightButton: return {kVeskEvButton, 0x02};
-        case keys::kEvMiddleButton: return {kVeskEvButton, 0x04};
-        case keys::kEvForwardButton: return {kVeskEvButton, 0x08};
-        case keys::kEvBackButton: return {kVeskEvButton, 0x10};
+        case 0x10:
+        case 0xA0:
+        case 0xA1:
+            return {kVeskEvModifier, 0x02};  // Shift
+        case 0x11:
+        case 0xA2:
+        case 0xA3:
+            return {kVeskEvModifier, 0x01};  // Ctrl
+        case 0x12:
+        case 0xA4:
+        case 0xA5:
+            return {kVeskEvModifier, 0x04};  // Alt
+        case 0x5B:
+        case 0x5C:
+            return {kVeskEvModifier, 0x08};  // Windows
+        case keys::kEvLeftButton:
+            return {kVeskEvButton, 0x01};
+        case keys::kEvRightButton:
+            return {kVeskEvButton, 0x02};
+        case keys::kEvMiddleButton:
+            return {kVeskEvButton, 0x04};
+        case keys::kEvForwardButton:
+            return {kVeskEvButton, 0x08};
+        case keys::kEvBackButton:
+            return {kVeskEvButton, 0x10};
         default: {
             const uint8_t usage = keys::VkToHidUsage(code);
             hidOk = usage != 0;
@@ -163,24 +208,55 @@ uint32_t VeskMediaCode(uint32_t code) {
 void VeskFireTarget(uint8_t target, uint8_t& group, uint8_t& bit) {
     group = 0x33;
     switch (target) {
-        case 0x5B: bit = 0x08; return;          // Windows left
-        case 0x5C: bit = 0x80; return;          // Windows right
-        case 0x10: case 0xA0: bit = 0x02; return;  // Shift (left)
-        case 0xA1: bit = 0x20; return;
-        case 0x11: case 0xA2: bit = 0x01; return;  // Ctrl (left)
-        case 0xA3: bit = 0x10; return;
-        case 0x12: case 0xA4: bit = 0x04; return;  // Alt (left)
-        case 0xA5: bit = 0x40; return;
-        default: break;
+        case 0x5B:
+            bit = 0x08;
+            return;  // Windows left
+        case 0x5C:
+            bit = 0x80;
+            return;  // Windows right
+        case 0x10:
+        case 0xA0:
+            bit = 0x02;
+            return;  // Shift (left)
+        case 0xA1:
+            bit = 0x20;
+            return;
+        case 0x11:
+        case 0xA2:
+            bit = 0x01;
+            return;  // Ctrl (left)
+        case 0xA3:
+            bit = 0x10;
+            return;
+        case 0x12:
+        case 0xA4:
+            bit = 0x04;
+            return;  // Alt (left)
+        case 0xA5:
+            bit = 0x40;
+            return;
+        default:
+            break;
     }
     group = 0x31;
     switch (target) {
-        case keys::kEvLeftButton: bit = 0x01; return;
-        case keys::kEvRightButton: bit = 0x02; return;
-        case keys::kEvMiddleButton: bit = 0x04; return;
-        case keys::kEvForwardButton: bit = 0x10; return;
-        case keys::kEvBackButton: bit = 0x08; return;
-        default: break;
+        case keys::kEvLeftButton:
+            bit = 0x01;
+            return;
+        case keys::kEvRightButton:
+            bit = 0x02;
+            return;
+        case keys::kEvMiddleButton:
+            bit = 0x04;
+            return;
+        case keys::kEvForwardButton:
+            bit = 0x10;
+            return;
+        case keys::kEvBackButton:
+            bit = 0x08;
+            return;
+        default:
+            break;
     }
     group = 0x32;
     bit = keys::VkToHidUsage(target);
@@ -190,11 +266,13 @@ uint32_t keyinfo_to_hardware_code(const keys::KeyInfo& ki, const keys::CMacroLis
                                   const keys::CMacroList& bullets) {
     const uint32_t code = ki.Code();
     switch (ki.Group()) {
-        case keys::kGroupMouse: return MouseCode(code);
+        case keys::kGroupMouse:
+            return MouseCode(code);
         case keys::kGroupKey:
             return Bytes(0x21, ki.Modifiers, keys::VkToHidUsage(ki.Key1), keys::VkToHidUsage(ki.Key2));
         case keys::kGroupMedia1:
-        case keys::kGroupMedia2: return VeskMediaCode(code);
+        case keys::kGroupMedia2:
+            return VeskMediaCode(code);
         case keys::kGroupMacro: {
             const keys::StMacro* m = macros.FindById(ki.MacroID);
             if (!m) {
@@ -215,8 +293,10 @@ uint32_t keyinfo_to_hardware_code(const keys::KeyInfo& ki, const keys::CMacroLis
         case keys::kGroupExKey:
             app::Log("FUN_HW dwHdCode=0x%x", ki.Param);
             return ki.Param;
-        case keys::kGroupSpecial: return SpecialCode(ki);
-        default: return kVeskInvalidCode;
+        case keys::kGroupSpecial:
+            return SpecialCode(ki);
+        default:
+            return kVeskInvalidCode;
     }
 }
 
@@ -239,7 +319,9 @@ const keys::KeyInfo* ActiveKeySet(const VeskModeRecord& mode) {
     return mode.keySets[set];
 }
 
-void SetByte1(uint32_t& code, uint8_t value) { code = (code & 0xFFFF00FFu) | (static_cast<uint32_t>(value) << 8); }
+void SetByte1(uint32_t& code, uint8_t value) {
+    code = (code & 0xFFFF00FFu) | (static_cast<uint32_t>(value) << 8);
+}
 
 // Steps 4 and 6 of the builder for one mode: gives every macro (or recoil macro) of the mode's
 // keys a buffer, encodes it once, and writes its number into byte 1 of the key's slot.
@@ -254,7 +336,8 @@ void AssignBuffers(int m, const keys::KeyInfo* keySet, uint8_t group, VeskMatrix
             app::Log("Key[%d][%d] Set To Macro NULL", m, k);
             continue;
         }
-        app::Log("Key[%d][%d] Set To Macro 0x%08x, Macro_Buffer_ID=%d", m, k, ki.MacroID, mac->Macro_Buffer_ID);
+        app::Log("Key[%d][%d] Set To Macro 0x%08x, Macro_Buffer_ID=%d", m, k, ki.MacroID,
+                 mac->Macro_Buffer_ID);
         app::Log("Macro Name= %s", mac->Name().c_str());
         const int slot = static_cast<int>(ki.HwIndex) - 1;
         if (mac->Macro_Buffer_ID == 0) {
@@ -268,7 +351,8 @@ void AssignBuffers(int m, const keys::KeyInfo* keySet, uint8_t group, VeskMatrix
             app::Log("New Assign Buffer_ID= %d", mac->Macro_Buffer_ID);
             VeskMacroBuffer& buf = area[filled++];
             const size_t len = bullet ? StMacro_To_HdMacro_Bullet(*mac, buf) : StMacro_To_HdMacro(*mac, buf);
-            if (app::gVar.opt.Debug) app::HexDump(buf.data(), len, 0, bullet ? "Bullet HdData: " : "HdData: ");
+            if (app::gVar.opt.Debug)
+                app::HexDump(buf.data(), len, 0, bullet ? "Bullet HdData: " : "HdData: ");
         }
         if (slot < 0 || slot >= kVeskMatrixSlots) {
             platform::ShowMessage("Matrix inx warning", "Warning");
@@ -298,8 +382,8 @@ VeskMatrixResult BuildKeyMatrices(const VeskProfileArea& area, int nModes, VeskM
             const uint32_t code = keyinfo_to_hardware_code(ki, macros, bullets);
             if (code == kVeskInvalidCode) {
                 char text[512];
-                std::snprintf(text, sizeof text, "Invalid key %d: FunID=0x%x, MacroID=0x%x, Name=%s", k, ki.FunID,
-                              ki.MacroID, keys::FunctionText(ki).c_str());
+                std::snprintf(text, sizeof text, "Invalid key %d: FunID=0x%x, MacroID=0x%x, Name=%s", k,
+                              ki.FunID, ki.MacroID, keys::FunctionText(ki).c_str());
                 platform::ShowMessage(text, "");
                 continue;
             }
@@ -336,12 +420,24 @@ size_t StMacro_To_HdMacro(const keys::StMacro& macro, VeskMacroBuffer& out) {
         const uint8_t minus = static_cast<uint8_t>(-value);
         EventType e;
         switch (ev.code) {
-            case keys::kEvWheelUp: e = {kVeskEvWheel, value}; break;
-            case keys::kEvWheelDown: e = {kVeskEvWheel, minus}; break;
-            case keys::kEvMoveVNeg: e = {kVeskEvMoveY, minus}; break;
-            case keys::kEvMoveVPos: e = {kVeskEvMoveY, value}; break;
-            case keys::kEvMoveHNeg: e = {kVeskEvMoveX, minus}; break;
-            case keys::kEvMoveHPos: e = {kVeskEvMoveX, value}; break;
+            case keys::kEvWheelUp:
+                e = {kVeskEvWheel, value};
+                break;
+            case keys::kEvWheelDown:
+                e = {kVeskEvWheel, minus};
+                break;
+            case keys::kEvMoveVNeg:
+                e = {kVeskEvMoveY, minus};
+                break;
+            case keys::kEvMoveVPos:
+                e = {kVeskEvMoveY, value};
+                break;
+            case keys::kEvMoveHNeg:
+                e = {kVeskEvMoveX, minus};
+                break;
+            case keys::kEvMoveHPos:
+                e = {kVeskEvMoveX, value};
+                break;
             default: {
                 bool hidOk = true;
                 e = KeyEventType(ev.code, hidOk);
@@ -396,7 +492,8 @@ size_t StMacro_To_HdMacro_Bullet(const keys::StMacro& macro, VeskMacroBuffer& ou
             continue;
         }
         if (ev.code == keys::kEvWheelUp || ev.code == keys::kEvWheelDown) {
-            if (byte2 != 0 && !one(static_cast<uint8_t>(0x40 + DelayHigh(delay)), DelayLow(delay), byte2)) break;
+            if (byte2 != 0 && !one(static_cast<uint8_t>(0x40 + DelayHigh(delay)), DelayLow(delay), byte2))
+                break;
             continue;
         }
         bool hidOk = true;

@@ -26,13 +26,13 @@ namespace tarsel::device {
 constexpr uint32_t kVeskInvalidCode = 0xFFFFFFFFu;  // "-1": the function has no device encoding
 constexpr uint32_t kVeskKeyOffCode = 0x150;         // key off; every matrix slot starts with it
 
-constexpr uint8_t kVeskKindMacro = 0x70;   // byte 0 of a macro code
-constexpr uint8_t kVeskKindPreset = 0x60;  // byte 0 of a game preset or recoil-macro code
+constexpr uint8_t kVeskKindMacro = 0x70;         // byte 0 of a macro code
+constexpr uint8_t kVeskKindPreset = 0x60;        // byte 0 of a game preset or recoil-macro code
 constexpr uint8_t kVeskBulletBufferFlag = 0x80;  // byte 1 of a recoil-macro code: buffer | 0x80
 
 // ---- key matrix ------------------------------------------------------------------------------
-constexpr int kVeskMatrixSlots = 20;        // slot = hardware key index - 1
-constexpr size_t kVeskMatrixBytes = 80;     // 20 codes x 4 bytes, little-endian
+constexpr int kVeskMatrixSlots = 20;     // slot = hardware key index - 1
+constexpr size_t kVeskMatrixBytes = 80;  // 20 codes x 4 bytes, little-endian
 constexpr int kVeskMaxKeyModes = 3;
 using VeskMatrixRow = std::array<uint32_t, kVeskMatrixSlots>;
 using VeskMatrixBytes = std::array<uint8_t, kVeskMatrixBytes>;
@@ -54,12 +54,12 @@ constexpr int kVeskMacroAreaBuffers = 14;
 constexpr int kVeskBulletAreaBuffers = 15;
 
 // Macro event type nibbles (high nibble of byte 0 of an encoded event).
-constexpr uint8_t kVeskEvButton = 1;    // data = button bit
-constexpr uint8_t kVeskEvMoveX = 2;     // data = signed step (F9 negative, FA positive; recoil X)
-constexpr uint8_t kVeskEvMoveY = 3;     // data = signed step (F7 negative, F8 positive; recoil Y)
-constexpr uint8_t kVeskEvWheel = 4;     // data = signed steps (F5 up positive, F6 negative)
-constexpr uint8_t kVeskEvKey = 5;       // data = HID keyboard usage
-constexpr uint8_t kVeskEvModifier = 6;  // data = modifier bit
+constexpr uint8_t kVeskEvButton = 1;      // data = button bit
+constexpr uint8_t kVeskEvMoveX = 2;       // data = signed step (F9 negative, FA positive; recoil X)
+constexpr uint8_t kVeskEvMoveY = 3;       // data = signed step (F7 negative, F8 positive; recoil Y)
+constexpr uint8_t kVeskEvWheel = 4;       // data = signed steps (F5 up positive, F6 negative)
+constexpr uint8_t kVeskEvKey = 5;         // data = HID keyboard usage
+constexpr uint8_t kVeskEvModifier = 6;    // data = modifier bit
 constexpr uint8_t kVeskEvRelease = 0x80;  // bit 7 of byte 0: release (buttons, keys, modifiers)
 
 // keyinfo_to_hardware_code: the device code of one key entry, or kVeskInvalidCode when the
@@ -88,8 +88,8 @@ void VeskFireTarget(uint8_t target, uint8_t& group, uint8_t& bit);
 // key off; a macro key whose own matrix position is outside 1..20 shows "Matrix inx warning"
 // (caption "Warning").
 struct VeskMatrixResult {
-    int nMacros = 0;   // macro buffers filled
-    int nBullets = 0;  // recoil-macro buffers filled
+    int nMacros = 0;      // macro buffers filled
+    int nBullets = 0;     // recoil-macro buffers filled
     int firstBullet = 1;  // buffer number of the first recoil macro
     // The form the apply sequence uses: macros in the low 16 bits, recoil macros in the high 16.
     uint32_t Packed() const {
@@ -110,8 +110,9 @@ void ClearMacroBufferIds(keys::CMacroList& macros = keys::MacroList,
 
 // StMacro_To_HdMacro: encodes a macro into `out` (cleared first) and returns the length in bytes
 // (2 + 3 x events). At most 168 events fit; later events are dropped. Delays are in ms; a delay
-// whose low byte is zero is sent with low byte 1, so 256 becomes 257 and 0 becomes 1; delays above 4095 are sent as 4095.
-// Logs "StMacro_To_HdMacro: get wrong hid" for a key without HID usage (the event is still written).
+// whose low byte is zero is sent with low byte 1, so 256 becomes 257 and 0 becomes 1; delays above 4095 are
+// sent as 4095. Logs "StMacro_To_HdMacro: get wrong hid" for a key without HID usage (the event is still
+// written).
 size_t StMacro_To_HdMacro(const keys::StMacro& macro, VeskMacroBuffer& out);
 
 // The recoil (bullet) variant: same form. A click whose value byte is 0 is sent as a press

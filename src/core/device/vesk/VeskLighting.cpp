@@ -63,8 +63,8 @@ constexpr size_t kE11Speed = 112;
 constexpr size_t kBMode = 46, kBBright = 48, kBColour = 49, kBSpeed2 = 52, kBSpeed3 = 76;
 constexpr size_t kBTail1 = 77, kBTail2 = 78;
 // Encoder D: zone A and zone B.
-constexpr size_t kDaMode = 80, kDaBright = 81, kDaColour = 82, kDaSpeed = 85, kDaSpeed2 = 108, kDaSpeed3 = 109,
-                 kDaCount = 86, kDaList = 87;
+constexpr size_t kDaMode = 80, kDaBright = 81, kDaColour = 82, kDaSpeed = 85, kDaSpeed2 = 108,
+                 kDaSpeed3 = 109, kDaCount = 86, kDaList = 87;
 constexpr size_t kDbMode = 46, kDbBright = 48, kDbColour = 49, kDbSpeed = 52, kDbSpeed2 = 75, kDbSpeed3 = 76,
                  kDbCount = 53, kDbList = 54;
 constexpr size_t kDListLen = 21;  // seven colours
@@ -125,13 +125,18 @@ void EncodeLightCommon(uint8_t* blk, int code, const VeskLightEffect& e, const V
             blk[kA3Count] = static_cast<uint8_t>(list.count);
             PutList(blk, kA3List, list, kA3ListLen);
             break;
-        case 4: blk[kA4Speed] = SpeedByte(e); break;
-        case 5: blk[kA5Speed] = SpeedByte(e); break;
+        case 4:
+            blk[kA4Speed] = SpeedByte(e);
+            break;
+        case 5:
+            blk[kA5Speed] = SpeedByte(e);
+            break;
         case 6:
             PutBrightHigh(blk, kA6Bright, e);
             PutList(blk, kA6List, list, kA6ListLen);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -144,15 +149,25 @@ void EncodeLightA(uint8_t* blk, const VeskLightRecord& light) {
     blk[kGenLightCode] = static_cast<uint8_t>(code);
     blk[kGenLightOff] = 0;
     switch (code) {
-        case 0: blk[kGenLightOff] = static_cast<uint8_t>(app::gVar.ms.LedOffVal); break;
+        case 0:
+            blk[kGenLightOff] = static_cast<uint8_t>(app::gVar.ms.LedOffVal);
+            break;
         case 7:
             blk[kA7Speed] = SpeedByte(e);
             PutList(blk, kA7List, list, kA7ListLen);
             break;
-        case 8: blk[kA8Speed] = SpeedByte(e); break;
-        case 9: blk[kA9Speed] = SpeedByte(e); break;
-        case 10: PutSpeedLow(blk, kA10Speed, e); break;
-        default: EncodeLightCommon(blk, code, e, list); break;
+        case 8:
+            blk[kA8Speed] = SpeedByte(e);
+            break;
+        case 9:
+            blk[kA9Speed] = SpeedByte(e);
+            break;
+        case 10:
+            PutSpeedLow(blk, kA10Speed, e);
+            break;
+        default:
+            EncodeLightCommon(blk, code, e, list);
+            break;
     }
 }
 
@@ -166,8 +181,12 @@ void EncodeLightE(uint8_t* blk, const VeskLightRecord& light) {
             blk[kE7Speed] = SpeedByte(e);
             PutList(blk, kE7List, list, kE7ListLen);
             break;
-        case 8: blk[kE8Speed] = SpeedByte(e); break;
-        case 9: blk[kE9Speed] = SpeedByte(e); break;
+        case 8:
+            blk[kE8Speed] = SpeedByte(e);
+            break;
+        case 9:
+            blk[kE9Speed] = SpeedByte(e);
+            break;
         case 10:
             PutSpeedLow(blk, kE10Speed, e);
             if (app::gVar.ms.ShowReaction == 2) {  // reactive lighting with its own colours
@@ -175,8 +194,12 @@ void EncodeLightE(uint8_t* blk, const VeskLightRecord& light) {
                 PutList(blk, kE10List, list, 3 * static_cast<size_t>(list.count));
             }
             break;
-        case 11: PutSpeedLow(blk, kE11Speed, e); break;
-        default: EncodeLightCommon(blk, code, e, list); break;
+        case 11:
+            PutSpeedLow(blk, kE11Speed, e);
+            break;
+        default:
+            EncodeLightCommon(blk, code, e, list);
+            break;
     }
 }
 
@@ -185,12 +208,17 @@ namespace {
 // Class of encoders B and C: effect 0 -> 0 (off), 1 -> 1, 2 or 3 -> 2, 4 -> 3; -1 for others.
 int LightClass(int e) {
     switch (e) {
-        case 0: return 0;
-        case 1: return 1;
+        case 0:
+            return 0;
+        case 1:
+            return 1;
         case 2:
-        case 3: return 2;
-        case 4: return 3;
-        default: return -1;
+        case 3:
+            return 2;
+        case 4:
+            return 3;
+        default:
+            return -1;
     }
 }
 
@@ -221,7 +249,8 @@ void EncodeLightB(uint8_t* blk, const VeskLightRecord& light) {
     blk[k == 2 ? kBSpeed2 : kBSpeed3] = static_cast<uint8_t>(fx.speed);
     // Packed tail: byte 0 of the entry's value at offset 64 is a sub-mode, bytes 1 and 2 its options.
     const uint32_t v = static_cast<uint32_t>(fx.colourCount);
-    const uint8_t v0 = static_cast<uint8_t>(v), v1 = static_cast<uint8_t>(v >> 8), v2 = static_cast<uint8_t>(v >> 16);
+    const uint8_t v0 = static_cast<uint8_t>(v), v1 = static_cast<uint8_t>(v >> 8),
+                  v2 = static_cast<uint8_t>(v >> 16);
     blk[kGenLightCode] = static_cast<uint8_t>((blk[kGenLightCode] & 0xF0) | (v0 & 0x0F));
     if (v0 == 2) blk[kBTail1] = v1;
     if (v0 == 3) {
@@ -259,8 +288,11 @@ void EncodeLightC(uint8_t* blk, const VeskLightRecord& light) {
                     PutColourTriple(blk + kBColour, fx.colours[0], RgbIndex());
                 }
                 break;
-            case 3: blk[kBSpeed3] = static_cast<uint8_t>(fx.speed); break;
-            default: break;
+            case 3:
+                blk[kBSpeed3] = static_cast<uint8_t>(fx.speed);
+                break;
+            default:
+                break;
         }
     }
     if (app::gVar.ms.ShowDpiColor == 0) blk[kGenLightCode] &= 0xF0;
@@ -271,9 +303,10 @@ namespace {
 struct ZoneOffsets {
     size_t effect, mode, bright, colour, speed, speed2, speed3, count, list;
 };
-constexpr ZoneOffsets kZoneA{kGenZoneA, kDaMode, kDaBright, kDaColour, kDaSpeed, kDaSpeed2, kDaSpeed3, kDaCount, kDaList};
-constexpr ZoneOffsets kZoneB{kGenLightCode, kDbMode, kDbBright, kDbColour, kDbSpeed, kDbSpeed2, kDbSpeed3, kDbCount,
-                             kDbList};
+constexpr ZoneOffsets kZoneA{kGenZoneA, kDaMode,   kDaBright, kDaColour, kDaSpeed,
+                             kDaSpeed2, kDaSpeed3, kDaCount,  kDaList};
+constexpr ZoneOffsets kZoneB{kGenLightCode, kDbMode,   kDbBright, kDbColour, kDbSpeed,
+                             kDbSpeed2,     kDbSpeed3, kDbCount,  kDbList};
 
 void EncodeZone(uint8_t* blk, const ZoneOffsets& z, int effect, const VeskLightEffect& fx) {
     PutHigh(blk, z.effect, effect == 4 ? 0 : effect + 1);
@@ -322,8 +355,12 @@ void EncodeLightF(uint8_t* blk, const VeskLightRecord& light) {
             blk[kF3Count] = static_cast<uint8_t>(n);
             PutList(blk, kF3List, list, listLen);
             break;
-        case 4: blk[kF4Speed] = SpeedByte(e); break;
-        case 5: blk[kF5Speed] = SpeedByte(e); break;
+        case 4:
+            blk[kF4Speed] = SpeedByte(e);
+            break;
+        case 5:
+            blk[kF5Speed] = SpeedByte(e);
+            break;
         case 6:
             PutBrightHigh(blk, kF6Bright, e);
             PutList(blk, kF6List, list, listLen);
@@ -334,10 +371,17 @@ void EncodeLightF(uint8_t* blk, const VeskLightRecord& light) {
             blk[kF7Speed] = SpeedByte(e);
             PutList(blk, kF7List, list, listLen);
             break;
-        case 8: blk[kF8Speed] = SpeedByte(e); break;
-        case 9: blk[kF9Speed] = SpeedByte(e); break;
-        case 10: PutSpeedLow(blk, kF10Speed, e); break;
-        default: break;
+        case 8:
+            blk[kF8Speed] = SpeedByte(e);
+            break;
+        case 9:
+            blk[kF9Speed] = SpeedByte(e);
+            break;
+        case 10:
+            PutSpeedLow(blk, kF10Speed, e);
+            break;
+        default:
+            break;
     }
     const int d = static_cast<uint8_t>(light.zone2Index);
     const VeskZone2Entry zone = d < kVeskZone2Entries ? light.zone2[d] : VeskZone2Entry{};
@@ -349,7 +393,8 @@ void EncodeLightF(uint8_t* blk, const VeskLightRecord& light) {
 namespace {
 
 uint32_t PackBytes(const uint8_t b[3]) {
-    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16);
+    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+           (static_cast<uint32_t>(b[2]) << 16);
 }
 
 // LedParam-style defaults of one mode: value 0 the effect, 1..5 speed, brightness, direction,

@@ -24,11 +24,11 @@ constexpr int kVeskZone2Entries = 3;   // second-zone entries (type 4)
 struct VeskLightEffect {
     int32_t speed = 0;
     int32_t brightness = 0;
-    int32_t direction = 0;     // 3 = up, 4 = down
-    int32_t optionSwitch = 0;  // 0 or 1
+    int32_t direction = 0;                     // 3 = up, 4 = down
+    int32_t optionSwitch = 0;                  // 0 or 1
     uint32_t colours[kVeskLightColours] = {};  // 0x00BBGGRR
-    uint32_t colourMask = 0;   // bit k set: colour k in use
-    int32_t extra = 0;         // written by the LedParam2 defaults
+    uint32_t colourMask = 0;                   // bit k set: colour k in use
+    int32_t extra = 0;                         // written by the LedParam2 defaults
     // Number of colours in use; some page variants keep packed sub-options here (bytes 0, 1, 2).
     int32_t colourCount = 0;
 };
@@ -72,9 +72,9 @@ VeskLightRecord GetLightRecord(const VeskModeRecord& mode);
 void SetLightRecord(VeskModeRecord& mode, const VeskLightRecord& light);
 
 // ---- block offsets (all types but 4) ----------------------------------------------------------
-constexpr size_t kGenLightCode = 45;    // encoder A/E: effect code; B/C: high nibble class; D: zone B
-constexpr size_t kGenLightOff = 122;    // encoder A: 0, or LedOffVal when the lighting is off
-constexpr size_t kGenZoneA = 79;        // encoder D: zone A effect in the high nibble
+constexpr size_t kGenLightCode = 45;  // encoder A/E: effect code; B/C: high nibble class; D: zone B
+constexpr size_t kGenLightOff = 122;  // encoder A: 0, or LedOffVal when the lighting is off
+constexpr size_t kGenZoneA = 79;      // encoder D: zone A effect in the high nibble
 // ---- block offsets of type 4 -------------------------------------------------------------------
 constexpr size_t kGen4LightCode = 75;
 constexpr size_t kGen4Zone2Index = 153;  // second-zone index, speed at 154, colour triple at 155..157
