@@ -168,7 +168,7 @@ TEST(SimControl, ARunningHubIsDrivenThroughItsSocket) {
     EXPECT_EQ(reply, "vesk dpi-up pressed\n");
     uint8_t buf[8];
     uint32_t got = 0;
-    ASSERT_EQ(b.rig.transport->ReadReport(b.notify, buf, 8, -1, &got), ReadStatus::kData);
+    ASSERT_EQ(b.rig.transport->ReadReport(b.notify, buf, 8, -1, &got), ReadStatus::kImmediate);  // already queued
     EXPECT_EQ(got, 8u);
     EXPECT_FALSE(sim::SendSimControl(dir.path, {"fault", "melt"}, &reply, &connected));
     EXPECT_NE(reply.find("unknown fault"), std::string::npos);

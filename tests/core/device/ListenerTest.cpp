@@ -61,6 +61,7 @@ struct ListenerRig {
 
 TEST(VeskListener, VariantBPostsModeDpiPositionAndRateFromButtonPresses) {
     ListenerRig r(0x01);
+    test::LogRecorder log;
     struct Step {
         const char* button;
         uint32_t wParam;  // b0 mode, b1 DPI position, b2 lift-off position, b3 rate code
@@ -76,6 +77,8 @@ TEST(VeskListener, VariantBPostsModeDpiPositionAndRateFromButtonPresses) {
         r.Press(s.button);
         EXPECT_EQ(r.NextWParam(), s.wParam) << s.button;
     }
+    // Each report was waiting before the read started: the read completed at once.
+    EXPECT_TRUE(log.Has("2 Buffer= 1 2 0 1, NumberOfBytesRead=8"));
 }
 
 TEST(VeskListener, VariantAPostsKindModeAndValue) {
