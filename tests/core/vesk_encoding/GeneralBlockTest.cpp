@@ -8,7 +8,7 @@
 
 using namespace tarsel;
 using namespace veskenc;
-using device::VeskGeneralBlock;
+using device::VeskGeneralBuffer;
 
 namespace {
 
@@ -38,7 +38,7 @@ class GeneralBlock : public EncodingTest {
             EXPECT_EQ(blk[i], it == changed.end() ? kKeep : it->second) << "byte " << i;
         }
     }
-    VeskGeneralBlock blk;
+    VeskGeneralBuffer blk;
     device::VeskModeRecord* mode = nullptr;
 };
 

@@ -10,7 +10,7 @@
 
 using namespace tarsel;
 using namespace veskenc;
-using device::VeskGeneralBlock;
+using device::VeskGeneralBuffer;
 using device::VeskLightRecord;
 using Map = std::map<size_t, uint8_t>;
 
@@ -62,7 +62,7 @@ class Lighting : public EncodingTest {
     static void Zeros(Map& m, size_t from, size_t to) {
         for (size_t i = from; i <= to; ++i) m[i] = 0;
     }
-    VeskGeneralBlock blk;
+    VeskGeneralBuffer blk;
 };
 
 const std::vector<uint8_t> kList{0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF};
@@ -351,7 +351,7 @@ class LightDefaults : public EncodingTest {
 };
 
 TEST_F(LightDefaults, EffectsTakeTheOptionRecords) {
-    device::DefaultLight(*area, 0x03);
+    device::VeskDefaultLight(*area, 0x03);
     for (int m = 0; m < 2; ++m) {
         const VeskLightRecord l = Light(m);
         for (int i = 0; i < 14; ++i) {
@@ -372,7 +372,7 @@ TEST_F(LightDefaults, EffectsTakeTheOptionRecords) {
 
 TEST_F(LightDefaults, Variant1And2OverrideTheFirstFiveEffects) {
     app::gVar.opt.MsFw = 0x112;
-    device::DefaultLight(*area, 0x01);
+    device::VeskDefaultLight(*area, 0x01);
     const VeskLightRecord l = Light(0);
     const int32_t packed[5] = {1, 1, 0x030403, 0x030403, 0};
     const int32_t bright[5] = {4, 1, 1, 0, 0};  // effect 0 then gets the last-mode values
@@ -393,7 +393,7 @@ TEST_F(LightDefaults, LedParamSetsMode0AndIsCopiedToMode2) {
     std::copy(p2, p2 + 7, app::gVar.ms.LedParam2);
     app::gVar.ms.DpiSW[0] = 1, app::gVar.ms.DpiSW[1] = 2, app::gVar.ms.DpiSW[2] = 0;
     app::gVar.ms.DpiSW2[1] = 0;
-    device::DefaultLight(*area, 0x07);
+    device::VeskDefaultLight(*area, 0x07);
     const VeskLightRecord l0 = Light(0);
     EXPECT_EQ(l0.effect, 3);
     EXPECT_EQ(l0.effects[3].speed, 5);
@@ -414,7 +414,7 @@ TEST_F(LightDefaults, LedParamSetsMode0AndIsCopiedToMode2) {
 }
 
 TEST_F(LightDefaults, SecondZoneDefaults) {
-    device::DefaultLightZone2(*area, 0x07);
+    device::VeskDefaultLightZone2(*area, 0x07);
     for (int m = 0; m < 3; ++m) {
         const VeskLightRecord l = Light(m);
         for (const auto& z : l.zone2) {

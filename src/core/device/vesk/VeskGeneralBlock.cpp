@@ -122,35 +122,34 @@ void EncodeLiftOff(uint8_t* blk, const VeskModeRecord& mode) {
     std::memcpy(blk + kGenLodValues, mode.lodValues, n);
 }
 
-void EncodeGeneralBlock(VeskGeneralBlock& blk, const VeskModeRecord& mode, int modeNumber,
-                        bool writeAllModes) {
+void EncodeGeneralBlock(uint8_t* blk, const VeskModeRecord& mode, int modeNumber, bool writeAllModes) {
     const int msFw = app::gVar.opt.MsFw;
     const VeskLightRecord light = GetLightRecord(mode);
     if (VeskIsType4()) {
-        EncodeRateDpiType4(blk.data(), mode, modeNumber);
-        EncodeLightF(blk.data(), light);
+        EncodeRateDpiType4(blk, mode, modeNumber);
+        EncodeLightF(blk, light);
         return;
     }
-    EncodeRateDpi(blk.data(), mode, modeNumber, writeAllModes);
+    EncodeRateDpi(blk, mode, modeNumber, writeAllModes);
     if ((msFw & 0x0F) == 3) {
-        EncodeLightE(blk.data(), light);
+        EncodeLightE(blk, light);
     } else {
         switch (msFw >> 8) {
             case 3:
-                EncodeLightD(blk.data(), light);
+                EncodeLightD(blk, light);
                 break;
             case 0:
-                EncodeLightA(blk.data(), light);
+                EncodeLightA(blk, light);
                 break;
             case 2:
-                EncodeLightC(blk.data(), light);
+                EncodeLightC(blk, light);
                 break;
             default:
-                EncodeLightB(blk.data(), light);
+                EncodeLightB(blk, light);
                 break;
         }
     }
-    if (app::gVar.ms.ShowLOD) EncodeLiftOff(blk.data(), mode);
+    if (app::gVar.ms.ShowLOD) EncodeLiftOff(blk, mode);
 }
 
 }  // namespace tarsel::device

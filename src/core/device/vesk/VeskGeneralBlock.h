@@ -21,7 +21,7 @@ namespace tarsel::device {
 constexpr size_t kVeskGeneralLen = 140;       // bytes sent, all types but 4
 constexpr size_t kVeskGeneralLenType4 = 158;  // bytes sent, type 4
 constexpr size_t kVeskGeneralBufLen = 192;    // working buffer (bytes past the sent length are never sent)
-using VeskGeneralBlock = std::array<uint8_t, kVeskGeneralBufLen>;
+using VeskGeneralBuffer = std::array<uint8_t, kVeskGeneralBufLen>;
 
 // ---- block offsets (all types but 4) ----------------------------------------------------------
 constexpr size_t kGenMagic = 0;  // 0x64
@@ -73,7 +73,12 @@ void EncodeLiftOff(uint8_t* blk, const VeskModeRecord& mode);
 // lighting encoder chosen by MsFw (E for low nibble 3, else by MsFw >> 8: 3 -> D, 0 -> A,
 // 2 -> C, other -> B), then the lift-off bytes with ShowLOD; type 4: the type-4 rate and DPI
 // encoder and encoder F, no lift-off bytes. Send the first VeskGeneralLength() bytes.
-void EncodeGeneralBlock(VeskGeneralBlock& blk, const VeskModeRecord& mode, int modeNumber,
-                        bool writeAllModes);
+// `blk` holds the block as read (zero-padded) and has room for at least kVeskGeneralBufLen bytes;
+// a 500-byte read buffer will do.
+void EncodeGeneralBlock(uint8_t* blk, const VeskModeRecord& mode, int modeNumber, bool writeAllModes);
+inline void EncodeGeneralBlock(VeskGeneralBuffer& blk, const VeskModeRecord& mode, int modeNumber,
+                               bool writeAllModes) {
+    EncodeGeneralBlock(blk.data(), mode, modeNumber, writeAllModes);
+}
 
 }  // namespace tarsel::device

@@ -419,7 +419,7 @@ bool AnyOfFirstFour(const uint32_t* v) { return v[0] || v[1] || v[2] || v[3]; }
 
 }  // namespace
 
-void DefaultLight(VeskProfileArea& area, int modeMask) {
+void VeskDefaultLight(VeskProfileArea& area, int modeMask) {
     const config::MsConfig& ms = app::gVar.ms;
     const int variant = app::gVar.opt.MsFw >> 8;
     int last = -1;
@@ -474,7 +474,7 @@ void DefaultLight(VeskProfileArea& area, int modeMask) {
     }
 }
 
-void DefaultLightZone2(VeskProfileArea& area, int modeMask) {
+void VeskDefaultLightZone2(VeskProfileArea& area, int modeMask) {
     int last = -1;
     for (int m = 0; m < kVeskModes; ++m) {
         if (!(modeMask & (1 << m))) continue;

@@ -108,9 +108,9 @@ void EncodeLightF(uint8_t* blk, const VeskLightRecord& light);  // type 4 (158-b
 
 // DefaultLight: lighting defaults for the modes in `modeMask` (bit n = mode n) from the lighting
 // option records, LedParam/DpiSW (mode 0, copied to mode 2) and LedParam2/DpiSW2 (mode 1).
-void DefaultLight(VeskProfileArea& area, int modeMask);
+void VeskDefaultLight(VeskProfileArea& area, int modeMask);
 // The second-zone defaults InitProfile applies after DefaultLight: speed 3, brightness 4, colour
 // 0x0000FF in every entry of the modes in `modeMask`; the last of those modes gets index 1.
-void DefaultLightZone2(VeskProfileArea& area, int modeMask);
+void VeskDefaultLightZone2(VeskProfileArea& area, int modeMask);
 
 }  // namespace tarsel::device
