@@ -116,7 +116,8 @@ void ClearMacroBufferIds(keys::CMacroList& macros = keys::MacroList,
 size_t StMacro_To_HdMacro(const keys::StMacro& macro, VeskMacroBuffer& out);
 
 // The recoil (bullet) variant: same form. A click whose value byte is 0 is sent as a press
-// (delay = hold time) and a release (delay = the event's delay); movement steps FC become X (type 2)
+// (delay = hold time) and a release (delay = the event's delay); with a hold time of 0 only the
+// single output [type << 4, delay low byte, data] is sent. Movement steps FC become X (type 2)
 // and Y (type 3) outputs. The delay low byte of the last output is raised to 1 when the end marker
 // is reached. Pointer moves F7..FA, code 0 and keys without HID usage are skipped with
 // "StMacro_To_HdMacro: get wrong hid".
