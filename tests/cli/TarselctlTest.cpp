@@ -87,7 +87,7 @@ TEST(Tarselctl, CheckConfigPrintsEffectiveValuesAsJson) {
 
 TEST(Tarselctl, CheckConfigReportsMessagesOnStandardError) {
     TempDir home, prog;
-    prog.Write("cfg.ini", "[OPT]\nMsFw=2\nptNavi=1\nTxt_clr=0,0,255\n");
+    prog.Write("cfg.ini", "[OPT]\nMsFw=0\nptNavi=1\nTxt_clr=0,0,255\n");
     Result r = Tarselctl(home, "check-config --program-dir " + prog.Path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "Error: APPDATA=NULL\nError: Wrong POINT num\nError: Macro Protocol is unknown\n");
@@ -110,7 +110,7 @@ TEST(Tarselctl, DemoProductLoadsCleanly) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
     EXPECT_TRUE(
-        Has(r.out, "Tarsel demo: \"Tarsel Demo Mouse\", mouse (MsFw=2), 330 of 330 texts, 0 message(s)"));
+        Has(r.out, "Tarsel demo: \"Tarsel Demo Mouse\", mouse (MsFw=18), 330 of 330 texts, 0 message(s)"));
 }
 
 TEST(Tarselctl, BadFilesNeverCrash) {

@@ -3,6 +3,7 @@
 #include "AppTestUtil.h"
 #include "core/app/Config.h"
 #include "core/app/GlobalVars.h"
+#include "core/config/SectionLoaders.h"
 
 using namespace tarsel;
 using app::gVar;
@@ -14,6 +15,7 @@ using testutil::TempDir;
 namespace {
 
 void Load(const std::string& cfgBytes, const std::string& desktop = "/nonexistent/") {
+    config::BuildSensorTable();  // start-up builds it before any configuration is read
     app::LoadGeneralConfig(IniFile::Parse(cfgBytes), desktop);
 }
 
@@ -248,8 +250,10 @@ TEST(GeneralConfig, BadFilesGiveDefaultsAndTheMessagesOfTheirKeys) {
     EXPECT_EQ(gVar.opt.appdir, "Trunc");
     EXPECT_EQ(gVar.opt.MsFw, 2);
     EXPECT_EQ(gVar.opt.Title, "\"Half");  // no closing quote: kept as written
+    // MsFw=2 with no sensor section: the mouse loader adds its two sensor messages.
     EXPECT_EQ(rec.Texts(),
-              (std::vector<std::string>{"Wrong POINT num", "Wrong rect num", "Macro Protocol is unknown"}));
+              (std::vector<std::string>{"Wrong POINT num", "Wrong rect num", "Macro Protocol is unknown",
+                                        "pSensorCfg is null", "set_cur_sensor:  pSensorCfg=null for 0x3050"}));
 }
 
 TEST(LangSkinLists, HiddenByDefault) {

@@ -42,7 +42,7 @@ TEST(Startup, LoadsEverythingAndLogsTheLaunch) {
     TempDir prog, data;
     prog.Write("Cfg.INI",
                "[OPT]\nDebug=2\nVer=1.2\nappdir=Prod\nMsFw=2\nKbFw=20\nMacProtocol=1\nFontName=Face\n"
-               "[KB]\nPID=0x1234\n");
+               "[KB]\nPID=0x1234\n[SENSOR_1]\nSensor=0x3050\n");
     prog.Write("text.xml", kTexts);
     prog.Write("appfont.ttf", "font");
     const app::StartupResult r = StartIn(prog, data);
