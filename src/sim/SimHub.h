@@ -37,6 +37,7 @@ struct Fault {
     std::string device;  // emulator id
 };
 
+// Always made with std::make_shared: channels and monitors keep the hub alive while they exist.
 class SimHub : public std::enable_shared_from_this<SimHub> {
   public:
     explicit SimHub(std::string stateDir = "");
