@@ -253,8 +253,8 @@ TEST(VeskEmulator, EveryProtocolVariantTakesItsOwnGeneralBlockForm) {
         size_t size;
         int modes;
     } cases[] = {
-        {0x01, 4, 0x7B, 140, 3},  {0x02, 4, 0x7B, 140, 3},  {0x03, 4, 0x7B, 140, 3},  {0x04, 6, 0x9F, 158, 3},
-        {0x11, 4, 0x7B, 140, 2},  {0x14, 6, 0x9F, 158, 2},  {0x301, 4, 0x7B, 140, 3}, {0x204, 6, 0x9F, 158, 3},
+        {0x01, 4, 0x7B, 140, 3}, {0x02, 4, 0x7B, 140, 3}, {0x03, 4, 0x7B, 140, 3},  {0x04, 6, 0x9F, 158, 3},
+        {0x11, 4, 0x7B, 140, 2}, {0x14, 6, 0x9F, 158, 2}, {0x301, 4, 0x7B, 140, 3}, {0x204, 6, 0x9F, 158, 3},
     };
     for (const auto& c : cases) {
         sim::VeskSimConfig cfg;
