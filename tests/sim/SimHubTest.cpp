@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <fstream>
@@ -177,6 +178,9 @@ TEST(SimControl, ARunningHubIsDrivenThroughItsSocket) {
     sim::SimControlServer server(b.rig.hub);
     std::string err, reply;
     ASSERT_TRUE(server.Start(&err)) << err;
+    struct stat st {};
+    ASSERT_EQ(::stat((dir.path + "control.sock").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     bool connected = false;
     EXPECT_TRUE(sim::SendSimControl(dir.path, {"press", "dpi-up"}, &reply, &connected));
     EXPECT_TRUE(connected);
