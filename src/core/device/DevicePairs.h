@@ -8,9 +8,9 @@
 
 namespace tarsel::device {
 
-// Family codes that KbIC compares with (the Tolm code is the default of KbIC).
-constexpr int kKbIcTolm = 20;
-constexpr int kKbIcPirn = 21;
+// Family codes that KbIC compares with (defined with the mouse section; Tolm is KbIC's default).
+using config::kKbIcPirn;
+using config::kKbIcTolm;
 constexpr int kKbFwTolm = 20;
 constexpr int kPadFwPad = 40;
 
