@@ -99,7 +99,7 @@ MaskResult LoadMask(const std::string& picturePath, const std::string& maskPath,
     return r;
 }
 
-QRegion RegionFromPicture(const QImage& picture, uint32_t flattenArgb, GdiColour key, uint8_t tolerance) {
+QRegion RegionFromPicture(const QImage& picture, uint32_t flattenArgb, uint32_t key, uint8_t tolerance) {
     if (!HasPicture(picture)) return {};
     QImage flat(picture.size(), QImage::Format_ARGB32);
     flat.fill(QColor::fromRgba(flattenArgb));

@@ -49,8 +49,9 @@ MaskResult LoadMask(const std::string& picturePath, const std::string& maskPath,
                     const std::string& maskStem, bool showMissing, bool buildBuffers = true);
 
 // Window shape from a picture: the union of the runs of pixels not within [key, key + tolerance]
-// (see OpaqueRuns). The picture is first flattened onto `flattenArgb` (0xAARRGGBB).
-QRegion RegionFromPicture(const QImage& picture, uint32_t flattenArgb, GdiColour key, uint8_t tolerance);
+// (see OpaqueRuns for how the key number is read). The picture is first flattened onto
+// `flattenArgb` (0xAARRGGBB).
+QRegion RegionFromPicture(const QImage& picture, uint32_t flattenArgb, uint32_t key, uint8_t tolerance);
 
 // Moves `w` (a top-level) to the middle of its parent window's frame; nothing without a parent.
 void CenterOnParent(QWidget* w, int width, int height);

@@ -53,13 +53,13 @@ void PaintLightPreviewUniform(QImage& target, const std::vector<uint8_t>& mask, 
     PaintLightPreview(target, mask, colours, [light](int, int) { return light; });
 }
 
-std::vector<QRect> OpaqueRuns(const QImage& image, GdiColour key, uint8_t tolerance) {
+std::vector<QRect> OpaqueRuns(const QImage& image, uint32_t keyRgb, uint8_t tolerance) {
     std::vector<QRect> runs;
     if (image.isNull()) return runs;
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
     const int w = argb.width();
     const int h = argb.height();
-    const int lr = RedOf(key), lg = GreenOf(key), lb = BlueOf(key);
+    const int lr = qRed(keyRgb), lg = qGreen(keyRgb), lb = qBlue(keyRgb);
     const int hr = std::min(lr + tolerance, 255), hg = std::min(lg + tolerance, 255), hb = std::min(lb + tolerance, 255);
     for (int y = 0; y < h; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));

@@ -45,9 +45,11 @@ void PaintLightPreviewUniform(QImage& target, const std::vector<uint8_t>& mask, 
                               GdiColour light);
 
 // Runs of non-transparent pixels, one rectangle (height 1) per maximal run, rows top to bottom.
-// A pixel is transparent when each of its B, G and R bytes lies in [key, key + tolerance] (upper
-// bound clamped at 255). Alpha is not looked at: callers flatten the picture on the key colour first.
-std::vector<QRect> OpaqueRuns(const QImage& image, GdiColour key, uint8_t tolerance);
+// The key is read as the scan reads a pixel word, 0x00RRGGBB: so the number 0x222020 names the
+// colour R 0x22, G 0x20, B 0x20, the same colour as the flattening background 0xFF222020. A pixel
+// is transparent when each of its R, G and B lies in [key channel, key channel + tolerance] (upper
+// bound clamped at 255). Alpha is not looked at: callers flatten the picture on the key colour.
+std::vector<QRect> OpaqueRuns(const QImage& image, uint32_t keyRgb, uint8_t tolerance);
 
 // ---- implementation of the template ----
 template <typename LightFn>
