@@ -858,9 +858,11 @@ void PresetPage() {
         QLinearGradient g(0, 0, 0, H);
         g.setColorAt(0, QColor(0x1c, 0x20, 0x27));
         g.setColorAt(1, QColor(0x12, 0x14, 0x18));
-        p.setPen(QPen(kLineHi, 1));
+        p.setPen(Qt::NoPen);
+        p.setBrush(kLineHi);
+        p.drawRoundedRect(QRectF(0, 0, W, H), 14, 14);
         p.setBrush(g);
-        p.drawRoundedRect(QRectF(0.5, 0.5, W - 1, H - 1), 14, 14);
+        p.drawRoundedRect(QRectF(1, 1, W - 2, H - 2), 13, 13);
         p.fillRect(QRectF(14, 60, W - 28, 1.5), kAccent);
         Logo(p, QPointF(20, 16), 30, kAccent);
         Panel(p, QRectF(12, 88, 394, 474), 6, QColor(0x14, 0x17, 0x1c), kLine);
@@ -1211,8 +1213,9 @@ void KeyboardPicture() {
     Hint(p);
     p.setPen(QPen(QColor(0x3a, 0x40, 0x4c), 1.5));
     p.setBrush(QColor(0x17, 0x1a, 0x1f));
-    p.drawRoundedRect(QRectF(4, 40, W - 8, 270), 12, 12);
-    const qreal u = 26.5, x0 = 16, y0 = 56, gap = 2.5;
+    p.drawRoundedRect(QRectF(4, 68, W - 8, 222), 12, 12);
+    // 22.8 key units across: u + gap = 26.9 pixels per unit fits the 613 pixels inside the frame.
+    const qreal u = 24.4, x0 = 16, y0 = 82, gap = 2.5;
     struct Row {
         std::vector<std::pair<qreal, const char*>> keys;
         qreal y;
@@ -1243,7 +1246,7 @@ void KeyboardPicture() {
     p.setFont(Font(8, QFont::Normal));
     for (const Row& row : rows) {
         qreal x = x0;
-        const qreal y = y0 + row.y * (u + gap) * 0.93;
+        const qreal y = y0 + row.y * (u + gap);
         for (size_t i = 0; i < row.keys.size(); ++i) {
             const auto& [width, label] = row.keys[i];
             const qreal kw = width * u + (width - 1) * gap;
