@@ -97,7 +97,7 @@ int CSkinDialog::exec() {
     return QDialog::exec();
 }
 
-void CSkinDialog::BuildFrame(int fromBottom, bool okOnly) {
+void CSkinDialog::BuildFrame(int fromBottom, Buttons buttons) {
     const int W = m_bg.width();
     const int H = m_bg.height();
     const bool tips = app::gVar.opt.BtnTips != 0;
@@ -108,14 +108,14 @@ void CSkinDialog::BuildFrame(int fromBottom, bool okOnly) {
     const QString ok = Tr("tc_ok");
     const QString cancel = Tr("tc_cancel");
     const QPoint cancelAt(W - 154, H - fromBottom);
-    const QPoint okAt = okOnly ? cancelAt : QPoint(W - 288, H - fromBottom);
+    const QPoint okAt = buttons == Buttons::kOkInCancelPlace ? cancelAt : QPoint(W - 288, H - fromBottom);
     m_cancel = std::make_unique<CPngBtn>();
     CreateImageButton(m_cancel.get(), this, &m_bg, &cancelAt, "button_nr.png", "button_ov.png", "button_nr.png",
                       false, tips, &cancel, cancelAt.x(), cancelAt.y());
     m_ok = std::make_unique<CPngBtn>();
     CreateImageButton(m_ok.get(), this, &m_bg, &okAt, "button_nr.png", "button_ov.png", "button_nr.png", false, tips,
                       &ok, okAt.x(), okAt.y());
-    if (okOnly) m_cancel->hide();
+    if (buttons != Buttons::kOkAndCancel) m_cancel->hide();
 }
 
 QLineEdit* CSkinDialog::MakeEdit(const QRect& r, int id) {
@@ -191,7 +191,7 @@ bool CMsgDlg::Init() {
         return false;
     }
     if (m_nMode == kInfo) m_icon = LoadPicture(FixedSkinFolder() + "msgico.png");
-    BuildFrame(42, m_nMode == kInfo);
+    BuildFrame(42, m_nMode == kInfo ? Buttons::kOkInCancelPlace : Buttons::kOkAndCancel);
     const int W = m_bg.width();
     const int M = (W - 360) / 2;
     if (m_nMode >= kText && m_nMode <= kKeyCombo) {
@@ -393,7 +393,7 @@ bool CQueryDlg::Init() {
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return false;
     }
-    BuildFrame(47, false);
+    BuildFrame(47, Buttons::kOkAndCancel);
     if (m_labels.size() <= 1) {
         m_edits[0] = MakeEdit(QRect((m_bg.width() - 420) / 2, 130, 420, 24), 547);
     } else {
@@ -434,7 +434,7 @@ bool CTempDlg::Init() {
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return false;
     }
-    BuildFrame(37, true);
+    BuildFrame(37, Buttons::kOkOnly);
     const bool tips = app::gVar.opt.BtnTips != 0;
     m_combo = std::make_unique<CComboBtn>();
     const QPoint at(80, 145);

@@ -44,8 +44,13 @@ public:
     QImage Render();
 
 protected:
-    // Buttons at their places; okY/cancelY offsets as each dialog needs.
-    void BuildFrame(int buttonsFromBottom, bool okOnly);
+    enum class Buttons {
+        kOkAndCancel,      // OK at (W - 288, H - d), Cancel at (W - 154, H - d)
+        kOkInCancelPlace,  // the information box: OK where Cancel would be, Cancel hidden
+        kOkOnly,           // OK at its own place, Cancel hidden
+    };
+    // Close button at (W - 36, 10) and the OK/Cancel buttons `fromBottom` pixels above the bottom.
+    void BuildFrame(int fromBottom, Buttons buttons);
     virtual void OnCommand(CPngBtn* sender);
     virtual void PaintContent(QPainter& p);
     bool event(QEvent* e) override;
@@ -111,7 +116,7 @@ private:
     std::array<std::unique_ptr<CPngBtn>, 4> m_boxes;
 };
 
-// Mode 1 box; returns the dialog result (1 OK, 2 cancel... here QDialog::Accepted/Rejected).
+// Mode 1 box; returns the dialog result (QDialog::Accepted for OK, Rejected for Cancel or close).
 int ShowInfo(QWidget* parent, const QString& text);
 bool Confirm(QWidget* parent, const QString& text);
 // True with the text (at most 259 characters) when OK was chosen with a non-empty text.

@@ -3,11 +3,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <atomic>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include "core/app/GlobalVars.h"
 #include "core/app/Texts.h"
 #include "core/platform/Clock.h"
+#include "gui/ui/DialogHooks.h"
 #include "gui/ui/MsgDlg.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/PngBtn.h"
@@ -155,6 +159,8 @@ TEST(TempDlg, ChooserAndValueLimit) {
     CTempDlg dlg(nullptr, 7);
     ASSERT_TRUE(dlg.Init());
     ASSERT_TRUE(dlg.Chooser()->IsCreated());
+    EXPECT_EQ(dlg.OkButton()->pos(), QPoint(dlg.width() - 288, dlg.height() - 37));
+    EXPECT_TRUE(dlg.CancelButton()->isHidden());
     EXPECT_EQ(dlg.ChosenId(), 249);
     SendUiMessage(dlg.Chooser(), kMsgMenuChoice, 247, 0);
     EXPECT_EQ(dlg.ChosenId(), 247);
@@ -167,6 +173,45 @@ TEST(TempDlg, ChooserAndValueLimit) {
     test::Click(dlg.OkButton());
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.RepeatValue(), 5);
+}
+
+// Presses a button of the modal skinned box as soon as the event loop shows it (a box asked for
+// by another thread may appear a few event rounds later).
+void AnswerNextBox(bool ok, QString* seen, int tries = 1000) {
+    QTimer::singleShot(0, [ok, seen, tries] {
+        auto* dlg = qobject_cast<CMsgDlg*>(QApplication::activeModalWidget());
+        if (!dlg) {
+            ASSERT_GT(tries, 0) << "no skinned box appeared";
+            AnswerNextBox(ok, seen, tries - 1);
+            return;
+        }
+        if (seen) *seen = QString::number(dlg->Mode()) + ":" + dlg->windowTitle();
+        test::Click(ok ? dlg->OkButton() : dlg->CancelButton());
+    });
+}
+
+TEST(DialogHooks, CoreMessagesAndQuestionsUseTheSkinnedBoxes) {
+    InstallDialogHooks([] { return static_cast<QWidget*>(nullptr); });
+    QString seen;
+    AnswerNextBox(true, &seen);
+    EXPECT_TRUE(platform::AskQuestion("Overwrite the macro?", "Warning"));
+    EXPECT_EQ(seen, QStringLiteral("5:TarselMsgTopWindow"));
+    AnswerNextBox(false, nullptr);
+    EXPECT_FALSE(platform::AskQuestion("Overwrite the macro?", "Warning"));
+    AnswerNextBox(true, &seen);
+    platform::ShowMessage("Device not found", "Error");
+    EXPECT_EQ(seen, QStringLiteral("1:TarselMsgTopWindow"));
+    // From a worker thread the box still opens on the user-interface thread.
+    AnswerNextBox(true, &seen);
+    std::atomic<bool> answer{false}, done{false};
+    std::thread worker([&] {
+        answer = platform::AskQuestion("Apply now?", "");
+        done = true;
+    });
+    for (int round = 0; !done && round < 100000; ++round) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    worker.join();
+    EXPECT_TRUE(answer);
+    RemoveDialogHooks();
 }
 
 TEST(QueryDlg, ReadsBothValuesOrZeroesOnCancel) {
