@@ -30,10 +30,13 @@ QPoint PlaceDialog(const QRect& parent, int w, int h, const QSize& screen);
 // Shared frame of the modal dialogs: background, close/OK/Cancel buttons, title and text font.
 class CSkinDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit CSkinDialog(QWidget* parent);
     ~CSkinDialog() override;
-    void SetTitle(const QString& t) { m_title = t; update(); }
+    void SetTitle(const QString& t) {
+        m_title = t;
+        update();
+    }
     bool BackgroundMissing() const { return !m_bHaveBackground; }
     CPngBtn* OkButton() const { return m_ok.get(); }
     CPngBtn* CancelButton() const { return m_cancel.get(); }
@@ -43,7 +46,7 @@ public:
     int exec() override;
     QImage Render();
 
-protected:
+  protected:
     enum class Buttons {
         kOkAndCancel,      // OK at (W - 288, H - d), Cancel at (W - 154, H - d)
         kOkInCancelPlace,  // the information box: OK where Cancel would be, Cancel hidden
@@ -68,13 +71,16 @@ protected:
 
 class CMsgDlg : public CSkinDialog {
     Q_OBJECT
-public:
+  public:
     enum Mode { kInfo = 1, kText = 2, kNumber = 3, kKeyCombo = 4, kConfirm = 5 };
     explicit CMsgDlg(QWidget* parent = nullptr);
     ~CMsgDlg() override;
 
     void SetMode(int mode) { m_nMode = mode; }
-    void SetMessage(const QString& m) { m_message = m; update(); }
+    void SetMessage(const QString& m) {
+        m_message = m;
+        update();
+    }
     void SetMaxLength(int n) { m_nMaxLen = n; }
     void SetSingleKey(bool on) { m_bSingleKey = on; }
     void SetShowModifierBoxes(bool on) { m_bShowModBoxes = on; }
@@ -90,14 +96,14 @@ public:
 
     bool Init() override;
 
-protected:
+  protected:
     void OnCommand(CPngBtn* sender) override;
     void PaintContent(QPainter& p) override;
     bool event(QEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
-private:
+  private:
     void OnTextEdited();
     void CaptureKey(int vk, bool released);
     QRect MessageRect() const;
@@ -127,17 +133,17 @@ bool IsForbiddenNameChar(QChar c);
 
 class CQueryDlg : public CSkinDialog {
     Q_OBJECT
-public:
+  public:
     CQueryDlg(QWidget* parent, const QStringList& labels, const std::array<int, 2>& values);
     bool Init() override;
     std::array<int, 2> Values() const { return m_values; }
     QLineEdit* EditAt(int i) const { return m_edits[static_cast<size_t>(i)]; }
 
-protected:
+  protected:
     void OnCommand(CPngBtn* sender) override;
     void PaintContent(QPainter& p) override;
 
-private:
+  private:
     QStringList m_labels;
     std::array<int, 2> m_values;
     std::array<QLineEdit*, 2> m_edits{};
@@ -145,7 +151,7 @@ private:
 
 class CTempDlg : public CSkinDialog {
     Q_OBJECT
-public:
+  public:
     // mode 6: scroll events; mode 7: the four special events.
     CTempDlg(QWidget* parent, int mode);
     ~CTempDlg() override;
@@ -155,10 +161,10 @@ public:
     CComboBtn* Chooser() const { return m_combo.get(); }
     QLineEdit* Edit() const { return m_edit; }
 
-protected:
+  protected:
     void OnCommand(CPngBtn* sender) override;
 
-private:
+  private:
     int m_nMode;
     int m_nChosenId = -1;
     int m_nValue = 0;
@@ -173,9 +179,9 @@ int LeadingDecimal(const QString& s);
 // the display time, then faded out in steps of 10 every 20 ms.
 class CNotifyDlg : public QWidget {
     Q_OBJECT
-public:
-    static constexpr int kTimerShow = 1204;   // display time over
-    static constexpr int kTimerFade = 1205;   // one fade step
+  public:
+    static constexpr int kTimerShow = 1204;  // display time over
+    static constexpr int kTimerFade = 1205;  // one fade step
     static constexpr int kFadePeriodMs = 20;
     static constexpr int kFadeStep = 10;
 
@@ -192,13 +198,13 @@ public:
     QImage Render() const;
     void SetDisplayTime(int ms) { m_nDisplayMs = ms; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override {}
     void keyReleaseEvent(QKeyEvent*) override {}
 
-private:
+  private:
     void ApplyOpacity(int op);
 
     QImage m_pic;

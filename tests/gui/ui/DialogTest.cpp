@@ -1,13 +1,15 @@
 // Skinned dialogs: the key-capture box, the text and number boxes, the chooser dialog and the
 // fading popup.
+#include <gtest/gtest.h>
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
 #include <thread>
-#include <gtest/gtest.h>
 
+#include "UiTestUtil.h"
 #include "core/app/GlobalVars.h"
 #include "core/app/Texts.h"
 #include "core/platform/Clock.h"
@@ -17,7 +19,6 @@
 #include "gui/ui/PngBtn.h"
 #include "gui/ui/SkinMenu.h"
 #include "gui/ui/SkinPaths.h"
-#include "UiTestUtil.h"
 
 namespace tarsel::gui {
 namespace {
@@ -96,7 +97,8 @@ TEST(TextBox, ForbiddenCharactersCutTheNameAndShowTheHint) {
     EXPECT_EQ(dlg.HintLine()->Text(), QStringLiteral("No special characters"));
     dlg.Edit()->setText(QStringLiteral("ab c"));
     EXPECT_TRUE(dlg.HintLine()->Text().isEmpty());
-    for (QChar c : {QChar('@'), QChar(0xFF01), QChar(0xFFE5), QChar('\\')}) EXPECT_TRUE(IsForbiddenNameChar(c));
+    for (QChar c : {QChar('@'), QChar(0xFF01), QChar(0xFFE5), QChar('\\')})
+        EXPECT_TRUE(IsForbiddenNameChar(c));
     EXPECT_FALSE(IsForbiddenNameChar(QChar('-')));
     test::Click(dlg.OkButton());
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
@@ -149,9 +151,10 @@ TEST(MsgDlg, MissingBackgroundEndsTheDialog) {
 TEST(Placement, CentresOnTheParentElseOnTheScreen) {
     const QSize screen(1920, 1080);
     EXPECT_EQ(PlaceDialog(QRect(100, 100, 1067, 800), 525, 260, screen), QPoint(100 + 271, 100 + 270));
-    EXPECT_EQ(PlaceDialog(QRect(-3000, 100, 1067, 800), 525, 260, screen), QPoint(697, 410));  // parent off screen
-    EXPECT_EQ(PlaceDialog(QRect(0, 0, 300, 200), 525, 260, screen), QPoint(697, 410));         // larger than parent
-    EXPECT_EQ(PlaceDialog(QRect(0, 0, 300, 200), 2000, 260, screen), QPoint(10, 410));         // larger than screen
+    EXPECT_EQ(PlaceDialog(QRect(-3000, 100, 1067, 800), 525, 260, screen),
+              QPoint(697, 410));                                                        // parent off screen
+    EXPECT_EQ(PlaceDialog(QRect(0, 0, 300, 200), 525, 260, screen), QPoint(697, 410));  // larger than parent
+    EXPECT_EQ(PlaceDialog(QRect(0, 0, 300, 200), 2000, 260, screen), QPoint(10, 410));  // larger than screen
 }
 
 TEST(TempDlg, ChooserAndValueLimit) {
@@ -208,7 +211,8 @@ TEST(DialogHooks, CoreMessagesAndQuestionsUseTheSkinnedBoxes) {
         answer = platform::AskQuestion("Apply now?", "");
         done = true;
     });
-    for (int round = 0; !done && round < 100000; ++round) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    for (int round = 0; !done && round < 100000; ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
     worker.join();
     EXPECT_TRUE(answer);
     RemoveDialogHooks();
