@@ -166,7 +166,7 @@ void CSkinMenu::keyPressEvent(QKeyEvent* e) {
 void CSkinMenu::Choose(int index) {
     if (index < 0 || index >= ItemCount()) return;
     const uint32_t id = m_items[static_cast<size_t>(index)].id;
-    QPointer<QWidget> owner = m_owner;
+    const QPointer<QWidget> owner = m_owner;
     if (g_openMenu == this)
         DestroyMenuEx();
     else

@@ -2,6 +2,7 @@
 // The skinned popup menu: one open at a time, drawn from the skin's menu bitmaps, reporting the
 // chosen item id to its owner with message 0x477 (wParam = id, lParam = 0), sent synchronously.
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <string>
@@ -78,7 +79,7 @@ class CSkinMenu : public QWidget {
     void leaveEvent(QEvent*) override;
 
   private:
-    QWidget* m_owner;
+    QPointer<QWidget> m_owner;  // the owner may go away while its menu is open
     MenuColours m_colours;
     QImage m_bkNormal, m_bkOver;
     int m_style;

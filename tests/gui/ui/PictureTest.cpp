@@ -188,3 +188,24 @@ TEST(CenterOnParent, MiddleOfTheParentFrame) {
 
 }  // namespace
 }  // namespace tarsel::gui
+
+namespace tarsel::gui {
+namespace {
+
+TEST(AppFont, NeedsAFaceNameAndTheFontFile) {
+    const std::string saved = app::gVar.opt.FontName;
+    app::gVar.opt.FontName.clear();
+    EXPECT_FALSE(LoadAppFont());
+    EXPECT_EQ(AppFont(), nullptr);
+    QTemporaryDir dir;
+    SetProgramFolder(dir.path().toStdString());
+    app::gVar.opt.FontName = "Tarsel Sans";
+    EXPECT_FALSE(LoadAppFont());  // no appfont.ttf in the program folder
+    EXPECT_EQ(AppFont(), nullptr);
+    UnloadAppFont();
+    app::gVar.opt.FontName = saved;
+    SetProgramFolder(TARSEL_SOURCE_DIR "/data/");
+}
+
+}  // namespace
+}  // namespace tarsel::gui
