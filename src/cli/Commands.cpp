@@ -9,11 +9,13 @@ namespace tarsel::cli {
 
 Command CheckConfigCommand();
 Command DemoCommand();
+Command ReadCommand();
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         CheckConfigCommand(),
         DemoCommand(),
+        ReadCommand(),
     };
     return commands;
 }

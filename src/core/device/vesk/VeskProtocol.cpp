@@ -112,4 +112,30 @@ std::optional<int> VeskDecodeLodLevelFromBlock(const uint8_t* lod) {
     return level;
 }
 
+std::vector<VeskDpiCode> VeskDpiCodesFromGeneral(const uint8_t* general, bool type4) {
+    constexpr size_t kRate = 2, kCodes = 5;
+    constexpr uint8_t kSeparateXY = 0x80;
+    const bool separate = (general[kRate] & kSeparateXY) != 0;
+    std::vector<VeskDpiCode> out;
+    if (type4) {
+        const int count = general[kVeskGenDpi] & 0x0F;
+        for (int i = 0; i < kVeskDpiLevels; ++i) {
+            VeskDpiCode c;
+            c.enabled = i < count;
+            c.x = general[kCodes + i] | general[kCodes + 10 + i] << 8;
+            c.y = separate ? (general[kCodes + 20 + i] | general[kCodes + 30 + i] << 8) : c.x;
+            out.push_back(c);
+        }
+        return out;
+    }
+    for (int i = 0; i < 8; ++i) {
+        VeskDpiCode c;
+        c.enabled = !(general[kVeskGenDpiMask] >> i & 1);
+        c.x = separate ? general[kCodes + 2 * i] : general[kCodes + i];
+        c.y = separate ? general[kCodes + 2 * i + 1] : c.x;
+        out.push_back(c);
+    }
+    return out;
+}
+
 }  // namespace tarsel::device

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "core/device/vesk/VeskVariant.h"
 
@@ -118,5 +119,17 @@ std::optional<int> VeskDecodeLodLevelFromGeneral(const uint8_t* general);
 // Current lift-off level from a lift-off block: (byte 1 >> 4) - 1, not below 0; nullopt when it names
 // a level beyond the ten a mode keeps.
 std::optional<int> VeskDecodeLodLevelFromBlock(const uint8_t* lod);
+
+// One DPI level as a general block describes it (for showing what a device holds).
+struct VeskDpiCode {
+    bool enabled = false;
+    int x = 0;  // hardware code of X (type 4: 16 bits)
+    int y = 0;  // hardware code of Y; equal to x without separate X/Y
+};
+// The DPI levels of a general block: 8 levels (type 4: 10). Separate X/Y is general byte 2 bit 7.
+// All but type 4: codes from byte 5, one per level (two, X then Y, with separate X/Y); enabled
+// means the level's bit of byte 4 is clear. Type 4: low bytes 5..14 and high bytes 15..24 of X,
+// 25..44 the same for Y with separate X/Y; the first (byte 3 & 0x0F) levels are enabled.
+std::vector<VeskDpiCode> VeskDpiCodesFromGeneral(const uint8_t* general, bool type4);
 
 }  // namespace tarsel::device
