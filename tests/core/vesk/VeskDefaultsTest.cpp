@@ -75,7 +75,8 @@ TEST(VeskDefaults, InitProfileRestoresTheWholeAreaAndNothingElse) {
     DefaultsRig r;
     r.dev.InitProfile(r.p());
     for (size_t i = 0; i < profiles::kProfileRecordSize; ++i) {
-        if (i < 24476 || i >= 55984) ASSERT_EQ(r.profile[i], 0xEE) << i;
+        if (i >= 24476 && i < 55984) continue;
+        ASSERT_EQ(r.profile[i], 0xEE) << i;
     }
     const VeskProfileArea& a = r.area();
     EXPECT_EQ(a.currentMode, 0u);
