@@ -9,7 +9,10 @@ namespace tarsel::cli {
 
 const std::vector<SectionPrinter>& ConfigSectionPrinters() {
     static const std::vector<SectionPrinter> printers = {
-        PrintStartupSection, PrintOptSection, PrintListsSection, PrintMacroLimitsSection,
+        PrintStartupSection,
+        PrintOptSection,
+        PrintListsSection,
+        PrintMacroLimitsSection,
         // device sections (MS, SENSOR_n, KB, PAD, key tables) go here
         PrintTextsSection,
     };
@@ -108,7 +111,8 @@ void PrintListsSection(const ReportContext&, ConfigReport& report) {
             JsonValue e = JsonValue::Object();
             e.Set("name", JsonValue::Str(entries[i].name));
             e.Set("folder", JsonValue::Str(entries[i].folder));
-            lists.Value(prefix + std::to_string(i + 1), std::move(e), entries[i].name + "," + entries[i].folder);
+            lists.Value(prefix + std::to_string(i + 1), std::move(e),
+                        entries[i].name + "," + entries[i].folder);
         }
     };
     list("Skins", l.skins, l.nSkins);

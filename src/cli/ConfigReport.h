@@ -19,7 +19,7 @@
 namespace tarsel::cli {
 
 class ReportSection {
-public:
+  public:
     explicit ReportSection(std::string name) : m_name(std::move(name)) {}
     const std::string& name() const { return m_name; }
 
@@ -28,9 +28,9 @@ public:
     ReportSection& Str(const std::string& key, const std::string& v);
     // Text "r,g,b"; JSON the colour value 0x00BBGGRR as a number.
     ReportSection& Colour(const std::string& key, app::Colour c);
-    ReportSection& Point(const std::string& key, app::Point p);                 // "x,y" / [x, y]
-    ReportSection& Rect(const std::string& key, const app::Rect& r);           // "l,t,r,b" / [l, t, r, b]
-    ReportSection& Ints(const std::string& key, const std::vector<int>& v);    // "a,b,c" / [a, b, c]
+    ReportSection& Point(const std::string& key, app::Point p);              // "x,y" / [x, y]
+    ReportSection& Rect(const std::string& key, const app::Rect& r);         // "l,t,r,b" / [l, t, r, b]
+    ReportSection& Ints(const std::string& key, const std::vector<int>& v);  // "a,b,c" / [a, b, c]
     // Any value with its own text form.
     ReportSection& Value(const std::string& key, JsonValue json, std::string text);
 
@@ -41,13 +41,13 @@ public:
     };
     const std::vector<Item>& items() const { return m_items; }
 
-private:
+  private:
     std::string m_name;
     std::vector<Item> m_items;
 };
 
 class ConfigReport {
-public:
+  public:
     // The section named `name`, created at the end when new.
     ReportSection& Section(const std::string& name);
     // "[NAME]" lines followed by "key=value" lines, a blank line between sections.
@@ -55,7 +55,7 @@ public:
     // {"NAME": {"key": value, ...}, ...}
     JsonValue Json() const;
 
-private:
+  private:
     std::vector<ReportSection> m_sections;
 };
 
@@ -72,11 +72,11 @@ const std::vector<SectionPrinter>& ConfigSectionPrinters();
 ConfigReport BuildConfigReport(const ReportContext& ctx);
 
 // The printers of this file set (ConfigPrinters.cpp).
-void PrintStartupSection(const ReportContext& ctx, ConfigReport& report);   // "startup"
-void PrintOptSection(const ReportContext& ctx, ConfigReport& report);       // "OPT"
-void PrintListsSection(const ReportContext& ctx, ConfigReport& report);     // "lang.ini" and lists
+void PrintStartupSection(const ReportContext& ctx, ConfigReport& report);      // "startup"
+void PrintOptSection(const ReportContext& ctx, ConfigReport& report);          // "OPT"
+void PrintListsSection(const ReportContext& ctx, ConfigReport& report);        // "lang.ini" and lists
 void PrintMacroLimitsSection(const ReportContext& ctx, ConfigReport& report);  // "macro_limits"
-void PrintTextsSection(const ReportContext& ctx, ConfigReport& report);     // "texts"
+void PrintTextsSection(const ReportContext& ctx, ConfigReport& report);        // "texts"
 
 // Loads the program folder as start-up does for a command (checks that --program-dir exists).
 // On failure returns false with the reason in `error`.

@@ -22,8 +22,11 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
     const app::OptConfig& o = app::gVar.opt;
     std::string families;
     if (o.MsFw) families += "mouse (MsFw=" + std::to_string(o.MsFw) + ")";
-    if (o.KbFw) families += std::string(families.empty() ? "" : ", ") + "keyboard (KbFw=" + std::to_string(o.KbFw) + ")";
-    if (o.PadFw) families += std::string(families.empty() ? "" : ", ") + "pad (PadFw=" + std::to_string(o.PadFw) + ")";
+    if (o.KbFw)
+        families +=
+            std::string(families.empty() ? "" : ", ") + "keyboard (KbFw=" + std::to_string(o.KbFw) + ")";
+    if (o.PadFw)
+        families += std::string(families.empty() ? "" : ", ") + "pad (PadFw=" + std::to_string(o.PadFw) + ")";
     if (families.empty()) families = "no device family";
     const size_t keyCount = app::TextKeys().size();
     const size_t messages = RaisedMessages().size();

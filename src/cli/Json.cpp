@@ -63,11 +63,21 @@ std::string JsonQuote(const std::string& raw) {
     for (char ch : s) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char b[8];
@@ -92,10 +102,18 @@ void JsonValue::DumpTo(std::string& out, int depth) const {
     const std::string pad(static_cast<size_t>(depth + 1) * 2, ' ');
     const std::string closePad(static_cast<size_t>(depth) * 2, ' ');
     switch (m_type) {
-        case Type::Null: out += "null"; break;
-        case Type::Bool: out += m_bool ? "true" : "false"; break;
-        case Type::Int: out += std::to_string(m_int); break;
-        case Type::String: out += JsonQuote(m_str); break;
+        case Type::Null:
+            out += "null";
+            break;
+        case Type::Bool:
+            out += m_bool ? "true" : "false";
+            break;
+        case Type::Int:
+            out += std::to_string(m_int);
+            break;
+        case Type::String:
+            out += JsonQuote(m_str);
+            break;
         case Type::Array: {
             // Arrays of plain values stay on one line.
             bool flat = true;

@@ -8,7 +8,7 @@
 namespace tarsel::cli {
 
 class JsonValue {
-public:
+  public:
     enum class Type { Null, Bool, Int, String, Array, Object };
 
     JsonValue() = default;
@@ -33,14 +33,14 @@ public:
     // Serialises with two-space indentation; strings are escaped, invalid UTF-8 becomes U+FFFD.
     std::string Dump() const;
 
-private:
+  private:
     void DumpTo(std::string& out, int depth) const;
 
     Type m_type = Type::Null;
     bool m_bool = false;
     int64_t m_int = 0;
     std::string m_str;
-    std::vector<JsonValue> m_items;                          // array items
+    std::vector<JsonValue> m_items;                           // array items
     std::vector<std::pair<std::string, JsonValue>> m_fields;  // object fields in insertion order
 };
 

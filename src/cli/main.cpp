@@ -31,7 +31,8 @@ void PrintMainHelp() {
 void PrintCommandHelp(const Command& c) { std::printf("%s\n%s", c.usage, kSharedHelp); }
 
 // Takes the value of an option given as "--name DIR" or "--name=DIR". Returns false when missing.
-bool OptionValue(const std::vector<std::string>& argv, size_t& i, const std::string& name, std::string& value) {
+bool OptionValue(const std::vector<std::string>& argv, size_t& i, const std::string& name,
+                 std::string& value) {
     const std::string& a = argv[i];
     if (a.size() > name.size() && a.compare(0, name.size() + 1, name + "=") == 0) {
         value = a.substr(name.size() + 1);

@@ -362,7 +362,7 @@ std::string VeskEmulator::SaveState() const {
       << "\n";
     for (int m = 0; m < 3; ++m) o << "general" << m + 1 << "=" << ToHex(m_general[m].data(), kGeneralSize) << "\n";
     for (int m = 0; m < 3; ++m) o << "matrix" << m + 1 << "=" << ToHex(m_matrix[m].data(), kMatrixSize) << "\n";
-    for (int m = 0; m < 2; ++m) o << "lod" << m + 1 << "=" << ToHex(m_lod[m].data(), kLodSize) << "\n";
+    for (int m = 0; m < 2; ++m) o << "lodblock" << m + 1 << "=" << ToHex(m_lod[m].data(), kLodSize) << "\n";
     o << "gun=" << ToHex(m_gun.data(), kGunSize) << "\n";
     for (int i = 0; i < kMacroBuffers; ++i) o << "macro" << i + 1 << "=" << ToHex(m_macro[i].data(), kMacroSize) << "\n";
     return o.str();
@@ -407,7 +407,7 @@ bool VeskEmulator::LoadState(const std::string& text, std::string* err) {
     bool ok = true;
     for (int m = 0; m < 3; ++m) ok &= block("general" + std::to_string(m + 1), next.m_general[m].data(), kGeneralSize);
     for (int m = 0; m < 3; ++m) ok &= block("matrix" + std::to_string(m + 1), next.m_matrix[m].data(), kMatrixSize);
-    for (int m = 0; m < 2; ++m) ok &= block("lod" + std::to_string(m + 1), next.m_lod[m].data(), kLodSize);
+    for (int m = 0; m < 2; ++m) ok &= block("lodblock" + std::to_string(m + 1), next.m_lod[m].data(), kLodSize);
     ok &= block("gun", next.m_gun.data(), kGunSize);
     for (int i = 0; i < kMacroBuffers; ++i) ok &= block("macro" + std::to_string(i + 1), next.m_macro[i].data(), kMacroSize);
     if (!ok) return *err = "bad block", false;

@@ -13,11 +13,11 @@ namespace tarsel::app {
 namespace {
 
 constexpr const char* kOpt = "OPT";
-constexpr size_t kTitleChars = 100;     // buffer sizes in characters (value cut to size - 1)
+constexpr size_t kTitleChars = 100;  // buffer sizes in characters (value cut to size - 1)
 constexpr size_t kVerChars = 10;
-constexpr size_t kNameChars = 30;       // FontName, appdir
+constexpr size_t kNameChars = 30;        // FontName, appdir
 constexpr size_t kListValueChars = 260;  // Skins%d / Lang%d values
-constexpr size_t kEntryChars = 30;      // each part of a list entry is stored in 30 characters
+constexpr size_t kEntryChars = 30;       // each part of a list entry is stored in 30 characters
 constexpr int kMaxListEntries = 10;
 
 void Error(const std::string& text) { platform::ShowMessage(text, "Error"); }
@@ -45,8 +45,10 @@ bool ReadListEntries(const platform::IniFile& cfg, const char* format, ListEntry
             return false;
         }
         ListEntry& e = entries[count++];
-        e.name = platform::CutUtf16Units(TrimBlanks(std::string_view(value).substr(0, comma)), kEntryChars - 1);
-        e.folder = platform::CutUtf16Units(TrimBlanks(std::string_view(value).substr(comma + 1)), kEntryChars - 1);
+        e.name =
+            platform::CutUtf16Units(TrimBlanks(std::string_view(value).substr(0, comma)), kEntryChars - 1);
+        e.folder =
+            platform::CutUtf16Units(TrimBlanks(std::string_view(value).substr(comma + 1)), kEntryChars - 1);
     }
     return true;
 }
@@ -61,7 +63,9 @@ void CheckIndex(int& index, int count, const char* message) {
 
 }  // namespace
 
-std::string CfgPath(const std::string& programFolder) { return platform::FindFileNoCase(programFolder, "cfg.ini"); }
+std::string CfgPath(const std::string& programFolder) {
+    return platform::FindFileNoCase(programFolder, "cfg.ini");
+}
 
 void LoadGeneralConfig(const std::string& programFolder, const std::string& desktopFolder) {
     LoadGeneralConfig(platform::IniFile::Load(CfgPath(programFolder)), desktopFolder);
@@ -167,17 +171,19 @@ void LoadLangSkinLists(const platform::IniFile& cfg, const platform::IniFile& la
 }
 
 std::string SkinFolder(const std::string& programFolder) {
+    // Folder names of the program folder are matched without regard to case, like its files.
     const LangSkinLists& l = gVar.lists;
     if (l.nSkins > 0 && l.SkinsIndex >= 0 && l.SkinsIndex < l.nSkins)
-        return programFolder + l.skins[l.SkinsIndex].folder + "/";
-    return programFolder + "skins/";
+        return platform::FindFileNoCase(programFolder, l.skins[l.SkinsIndex].folder) + "/";
+    return platform::FindFileNoCase(programFolder, "skins") + "/";
 }
 
 std::string TextFilePath(const std::string& programFolder) {
     const LangSkinLists& l = gVar.lists;
     if (l.nLangs > 0 && l.LangIndex >= 0 && l.LangIndex < l.nLangs)
         return platform::FindFileNoCase(
-            platform::FindFileNoCase(programFolder, "Text") + "/" + l.langs[l.LangIndex].folder + "/", "text.xml");
+            platform::FindFileNoCase(programFolder, "Text") + "/" + l.langs[l.LangIndex].folder + "/",
+            "text.xml");
     return platform::FindFileNoCase(programFolder, "text.xml");
 }
 

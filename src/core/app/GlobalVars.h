@@ -12,14 +12,14 @@
 namespace tarsel::app {
 
 struct GlobalVars {
-    OptConfig opt;                     // section OPT
-    LangSkinLists lists;               // language and skin lists, lang.ini
-    config::MsConfig ms;               // section MS
-    config::SensorCfg sensors[10];     // SENSOR_1 ... SENSOR_10
-    config::KbConfig kb;               // section KB
-    config::PadConfig pad;             // section PAD
-    config::KeyTables keys;            // default key tables
-    std::string pszTitle;              // window title chosen at start-up: Title, else the text tc_title
+    OptConfig opt;                  // section OPT
+    LangSkinLists lists;            // language and skin lists, lang.ini
+    config::MsConfig ms;            // section MS
+    config::SensorCfg sensors[10];  // SENSOR_1 ... SENSOR_10
+    config::KbConfig kb;            // section KB
+    config::PadConfig pad;          // section PAD
+    config::KeyTables keys;         // default key tables
+    std::string pszTitle;           // window title chosen at start-up: Title, else the text tc_title
 };
 
 extern GlobalVars gVar;
@@ -40,8 +40,8 @@ extern AppPaths gPaths;
 void ClearGlobalVars();
 
 // Current selections: they live outside gVar and keep their values for the whole run.
-extern int g_nCurMode;          // 1..3; anything else: not read yet
-extern int g_nCurDpiLevel[3];   // per mode
-extern int g_nCurLODLevel[3];   // per mode
+extern int g_nCurMode;         // 1..3; anything else: not read yet
+extern int g_nCurDpiLevel[3];  // per mode
+extern int g_nCurLODLevel[3];  // per mode
 
 }  // namespace tarsel::app

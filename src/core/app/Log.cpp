@@ -21,6 +21,7 @@ std::atomic<int> g_debug{0};
 std::string g_logPath;
 std::mutex g_observerMutex;
 std::function<void(const std::string&)> g_observer;
+std::atomic<bool> g_hasObserver{false};
 
 constexpr size_t kLineChars = 512;
 
@@ -63,16 +64,22 @@ void Emit(const std::string& msg) {
     }
     if (g_debug.load() == 0) return;
     switch (g_writer.load()) {
-        case Writer::Debugger: DebuggerWrite(msg); break;
-        case Writer::File: FileWrite(msg); break;
-        case Writer::None: break;
+        case Writer::Debugger:
+            DebuggerWrite(msg);
+            break;
+        case Writer::File:
+            FileWrite(msg);
+            break;
+        case Writer::None:
+            break;
     }
 }
 
 }  // namespace
 
 void Log(const char* fmt, ...) {
-    if (g_writer.load() == Writer::None) return;
+    // Debug 0 without an observer costs one test per call.
+    if (g_writer.load() == Writer::None || (g_debug.load() == 0 && !g_hasObserver.load())) return;
     va_list ap;
     va_start(ap, fmt);
     std::string msg = Format(fmt, ap);
@@ -84,7 +91,8 @@ void HexDump(const void* data, size_t len, int bytesPerLine, const char* prefix)
     if (g_debug.load() == 0 || !data || len == 0) return;
     const auto* p = static_cast<const unsigned char*>(data);
     // "prefix " starts a line; it is cut so that at least one byte value still fits.
-    const std::string start = prefix ? platform::CutUtf16Units(std::string(prefix) + " ", kLineChars - 1 - 3) : "";
+    const std::string start =
+        prefix ? platform::CutUtf16Units(std::string(prefix) + " ", kLineChars - 1 - 3) : "";
     std::string line = start;
     int onLine = 0;
     for (size_t i = 0; i < len; ++i) {
@@ -142,7 +150,7 @@ void SetupLog(int debug, const std::string& desktopFolder) {
         return;
     }
     std::fclose(f);
-    struct stat st{};
+    struct stat st {};
     if (stat(g_logPath.c_str(), &st) == 0 && st.st_size > 512000) {
         if (FILE* t = std::fopen(g_logPath.c_str(), "wb")) std::fclose(t);
     }
@@ -160,6 +168,7 @@ std::string LogFilePath() { return g_logPath; }
 void SetLogObserver(std::function<void(const std::string&)> observer) {
     std::lock_guard lock(g_observerMutex);
     g_observer = std::move(observer);
+    g_hasObserver.store(static_cast<bool>(g_observer));
 }
 
 }  // namespace tarsel::app

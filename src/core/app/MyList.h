@@ -9,7 +9,7 @@
 namespace tarsel::app {
 
 class CMyList {
-public:
+  public:
     static constexpr int kModeOwns = 16;
     static constexpr int kModeBorrows = 17;
 
@@ -45,7 +45,7 @@ public:
     Node* Head() const { return m_head; }
     Node* Tail() const { return m_tail; }
 
-private:
+  private:
     int m_mode = kModeBorrows;
     int m_count = 0;
     ReleaseFn m_release = nullptr;

@@ -24,7 +24,8 @@ bool CreateFolderChain(const std::string& path) {
     for (size_t i = 1; i <= path.size(); ++i) {
         if (i == path.size() || path[i] == '/') {
             std::string part = path.substr(0, i);
-            if (!part.empty() && !platform::DirectoryExists(part) && !platform::CreateFolder(part)) return false;
+            if (!part.empty() && !platform::DirectoryExists(part) && !platform::CreateFolder(part))
+                return false;
         }
     }
     return true;
@@ -56,12 +57,14 @@ StartupResult RunStartup(const StartupOptions& options) {
     r.cfgPath = CfgPath(r.programFolder);
     r.cfgFound = platform::FileExists(r.cfgPath);
     const platform::IniFile cfg = platform::IniFile::Load(r.cfgPath);
-    r.desktopFolder = options.desktopDir ? platform::WithSlash(*options.desktopDir) : platform::DesktopFolder();
+    r.desktopFolder =
+        options.desktopDir ? platform::WithSlash(*options.desktopDir) : platform::DesktopFolder();
     LoadGeneralConfig(cfg, r.desktopFolder);
 
-    // User data folder: base + appdir + '/'. The product folder is one level below the base.
+    // User data folder: base + appdir + '/', one level below the base (the base itself when appdir
+    // is empty, which has been reported).
     r.userDataBase = platform::UserDataBase(options.dataDir);
-    r.userDataFolder = r.userDataBase + gVar.opt.appdir + "/";
+    r.userDataFolder = gVar.opt.appdir.empty() ? r.userDataBase : r.userDataBase + gVar.opt.appdir + "/";
     CreateFolderChain(r.userDataBase);
     r.userDataFolderReady = platform::CreateFolder(r.userDataFolder);
 
@@ -94,8 +97,8 @@ StartupResult RunStartup(const StartupOptions& options) {
         if (platform::FileExists(font)) r.fontFile = font;
     }
 
-    gPaths = AppPaths{r.programFolder, r.userDataFolder, r.skinFolder, r.desktopFolder, r.versionCaption,
-                      r.instanceName};
+    gPaths = AppPaths{r.programFolder, r.userDataFolder, r.skinFolder,
+                      r.desktopFolder, r.versionCaption, r.instanceName};
     return r;
 }
 

@@ -21,8 +21,8 @@ struct StartupResult {
     std::string programFolder;  // ends with '/'
     std::string cfgPath;        // cfg.ini as found (it may not exist)
     bool cfgFound = false;
-    std::string userDataBase;    // XDG data folder or --data-dir, ends with '/'
-    std::string userDataFolder;  // userDataBase + appdir + '/'
+    std::string userDataBase;          // XDG data folder or --data-dir, ends with '/'
+    std::string userDataFolder;        // userDataBase + appdir + '/'
     bool userDataFolderReady = false;  // exists after start-up
     std::string desktopFolder;
     std::string textPath;  // the language file used

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <pugixml.hpp>
+#include <unordered_map>
 
 #include "core/platform/Folders.h"
 #include "core/platform/IniFile.h"
@@ -28,23 +29,46 @@ void AddFamily(std::vector<std::string>& keys, const char* format, int count) {
 std::vector<std::string> BuildKeys() {
     std::vector<std::string> k;
     for (const char* s :
-         {"tc_title",    "tc_mutex",    "tc_config",   "tc_exit",      "tc_version",    "tc_web",     "tc_facebook",
-          "tc_twitter",  "tc_restore",  "tc_ok",       "tc_cancel",    "tc_apply",      "tc_protitle", "tc_proname",
-          "tc_tips2",    "tc_click",    "tc_menu",     "tc_middle",    "tc_forward",    "tc_back",    "tc_scrollup",
-          "tc_scrolldown", "tc_dclick", "tc_mac_def",  "tc_key_off",   "tc_combokey",   "tc_media",   "tc_snipe",
-          "tc_reportsw", "tc_three",    "tc_rgb",      "tc_rgbsw",     "tc_stroke",     "tc_mdsw",    "tc_titlt1",
-          "tc_titlt2",   "tc_dpi",      "tc_dpiadd",   "tc_dpisub",    "tc_dpiloop",    "tc_customkey", "tc_hz",
+         {"tc_title",    "tc_mutex",    "tc_config",   "tc_exit",       "tc_version",   "tc_web",
+          "tc_facebook", "tc_twitter",  "tc_restore",  "tc_ok",         "tc_cancel",    "tc_apply",
+          "tc_protitle", "tc_proname",  "tc_tips2",    "tc_click",      "tc_menu",      "tc_middle",
+          "tc_forward",  "tc_back",     "tc_scrollup", "tc_scrolldown", "tc_dclick",    "tc_mac_def",
+          "tc_key_off",  "tc_combokey", "tc_media",    "tc_snipe",      "tc_reportsw",  "tc_three",
+          "tc_rgb",      "tc_rgbsw",    "tc_stroke",   "tc_mdsw",       "tc_titlt1",    "tc_titlt2",
+          "tc_dpi",      "tc_dpiadd",   "tc_dpisub",   "tc_dpiloop",    "tc_customkey", "tc_hz",
           "tc_keysnipe", "tc_keysnipe2"})
         k.emplace_back(s);
     AddFamily(k, "tc_chiji%d", 20);
-    for (const char* s : {"tc_fire",           "tc_fire1",           "tc_fire2",         "tc_fire3",
-                          "tc_PL",             "tc_stop",            "tc_pre_media",     "tc_next_media",
-                          "tc_vol_up",         "tc_vol_dw",          "tc_mute",          "tc_kbmedia_stop",
-                          "tc_kbmedia_search", "tc_kbmedia_mail",    "tc_kbmedia_main",  "tc_kbmedia_explore",
-                          "tc_kbmedia_cal",    "tc_kbmedia_refresh", "tc_kbmedia_favor", "tc_kbmedia_msel",
-                          "tc_macro",          "tc_macro_stop",      "tc_macro_start",   "tc_macro_list",
-                          "tc_macro_key_list", "tc_macro_auto",      "tc_macro_loop",    "tc_macro_loop1",
-                          "tc_macro_loop2",    "tc_macro_loop3"})
+    for (const char* s : {"tc_fire",
+                          "tc_fire1",
+                          "tc_fire2",
+                          "tc_fire3",
+                          "tc_PL",
+                          "tc_stop",
+                          "tc_pre_media",
+                          "tc_next_media",
+                          "tc_vol_up",
+                          "tc_vol_dw",
+                          "tc_mute",
+                          "tc_kbmedia_stop",
+                          "tc_kbmedia_search",
+                          "tc_kbmedia_mail",
+                          "tc_kbmedia_main",
+                          "tc_kbmedia_explore",
+                          "tc_kbmedia_cal",
+                          "tc_kbmedia_refresh",
+                          "tc_kbmedia_favor",
+                          "tc_kbmedia_msel",
+                          "tc_macro",
+                          "tc_macro_stop",
+                          "tc_macro_start",
+                          "tc_macro_list",
+                          "tc_macro_key_list",
+                          "tc_macro_auto",
+                          "tc_macro_loop",
+                          "tc_macro_loop1",
+                          "tc_macro_loop2",
+                          "tc_macro_loop3"})
         k.emplace_back(s);
     AddFamily(k, "tc_macro_msg%d", 36);
     AddFamily(k, "tc_msg%d", 30);
@@ -56,7 +80,8 @@ std::vector<std::string> BuildKeys() {
     AddFamily(k, "tc_kb_led%d", 17);
     AddFamily(k, "tc_pad_led%d", 15);
     AddFamily(k, "tc_game_mode%d", 10);
-    for (const char* s : {"tc_brightness", "tc_speed", "tc_direct", "tc_fixline", "tc_debounce"}) k.emplace_back(s);
+    for (const char* s : {"tc_brightness", "tc_speed", "tc_direct", "tc_fixline", "tc_debounce"})
+        k.emplace_back(s);
     AddFamily(k, "tc_adv_str%d", 15);
     AddFamily(k, "tc_bullet%d", 20);
     AddFamily(k, "tc_hw%d", 4);
@@ -100,7 +125,9 @@ std::string AttributeValue(std::string_view tag, std::string_view name) {
             return std::string(tag.substr(i + 1, close - i - 1));
         }
         size_t end = i;
-        while (end < tag.size() && !IsBlank(tag[end]) && tag[end] != ';' && tag[end] != '>' && tag[end] != '/') ++end;
+        while (end < tag.size() && !IsBlank(tag[end]) && tag[end] != ';' && tag[end] != '>' &&
+               tag[end] != '/')
+            ++end;
         return std::string(tag.substr(i, end - i));
     }
     return {};
@@ -121,11 +148,13 @@ std::string DeclaredMetaCharset(std::string_view head) {
     size_t h = FindNoCase(head, "<head");
     if (h == std::string_view::npos) return {};
     size_t headEnd = FindNoCase(head, "</head", h);
-    std::string_view region = head.substr(h, headEnd == std::string_view::npos ? std::string_view::npos : headEnd - h);
+    std::string_view region =
+        head.substr(h, headEnd == std::string_view::npos ? std::string_view::npos : headEnd - h);
     size_t m = 0;
     while ((m = FindNoCase(region, "<meta", m)) != std::string_view::npos) {
         size_t close = region.find('>', m);
-        std::string_view tag = region.substr(m, close == std::string_view::npos ? std::string_view::npos : close - m);
+        std::string_view tag =
+            region.substr(m, close == std::string_view::npos ? std::string_view::npos : close - m);
         m += 5;
         std::string direct = AttributeValue(tag, "charset");
         if (!direct.empty() && FindNoCase(tag, "http-equiv") == std::string_view::npos) return direct;
@@ -151,7 +180,8 @@ bool KnownToIconv(const std::string& name) {
 // matching places; a declaration readable as 8-bit text cannot be a 16-bit encoding.
 std::string ResolveDeclared(std::string declared, std::string_view bytes) {
     std::string n = platform::ToLowerAscii(declared);
-    const bool wide16 = n.rfind("utf-16", 0) == 0 || n.rfind("utf16", 0) == 0 || n == "unicode" || n == "ucs-2";
+    const bool wide16 =
+        n.rfind("utf-16", 0) == 0 || n.rfind("utf16", 0) == 0 || n == "unicode" || n == "ucs-2";
     const bool wide32 = n.rfind("utf-32", 0) == 0 || n.rfind("utf32", 0) == 0 || n == "ucs-4";
     if (wide16 || wide32) {
         const size_t unit = wide16 ? 2 : 4;
@@ -178,17 +208,18 @@ std::string TextContent(pugi::xml_node node) {
     return out;
 }
 
-// Looks a key up: the first `config` child of the root, then `config` children nested inside it.
-bool LookUp(const pugi::xml_document& doc, const std::string& key, std::string& text) {
+// The text of every element a key lookup can reach: the children of the first `config` child of
+// the root, then those of the `config` elements nested inside it, one level after the other. The
+// outermost `config` holding a name wins, and within it the first element of that name. Walking
+// the chain once keeps a deeply nested file from costing one walk per key.
+std::unordered_map<std::string, std::string> ReachableTexts(const pugi::xml_document& doc) {
+    std::unordered_map<std::string, std::string> texts;
     pugi::xml_node root = doc.document_element();
-    if (!root) return false;
-    for (pugi::xml_node cfg = root.child("config"); cfg; cfg = cfg.child("config")) {
-        if (pugi::xml_node n = cfg.child(key.c_str())) {
-            text = TextContent(n);
-            return true;
-        }
-    }
-    return false;
+    if (!root) return texts;
+    for (pugi::xml_node cfg = root.child("config"); cfg; cfg = cfg.child("config"))
+        for (pugi::xml_node n = cfg.first_child(); n; n = n.next_sibling())
+            if (n.type() == pugi::node_element) texts.emplace(n.name(), TextContent(n));
+    return texts;
 }
 
 }  // namespace
@@ -244,11 +275,12 @@ int LoadTextsFromBytes(std::string_view bytes) {
     pugi::xml_document doc;
     // Parse problems are not looked at: whatever was parsed before the problem is used.
     doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    const auto texts = ReachableTexts(doc);
     int found = 0;
     for (const std::string& key : TextKeys()) {
-        std::string value;
-        if (LookUp(doc, key, value)) ++found;
-        SetText(key, std::move(value));
+        auto it = texts.find(key);
+        if (it != texts.end()) ++found;
+        SetText(key, it != texts.end() ? it->second : std::string());
     }
     return found;
 }

@@ -78,8 +78,10 @@ void BuildMouseKeyTablesImpl(bool bCheckLayout) {
     int32_t rows[kMsKeysPerTable][4];
     for (int k = 0; k < kMsKeysPerTable; ++k) {
         if (k < n) {
-            const int top = a + k * (g + kKeyRowHeight);
-            const int32_t rc[4] = {kKeyRowLeft, top, kKeyRowRight, top + kKeyRowHeight};
+            // 64-bit arithmetic: any KEYY/KEYH from cfg.ini gives some rectangle, never an overflow.
+            const int64_t top = a + int64_t{k} * (int64_t{g} + kKeyRowHeight);
+            const int32_t rc[4] = {kKeyRowLeft, static_cast<int32_t>(top), kKeyRowRight,
+                                   static_cast<int32_t>(top + kKeyRowHeight)};
             std::copy(rc, rc + 4, rows[k]);
         } else {
             std::copy(rows[k - n], rows[k - n] + 4, rows[k]);  // the list repeats every n keys
@@ -87,8 +89,9 @@ void BuildMouseKeyTablesImpl(bool bCheckLayout) {
     }
 
     static const keys::KeyInfo kEmpty[kMsKeyTables][kMsKeysPerTable] = {};
-    const keys::KeyInfo(*src)[kMsKeysPerTable] =
-        kt.keycfg.magic == kKeyCfgMagic ? kt.keycfg.keys : s ? s->keys : kEmpty;
+    const keys::KeyInfo(*src)[kMsKeysPerTable] = kt.keycfg.magic == kKeyCfgMagic ? kt.keycfg.keys
+                                                 : s                             ? s->keys
+                                                                                 : kEmpty;
     for (int t = 0; t < kMsKeyTables; ++t) {
         for (int k = 0; k < kMsKeysPerTable; ++k) {
             keys::KeyInfo ki = src[t][k];
@@ -107,15 +110,35 @@ void BuildMouseKeyTablesImpl(bool bCheckLayout) {
 
 bool ModifierKeyRule(uint8_t vk, uint8_t& modBit, uint8_t& storedCode) {
     switch (vk) {
-        case 16: case 160: modBit = 0x02, storedCode = 16; return true;
-        case 17: case 162: modBit = 0x01, storedCode = 17; return true;
-        case 18: case 164: modBit = 0x04, storedCode = 18; return true;
-        case 91: modBit = 0x08, storedCode = 91; return true;
-        case 92: modBit = 0x80, storedCode = 92; return true;
-        case 161: modBit = 0x20, storedCode = 161; return true;
-        case 163: modBit = 0x10, storedCode = 163; return true;
-        case 165: modBit = 0x40, storedCode = 165; return true;
-        default: return false;
+        case 16:
+        case 160:
+            modBit = 0x02, storedCode = 16;
+            return true;
+        case 17:
+        case 162:
+            modBit = 0x01, storedCode = 17;
+            return true;
+        case 18:
+        case 164:
+            modBit = 0x04, storedCode = 18;
+            return true;
+        case 91:
+            modBit = 0x08, storedCode = 91;
+            return true;
+        case 92:
+            modBit = 0x80, storedCode = 92;
+            return true;
+        case 161:
+            modBit = 0x20, storedCode = 161;
+            return true;
+        case 163:
+            modBit = 0x10, storedCode = 163;
+            return true;
+        case 165:
+            modBit = 0x40, storedCode = 165;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -165,10 +188,12 @@ int LoadMouseKeyTable(const platform::IniFile& cfg, std::string_view section, in
                         if (idx < std::size(ms.GunValue))
                             e = ms.GunValue[idx];
                         else
-                            app::Log("%s K%d_%d: no GunValue for preset 0x%x", std::string(section).c_str(), k + 1,
-                                     table, d);
+                            app::Log("%s K%d_%d: no GunValue for preset 0x%x", std::string(section).c_str(),
+                                     k + 1, table, d);
                     }
-                    const uint32_t f = d > 0xFFFFFF ? d >> 24 : ms.ShootSpeed > 1 ? static_cast<uint32_t>(ms.ShootSpeed) : 25;
+                    const uint32_t f = d > 0xFFFFFF        ? d >> 24
+                                       : ms.ShootSpeed > 1 ? static_cast<uint32_t>(ms.ShootSpeed)
+                                                           : 25;
                     ki.Param = (f << 24) | (e << 16) | (d & 0xFF);
                     const uint32_t colour = (d >> 8) & 0xF;
                     ki.PresetValue = colour < std::size(ms.GunColor) ? ms.GunColor[colour] : 0;
@@ -347,7 +372,8 @@ KeyCfgImportResult ImportKeyConfig(const std::string& path, const std::string& u
         for (const auto& slot : file->macroSlots)
             if (slotHandler(slot, sizeof slot)) ++res.nMacros;
     // Only the 27748 bytes of the configuration are kept, so the saved file is read at next start.
-    if (!WriteKeyCfgFile(userDataFolder + "keycfg.kyg", *file)) app::Log("Write keycfg failed: %s", path.c_str());
+    if (!WriteKeyCfgFile(userDataFolder + "keycfg.kyg", *file))
+        app::Log("Write keycfg failed: %s", path.c_str());
     app::gVar.keys.keycfg = *file;
     // Captions and hardware indexes stay those of cfg.ini (the file's tables are profile tables).
     BuildMouseKeyTablesImpl(false);

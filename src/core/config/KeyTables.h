@@ -13,7 +13,7 @@
 
 namespace tarsel::config {
 
-constexpr int kMsKeyTables = 3;    // one per mode
+constexpr int kMsKeyTables = 3;  // one per mode
 constexpr int kMsKeysPerTable = 21;
 constexpr int kKbKeyRecords = 150;
 constexpr int kGestKeys = 10;
@@ -24,16 +24,16 @@ constexpr int kFnSlotPick = 255;  // while loading: a free slot is to be chosen
 // One keyboard key: the first 36 bytes have the layout of a KeyInfo (base layer), the rest holds
 // the Fn layer. Every byte not named is zero.
 struct KbKeyRecord {
-    uint32_t FunID = 0;            // base layer function
-    int32_t rcKey[4] = {};         // key on the keyboard picture: left, top, right, bottom
-    uint32_t nMatrix = 0;          // matrix index 0..149
+    uint32_t FunID = 0;     // base layer function
+    int32_t rcKey[4] = {};  // key on the keyboard picture: left, top, right, bottom
+    uint32_t nMatrix = 0;   // matrix index 0..149
     uint8_t reserved1[4] = {};
-    uint8_t Modifiers = 0;         // base layer
+    uint8_t Modifiers = 0;  // base layer
     uint8_t Key1 = 0;
     uint8_t reserved2 = 0;
-    uint8_t ModKey = 0;            // modifier key code when the key itself is a modifier
+    uint8_t ModKey = 0;  // modifier key code when the key itself is a modifier
     uint32_t Param = 0;
-    int32_t nFnSlot = kFnSlotNone; // -1 none, 0..47 the slot
+    int32_t nFnSlot = kFnSlotNone;  // -1 none, 0..47 the slot
     uint32_t FnFunID = 0;
     uint8_t reserved3[24] = {};
     uint8_t FnModifiers = 0;
@@ -41,14 +41,14 @@ struct KbKeyRecord {
     uint8_t reserved4 = 0;
     uint8_t FnModKey = 0;
     uint32_t FnParam = 0;
-    uint32_t nMatrix2 = 0;         // second matrix index 0..149
+    uint32_t nMatrix2 = 0;  // second matrix index 0..149
     uint8_t reserved5[8] = {};
 };
 
 // The saved key configuration (keycfg.kyg, .kyg exports): exactly 27748 bytes, little-endian.
 struct KeyCfgFile {
-    uint32_t magic = 0;                       // kKeyCfgMagic
-    uint8_t macroSlots[15][1480] = {};        // macro file images; a slot without the macro magic is empty
+    uint32_t magic = 0;                 // kKeyCfgMagic
+    uint8_t macroSlots[15][1480] = {};  // macro file images; a slot without the macro magic is empty
     keys::KeyInfo keys[kMsKeyTables][kMsKeysPerTable] = {};  // the three mouse key tables
 };
 #pragma pack(pop)
@@ -78,9 +78,9 @@ static_assert(offsetof(KeyCfgFile, keys) == kKeyCfgKeysOffset);
 // Run-time key tables (part of gVar).
 struct KeyTables {
     keys::KeyInfo msKeys[kMsKeyTables][kMsKeysPerTable] = {};  // mouse default key tables, per mode
-    KbKeyRecord g_defKEY[kKbKeyRecords];                        // keyboard keys
-    int nKbKeys = 0;                                            // accepted KBKEY lines
-    keys::KeyInfo gestKeys[kGestKeys] = {};                     // gesture keys
+    KbKeyRecord g_defKEY[kKbKeyRecords];                       // keyboard keys
+    int nKbKeys = 0;                                           // accepted KBKEY lines
+    keys::KeyInfo gestKeys[kGestKeys] = {};                    // gesture keys
     uint32_t nCustomKeyValue = 0;  // Param of the last configured custom key (0x080000AD) line
     KeyCfgFile keycfg;             // keycfg.kyg as read at start-up (all zero when not read)
 };

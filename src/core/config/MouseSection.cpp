@@ -19,8 +19,8 @@ constexpr size_t kShortValueChars = 50;  // values of at most 49 characters
 constexpr size_t kStepListChars = 1040;  // DPI step and code lists
 
 // Lighting option defaults: variant palettes and option integers per record (1..12).
-const app::Colour kPaletteA[10] = {255, 16711680, 65280, 16711808, 247546, 6947834, 16384250, 16777215, 16448000,
-                                   16416768};
+const app::Colour kPaletteA[10] = {255,     16711680, 65280,    16711808, 247546,
+                                   6947834, 16384250, 16777215, 16448000, 16416768};
 const app::Colour kPaletteB[10] = {255, 16711680, 65280, 16711808, 247546, 6947834, 16384250, 16777215, 0, 0};
 const app::Colour kPaletteC[10] = {255, 65280, 16711680, 16776960, 65535, 16711935, 16777215, 33023, 0, 0};
 
@@ -33,16 +33,34 @@ const LedOptDefault kLedOptA[12] = {{true, {1, 0, 1, 0, 0}}, {true, {0, 1, 0, 0,
                                     {true, {1, 0, 0, 0, 0}}, {true, {1, 0, 0, 0, 0}}, {true, {0, 0, 0, 0, 8}},
                                     {true, {0, 0, 0, 0, 2}}, {true, {1, 0, 0, 0, 0}}, {true, {1, 0, 0, 0, 0}},
                                     {true, {1, 0, 0, 0, 0}}, {true, {0, 0, 0, 0, 0}}, kUnused};
-const LedOptDefault kLedOptB[12] = {{true, {1, 0, 1, 0, 0}}, {true, {0, 1, 0, 0, 1}}, {true, {1, 0, 0, 0, 7}},
-                                    {true, {1, 0, 0, 0, 0}}, {true, {1, 0, 0, 0, 0}}, {true, {0, 0, 0, 0, 8}},
-                                    {true, {0, 0, 0, 0, 2}}, {true, {1, 0, 0, 0, 0}}, {true, {1, 0, 0, 0, 0}},
-                                    {true, {1, 0, 0, 0, 0}}, {true, {1, 0, 0, 0, 0}}, {true, {0, 0, 0, 0, 0}}};
-const LedOptDefault kLedOptC1[12] = {{true, {0, 1, 0, 1, 1}}, {true, {1, 0, 0, 0, 7}}, {true, {1, 0, 0, 0, 0}},
-                                     {true, {1, 0, 0, 0, 0}}, {true, {0, 0, 0, 0, 0}}, kUnused, kUnused, kUnused,
-                                     kUnused, kUnused, kUnused, kUnused};
-const LedOptDefault kLedOptC2[12] = {{true, {0, 1, 0, 0, 1}}, {true, {1, 0, 0, 0, 1}}, {true, {1, 0, 0, 0, 0}},
-                                     {true, {0, 0, 0, 0, 0}}, kUnused, kUnused, kUnused, kUnused,
-                                     kUnused, kUnused, kUnused, kUnused};
+const LedOptDefault kLedOptB[12] = {
+    {true, {1, 0, 1, 0, 0}}, {true, {0, 1, 0, 0, 1}}, {true, {1, 0, 0, 0, 7}}, {true, {1, 0, 0, 0, 0}},
+    {true, {1, 0, 0, 0, 0}}, {true, {0, 0, 0, 0, 8}}, {true, {0, 0, 0, 0, 2}}, {true, {1, 0, 0, 0, 0}},
+    {true, {1, 0, 0, 0, 0}}, {true, {1, 0, 0, 0, 0}}, {true, {1, 0, 0, 0, 0}}, {true, {0, 0, 0, 0, 0}}};
+const LedOptDefault kLedOptC1[12] = {{true, {0, 1, 0, 1, 1}},
+                                     {true, {1, 0, 0, 0, 7}},
+                                     {true, {1, 0, 0, 0, 0}},
+                                     {true, {1, 0, 0, 0, 0}},
+                                     {true, {0, 0, 0, 0, 0}},
+                                     kUnused,
+                                     kUnused,
+                                     kUnused,
+                                     kUnused,
+                                     kUnused,
+                                     kUnused,
+                                     kUnused};
+const LedOptDefault kLedOptC2[12] = {{true, {0, 1, 0, 0, 1}},
+                                     {true, {1, 0, 0, 0, 1}},
+                                     {true, {1, 0, 0, 0, 0}},
+                                     {true, {0, 0, 0, 0, 0}},
+                                     kUnused,
+                                     kUnused,
+                                     kUnused,
+                                     kUnused,
+                                     kUnused,
+                                     kUnused,
+                                     kUnused,
+                                     kUnused};
 
 std::string Format(const char* fmt, int a) {
     char buf[128];
@@ -123,7 +141,8 @@ void ReadMsKeys(const platform::IniFile& cfg, MsConfig& ms, int msFw) {
     ms.HideDpiSw = I("HideDpiSw", 0);
     ms.ShowLOD = I("ShowLOD", 0);
     ms.ShowDebounce = I("ShowDebounce", 0);
-    if (auto v = ReadByteList(cfg, kMs, "DebounceVal", 10, 12); !v.empty()) ms.nDebounceVal = Store(ms.DebounceVal, v);
+    if (auto v = ReadByteList(cfg, kMs, "DebounceVal", 10, 12); !v.empty())
+        ms.nDebounceVal = Store(ms.DebounceVal, v);
     ms.ShowReaction = I("ShowReaction", 0);
     ms.ShowOneStream = I("ShowOneStream", 0);
     ms.ShowPUBGMenu = I("ShowPUBGMenu", 1);
@@ -211,7 +230,8 @@ void ReadMsKeys(const platform::IniFile& cfg, MsConfig& ms, int msFw) {
         ms.SnipMenu[1] = 15;  // the menu holds at most 15 entries
     }
     // The entries follow the two leading bytes; never count more than were given.
-    if (ms.nSnipMenu >= 2) ms.SnipMenu[1] = static_cast<uint8_t>(std::min<int>(ms.SnipMenu[1], ms.nSnipMenu - 2));
+    if (ms.nSnipMenu >= 2)
+        ms.SnipMenu[1] = static_cast<uint8_t>(std::min<int>(ms.SnipMenu[1], ms.nSnipMenu - 2));
     if (cfg.HasKey(kMs, "PSD")) {
         std::vector<uint8_t> psd = ReadByteList(cfg, kMs, "PSD", 16, 16);
         if (psd.size() == 4) {
@@ -247,7 +267,8 @@ void ReadMsKeys(const platform::IniFile& cfg, MsConfig& ms, int msFw) {
                 platform::ShowMessage("GunValue number!=21", "Error");
         }
     }
-    ms.nShowUsbRateForPUBG = Store(ms.ShowUsbRateForPUBG, ReadNumberList(cfg, kMs, "ShowUsbRateForPUBG", 16, 4));
+    ms.nShowUsbRateForPUBG =
+        Store(ms.ShowUsbRateForPUBG, ReadNumberList(cfg, kMs, "ShowUsbRateForPUBG", 16, 4));
     ms.Sensor = I("Sensor", 0x3050);
 }
 
@@ -261,7 +282,8 @@ bool LoadSensorSection(const platform::IniFile& cfg, int n, SensorCfg& rec, cons
     BuiltinSensor* chip = FindBuiltinSensor(rec.Sensor);
     if (!chip || chip->nSteps <= 0) {
         char text[160];
-        std::snprintf(text, sizeof text, "Error, Sensor vaulue of %s section is 0x%x", sec.c_str(), rec.Sensor);
+        std::snprintf(text, sizeof text, "Error, Sensor vaulue of %s section is 0x%x", sec.c_str(),
+                      rec.Sensor);
         platform::ShowMessage(text, "Error");
         rec.nLoadState = 1;
         return false;

@@ -87,7 +87,7 @@ struct MsConfig {
     uint8_t KeySwVkMatrix[3] = {};
     int nKeySwVkMatrix = 0;
     int KbIC = kKbIcTolm;  // family code of the attached keyboard (kKbIcTolm or kKbIcPirn)
-    int KbVID = 0;  // section KB, read only with an attached keyboard
+    int KbVID = 0;         // section KB, read only with an attached keyboard
     int KbPID = 0;
     app::Colour clrChijiBkg = 10316292;
     app::Colour clrDpiMark = 255;
@@ -106,7 +106,7 @@ struct MsConfig {
     uint8_t SnipMenu[28] = {};
     int nSnipMenu = 0;
     uint8_t PSD[4] = {};  // device identity code
-    PickColorEntry PickColor[15] = {{255, 1}, {65280, 2}, {16711680, 3}, {16776960, 4},
+    PickColorEntry PickColor[15] = {{255, 1},   {65280, 2},    {16711680, 3}, {16776960, 4},
                                     {65535, 5}, {16711935, 6}, {16777215, 7}};
     int nPickColor = 7;
     app::Colour GunColor[10] = {255, 16711680, 65280, 16776960, 16711935, 65535, 16777215};

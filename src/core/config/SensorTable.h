@@ -19,10 +19,10 @@ constexpr int kSensorSections = 10;
 
 // One chip of the built-in table.
 struct BuiltinSensor {
-    int nSensor = 0;                    // chip code, e.g. 0x3360
-    int nSteps = 0;                     // number of DPI steps, at most kMaxDpiSteps
-    int nDpi[kMaxDpiSteps] = {};        // ascending; entries past nSteps are 0
-    uint8_t hwCode[kMaxDpiSteps] = {};  // code sent to the device for each step
+    int nSensor = 0;                      // chip code, e.g. 0x3360
+    int nSteps = 0;                       // number of DPI steps, at most kMaxDpiSteps
+    int nDpi[kMaxDpiSteps] = {};          // ascending; entries past nSteps are 0
+    uint8_t hwCode[kMaxDpiSteps] = {};    // code sent to the device for each step
     uint8_t lockCode[kMaxDpiSteps] = {};  // code used with the DPI lock menu on
 };
 
@@ -34,14 +34,14 @@ struct SensorCfg {
     int DPI[kMaxDpiLevels] = {};
     app::Colour DC[kMaxDpiLevels] = {};
     int DPIH = 14;
-    int nModes = 3;  // MDNUM 3, 6, 9 -> 1, 2, 3
-    int nKeys = 7;   // KM / 2, 1..21
+    int nModes = 3;                             // MDNUM 3, 6, 9 -> 1, 2, 3
+    int nKeys = 7;                              // KM / 2, 1..21
     keys::KeyInfo keys[3][kMaxMouseKeys] = {};  // default key function per mode and key
-    int KEYY = 10;   // y of the first row of the key list
-    int KEYH = 6;    // extra space between rows (rows are 24 high)
+    int KEYY = 10;                              // y of the first row of the key list
+    int KEYH = 6;                               // extra space between rows (rows are 24 high)
     int MOUSEX = 360;
     int MOUSEY = 50;
-    int DR[3] = {0x500, 0x500, 0x500};  // default report rate of mode 1, 2, 3
+    int DR[3] = {0x500, 0x500, 0x500};            // default report rate of mode 1, 2, 3
     int RATE[4] = {0x125, 0x250, 0x500, 0x1000};  // offered report rates; 0 = left out
     int KeyMask = 0;
     app::Rect Mark[kMaxMouseKeys] = {};  // key areas on the mouse picture
@@ -84,5 +84,12 @@ SensorCfg* FindSensorCfg(int sensorCode);
 // Makes `sensorCode` current and points pSensorCfg at its record; when none has the code
 // pSensorCfg becomes null and "set_cur_sensor:  pSensorCfg=null for 0x%04x" is shown.
 void set_cur_sensor(int sensorCode);
+
+// The device search hands over the sensor type number the mouse reports. Type numbers without a
+// chip change nothing. With MS AutoSw the reported chip becomes current when a section describes
+// it, else "Sensor %04x is not supported"; without AutoSw a chip other than the current one gives
+// "Sensor unmatch: dev=0x%04x, cfg=0x%04x". Returns false when the device is to be treated as not
+// found; `bChanged` (optional) tells whether the current sensor changed.
+bool AcceptDeviceSensor(int nType, bool* bChanged = nullptr);
 
 }  // namespace tarsel::config

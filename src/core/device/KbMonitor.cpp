@@ -90,8 +90,12 @@ bool KbMonitor::Pass() {
         if (m_h.compare_exchange_strong(h, kNoHandle)) m_lib->CloseHandle(h);
         return true;
     }
-    if (st != ReadStatus::kData) return true;
-    app::Log("Buffer= %x %x, NumberOfBytesRead=%d", buf[1], buf[2], static_cast<int>(got));
+    if (st == ReadStatus::kImmediate)
+        app::Log("2 Buffer= %x %x, NumberOfBytesRead=%d", buf[1], buf[2], static_cast<int>(got));
+    else if (st == ReadStatus::kData)
+        app::Log("Buffer= %x %x, NumberOfBytesRead=%d", buf[1], buf[2], static_cast<int>(got));
+    else
+        return true;
     if (buf[0] != kKbMonReportId) return true;
     int index = KbMonitorKeySet(buf, m_keys);
     if (index < 0 || !m_switcher) return true;

@@ -25,6 +25,10 @@ PassResult VeskListenerPass(const ListenerBlock& b) {
     uint32_t got = 0;
     ReadStatus st = b.lib->ReadReport(h, buf, b.readLen, b.stopFd, &got);
     switch (st) {
+        case ReadStatus::kImmediate:
+            app::Log("2 Buffer= %x %x %x %x, NumberOfBytesRead=%d", buf[1], buf[2], buf[3], buf[4],
+                     static_cast<int>(got));
+            break;
         case ReadStatus::kData:
             app::Log("Buffer= %x %x %x %x, NumberOfBytesRead=%d", buf[1], buf[2], buf[3], buf[4], static_cast<int>(got));
             break;

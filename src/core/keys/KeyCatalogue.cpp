@@ -12,39 +12,37 @@ namespace {
 
 using app::Text;
 
-// Fixed key names. 0xF0..0xF4 (mouse buttons) are named by language texts, see KeyName.
+// The names of key codes, in one table: the fixed names first, then the characters of the other
+// keys on a US layout. 0xF0..0xF4 (mouse buttons) are named by language texts, see KeyName.
 struct VkName {
     uint8_t vk;
     const char* name;
 };
-const VkName kFixedNames[] = {
-    {0x08, "Backspace"}, {0x09, "Tab"},      {0x0C, "Clr"},       {0x0D, "Enter"},     {0x10, "Shift"},
-    {0x11, "Ctrl"},      {0x12, "Alt"},      {0x13, "Pause"},     {0x14, "CapsLock"},  {0x1B, "Esc"},
-    {0x20, "Space"},     {0x21, "PageUp"},   {0x22, "PageDown"},  {0x23, "End"},       {0x24, "Home"},
-    {0x25, "Left"},      {0x26, "Up"},       {0x27, "Right"},     {0x28, "Down"},      {0x29, "Select"},
-    {0x2A, "Print"},     {0x2B, "Enter"},    {0x2C, "PrintScreen"}, {0x2D, "Insert"},  {0x2E, "Delete"},
-    {0x2F, "Help"},      {0x30, "0"},        {0x31, "1"},         {0x32, "2"},         {0x33, "3"},
-    {0x34, "4"},         {0x35, "5"},        {0x36, "6"},         {0x37, "7"},         {0x38, "8"},
-    {0x39, "9"},         {0x5B, "L_Win"},    {0x5C, "R_Win"},     {0x5D, "App"},       {0x60, "Num 0"},
-    {0x61, "Num 1"},     {0x62, "Num 2"},    {0x63, "Num 3"},     {0x64, "Num 4"},     {0x65, "Num 5"},
-    {0x66, "Num 6"},     {0x67, "Num 7"},    {0x68, "Num 8"},     {0x69, "Num 9"},     {0x6A, "Num *"},
-    {0x6B, "Num +"},     {0x6C, "\\"},       {0x6D, "Num -"},     {0x6E, "Num ."},     {0x6F, "Num /"},
-    {0x70, "F1"},        {0x71, "F2"},       {0x72, "F3"},        {0x73, "F4"},        {0x74, "F5"},
-    {0x75, "F6"},        {0x76, "F7"},       {0x77, "F8"},        {0x78, "F9"},        {0x79, "F10"},
-    {0x7A, "F11"},       {0x7B, "F12"},      {0x90, "NumLock"},   {0x91, "Scroll Lock"}, {0xA0, "L_Shift"},
-    {0xA1, "R_Shift"},   {0xA2, "L_Ctrl"},   {0xA3, "R_Ctrl"},    {0xA4, "L_Alt"},     {0xA5, "R_Alt"},
-    {0xFF, ""},
+// clang-format off
+const VkName kKeyNames[] = {
+    {0x08, "Backspace"}, {0x09, "Tab"}, {0x0C, "Clr"}, {0x0D, "Enter"}, {0x10, "Shift"}, {0x11, "Ctrl"},
+    {0x12, "Alt"}, {0x13, "Pause"}, {0x14, "CapsLock"}, {0x1B, "Esc"}, {0x20, "Space"}, {0x21, "PageUp"},
+    {0x22, "PageDown"}, {0x23, "End"}, {0x24, "Home"}, {0x25, "Left"}, {0x26, "Up"}, {0x27, "Right"},
+    {0x28, "Down"}, {0x29, "Select"}, {0x2A, "Print"}, {0x2B, "Enter"}, {0x2C, "PrintScreen"},
+    {0x2D, "Insert"}, {0x2E, "Delete"}, {0x2F, "Help"}, {0x30, "0"}, {0x31, "1"}, {0x32, "2"},
+    {0x33, "3"}, {0x34, "4"}, {0x35, "5"}, {0x36, "6"}, {0x37, "7"}, {0x38, "8"}, {0x39, "9"},
+    {0x5B, "L_Win"}, {0x5C, "R_Win"}, {0x5D, "App"}, {0x60, "Num 0"}, {0x61, "Num 1"}, {0x62, "Num 2"},
+    {0x63, "Num 3"}, {0x64, "Num 4"}, {0x65, "Num 5"}, {0x66, "Num 6"}, {0x67, "Num 7"}, {0x68, "Num 8"},
+    {0x69, "Num 9"}, {0x6A, "Num *"}, {0x6B, "Num +"}, {0x6C, "\\"}, {0x6D, "Num -"}, {0x6E, "Num ."},
+    {0x6F, "Num /"}, {0x70, "F1"}, {0x71, "F2"}, {0x72, "F3"}, {0x73, "F4"}, {0x74, "F5"}, {0x75, "F6"},
+    {0x76, "F7"}, {0x77, "F8"}, {0x78, "F9"}, {0x79, "F10"}, {0x7A, "F11"}, {0x7B, "F12"},
+    {0x90, "NumLock"}, {0x91, "Scroll Lock"}, {0xA0, "L_Shift"}, {0xA1, "R_Shift"}, {0xA2, "L_Ctrl"},
+    {0xA3, "R_Ctrl"}, {0xA4, "L_Alt"}, {0xA5, "R_Alt"}, {0xFF, ""},
+    // Every other code: the character a US keyboard layout gives for the key (letters in upper
+    // case, as the key caps show them). Codes not listed have no name.
+    {0x41, "A"}, {0x42, "B"}, {0x43, "C"}, {0x44, "D"}, {0x45, "E"}, {0x46, "F"}, {0x47, "G"},
+    {0x48, "H"}, {0x49, "I"}, {0x4A, "J"}, {0x4B, "K"}, {0x4C, "L"}, {0x4D, "M"}, {0x4E, "N"},
+    {0x4F, "O"}, {0x50, "P"}, {0x51, "Q"}, {0x52, "R"}, {0x53, "S"}, {0x54, "T"}, {0x55, "U"},
+    {0x56, "V"}, {0x57, "W"}, {0x58, "X"}, {0x59, "Y"}, {0x5A, "Z"}, {0xBA, ";"}, {0xBB, "="},
+    {0xBC, ","}, {0xBD, "-"}, {0xBE, "."}, {0xBF, "/"}, {0xC0, "`"}, {0xDB, "["}, {0xDC, "\\"},
+    {0xDD, "]"}, {0xDE, "'"}, {0xE2, "\\"},
 };
-
-// Every other code: the character a US keyboard layout gives for the key (letters in upper case,
-// as the key caps show them). Codes not listed have no character.
-const VkName kUsCharacters[] = {
-    {0x41, "A"}, {0x42, "B"}, {0x43, "C"}, {0x44, "D"},  {0x45, "E"}, {0x46, "F"}, {0x47, "G"},  {0x48, "H"},
-    {0x49, "I"}, {0x4A, "J"}, {0x4B, "K"}, {0x4C, "L"},  {0x4D, "M"}, {0x4E, "N"}, {0x4F, "O"},  {0x50, "P"},
-    {0x51, "Q"}, {0x52, "R"}, {0x53, "S"}, {0x54, "T"},  {0x55, "U"}, {0x56, "V"}, {0x57, "W"},  {0x58, "X"},
-    {0x59, "Y"}, {0x5A, "Z"}, {0xBA, ";"}, {0xBB, "="},  {0xBC, ","}, {0xBD, "-"}, {0xBE, "."},  {0xBF, "/"},
-    {0xC0, "`"}, {0xDB, "["}, {0xDC, "\\"}, {0xDD, "]"}, {0xDE, "'"}, {0xE2, "\\"},
-};
+// clang-format on
 
 // Display direction of the three layouts (stored code -> shown code); codes not listed are unchanged.
 struct Remap {
@@ -53,9 +51,9 @@ struct Remap {
 const Remap kRemap1[] = {{0x59, 0x5A}, {0x5A, 0x59}, {0xBA, 0xC0}, {0xBB, 0xDD}, {0xBC, 0xBC},
                          {0xBD, 0xDB}, {0xBE, 0xBE}, {0xBF, 0xBD}, {0xC0, 0xDC}, {0xDB, 0xBA},
                          {0xDC, 0xBF}, {0xDD, 0xBB}, {0xDE, 0xDE}};
-const Remap kRemap2[] = {{0x41, 0x51}, {0x4D, 0xBA}, {0x51, 0x41}, {0x57, 0x5A}, {0x5A, 0x57}, {0xBA, 0xDD},
-                         {0xBB, 0xBB}, {0xBC, 0x4D}, {0xBE, 0xBC}, {0xBF, 0xBE}, {0xC0, 0xDE}, {0xDB, 0xBD},
-                         {0xDD, 0xDB}, {0xDE, 0xC0}, {0xDF, 0xBF}};
+const Remap kRemap2[] = {{0x41, 0x51}, {0x4D, 0xBA}, {0x51, 0x41}, {0x57, 0x5A}, {0x5A, 0x57},
+                         {0xBA, 0xDD}, {0xBB, 0xBB}, {0xBC, 0x4D}, {0xBE, 0xBC}, {0xBF, 0xBE},
+                         {0xC0, 0xDE}, {0xDB, 0xBD}, {0xDD, 0xDB}, {0xDE, 0xC0}, {0xDF, 0xBF}};
 const Remap kRemap3[] = {{0xBA, 0xC0}, {0xBB, 0xDD}, {0xBC, 0xBC}, {0xBD, 0xDB}, {0xBE, 0xBE}, {0xBF, 0xBD},
                          {0xC0, 0xDC}, {0xDB, 0xBA}, {0xDC, 0xBF}, {0xDD, 0xBB}, {0xDE, 0xDE}};
 
@@ -63,6 +61,7 @@ const Remap kRemap3[] = {{0xBA, 0xC0}, {0xBB, 0xDD}, {0xBC, 0xBC}, {0xBD, 0xDB},
 struct HidPair {
     uint8_t usage, vk;
 };
+// clang-format off
 const HidPair kHidUsages[] = {
     {0x64, 0xE2}, {0x29, 0x1B},
     // F1..F12
@@ -99,6 +98,7 @@ const HidPair kHidUsages[] = {
     {0x65, 0x5D},  // application
     {0x85, 0xC2}, {0x87, 0xC1}, {0x89, 0xC3},
 };
+// clang-format on
 static_assert(std::size(kHidUsages) == 108);
 
 const char* const kWeaponNames[] = {"M4", "AKM", "M16", "UMP9", "SCAR-L", "TOMPSON", "UZI"};
@@ -108,20 +108,32 @@ struct CodeText {
     uint32_t code;
     const char* textKey;
 };
-const CodeText kMouseTexts[] = {{0x11, "tc_click"},   {0x12, "tc_middle"}, {0x13, "tc_menu"},
-                                {0x14, "tc_forward"}, {0x15, "tc_back"},   {0x16, "tc_dclick"},
+const CodeText kMouseTexts[] = {{0x11, "tc_click"},   {0x12, "tc_middle"},   {0x13, "tc_menu"},
+                                {0x14, "tc_forward"}, {0x15, "tc_back"},     {0x16, "tc_dclick"},
                                 {0x17, "tc_three"},   {0x18, "tc_scrollup"}, {0x19, "tc_scrolldown"}};
-const CodeText kMediaTexts[] = {
-    {0x21, "tc_kbmedia_msel"},    {0x22, "tc_PL"},           {0x23, "tc_stop"},           {0x24, "tc_pre_media"},
-    {0x25, "tc_next_media"},      {0x26, "tc_vol_up"},       {0x27, "tc_vol_dw"},         {0x28, "tc_mute"},
-    {0x30, "tc_kbmedia_mail"},    {0x31, "tc_kbmedia_cal"},  {0x32, "tc_kbmedia_explore"}, {0x33, "tc_kbmedia_search"},
-    {0x34, "tc_kbmedia_main"},    {0x35, "tc_back"},         {0x36, "tc_forward"},        {0x37, "tc_kbmedia_stop"},
-    {0x38, "tc_kbmedia_refresh"}, {0x39, "tc_kbmedia_favor"}};
-const CodeText kSpecialTexts[] = {
-    {0xA2, "tc_key_off"}, {0xA7, "tc_rgb"},       {0xA8, "tc_dpiadd"},  {0xA9, "tc_dpisub"},
-    {0xAA, "tc_dpiloop"}, {0xAB, "tc_mdsw"},      {0xAC, "tc_reportsw"}, {0xAD, "tc_customkey"},
-    {0xAE, "tc_rgbsw"},   {0xAF, "tc_keysnipe"},  {0xB0, "tc_msg16"},   {0xB1, "tc_msg17"},
-    {0xB4, "tc_msg20"},   {0xB7, "tc_msg20"},     {0xC2, "tc_chiji3"}};
+const CodeText kMediaTexts[] = {{0x21, "tc_kbmedia_msel"},
+                                {0x22, "tc_PL"},
+                                {0x23, "tc_stop"},
+                                {0x24, "tc_pre_media"},
+                                {0x25, "tc_next_media"},
+                                {0x26, "tc_vol_up"},
+                                {0x27, "tc_vol_dw"},
+                                {0x28, "tc_mute"},
+                                {0x30, "tc_kbmedia_mail"},
+                                {0x31, "tc_kbmedia_cal"},
+                                {0x32, "tc_kbmedia_explore"},
+                                {0x33, "tc_kbmedia_search"},
+                                {0x34, "tc_kbmedia_main"},
+                                {0x35, "tc_back"},
+                                {0x36, "tc_forward"},
+                                {0x37, "tc_kbmedia_stop"},
+                                {0x38, "tc_kbmedia_refresh"},
+                                {0x39, "tc_kbmedia_favor"}};
+const CodeText kSpecialTexts[] = {{0xA2, "tc_key_off"},  {0xA7, "tc_rgb"},       {0xA8, "tc_dpiadd"},
+                                  {0xA9, "tc_dpisub"},   {0xAA, "tc_dpiloop"},   {0xAB, "tc_mdsw"},
+                                  {0xAC, "tc_reportsw"}, {0xAD, "tc_customkey"}, {0xAE, "tc_rgbsw"},
+                                  {0xAF, "tc_keysnipe"}, {0xB0, "tc_msg16"},     {0xB1, "tc_msg17"},
+                                  {0xB4, "tc_msg20"},    {0xB7, "tc_msg20"},     {0xC2, "tc_chiji3"}};
 
 template <size_t N>
 const char* FindText(const CodeText (&table)[N], uint32_t code) {
@@ -138,19 +150,26 @@ std::string Join(const std::string& a, const std::string& b) { return a + " - " 
 // Name of a mouse-button code 0xF0..0xF4 (the fire targets and macro events).
 const char* MouseCodeTextKey(uint8_t code) {
     switch (code) {
-        case 0xF0: return "tc_click";
-        case 0xF1: return "tc_menu";
-        case 0xF2: return "tc_middle";
-        case 0xF3: return "tc_forward";
-        case 0xF4: return "tc_back";
-        default: return nullptr;
+        case 0xF0:
+            return "tc_click";
+        case 0xF1:
+            return "tc_menu";
+        case 0xF2:
+            return "tc_middle";
+        case 0xF3:
+            return "tc_forward";
+        case 0xF4:
+            return "tc_back";
+        default:
+            return nullptr;
     }
 }
 
 std::string SpecialText(const KeyInfo& ki, uint32_t code) {
     if (const char* key = FindText(kSpecialTexts, code)) return Text(key);
     switch (code) {
-        case 0xA3: return "Shift";
+        case 0xA3:
+            return "Shift";
         case 0xA6: {
             // Sniper: the DPI of level Param - 1 of the current sensor; no level, no text.
             const config::SensorCfg* s = config::pSensorCfg;
@@ -159,18 +178,29 @@ std::string SpecialText(const KeyInfo& ki, uint32_t code) {
                 return {};
             return Text("tc_snipe") + " - " + std::to_string(s->DPI[ki.Param - 1]);
         }
-        case 0xB2: return Text("tc_speed") + " +";
-        case 0xB3: return Text("tc_speed") + " -";
-        case 0xB5: return Text("tc_brightness") + " +";
-        case 0xB6: return Text("tc_brightness") + " -";
-        case 0xD0: return Text("tc_reportsw") + " +";
-        case 0xD1: return Text("tc_reportsw") + " -";
+        case 0xB2:
+            return Text("tc_speed") + " +";
+        case 0xB3:
+            return Text("tc_speed") + " -";
+        case 0xB5:
+            return Text("tc_brightness") + " +";
+        case 0xB6:
+            return Text("tc_brightness") + " -";
+        case 0xD0:
+            return Text("tc_reportsw") + " +";
+        case 0xD1:
+            return Text("tc_reportsw") + " -";
         case 0xC0: {
             const uint32_t scope = (ki.Param >> 4) & 0xF;
-            std::string scopeText = scope == 0 ? Text("tc_chiji15") : scope == 1 ? "4X" : scope == 2 ? Text("tc_chiji6") : "";
-            return Text("tc_chiji14") + " " + WeaponName(static_cast<int>(ki.Param & 0xF)) + " + " + scopeText;
+            std::string scopeText = scope == 0   ? Text("tc_chiji15")
+                                    : scope == 1 ? "4X"
+                                    : scope == 2 ? Text("tc_chiji6")
+                                                 : "";
+            return Text("tc_chiji14") + " " + WeaponName(static_cast<int>(ki.Param & 0xF)) + " + " +
+                   scopeText;
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -180,10 +210,17 @@ uint8_t KbTypeRemap(uint8_t vk, RemapDir dir, int kbType) {
     const Remap* table = nullptr;
     size_t n = 0;
     switch (kbType) {
-        case 1: table = kRemap1, n = std::size(kRemap1); break;
-        case 2: table = kRemap2, n = std::size(kRemap2); break;
-        case 3: table = kRemap3, n = std::size(kRemap3); break;
-        default: return vk;
+        case 1:
+            table = kRemap1, n = std::size(kRemap1);
+            break;
+        case 2:
+            table = kRemap2, n = std::size(kRemap2);
+            break;
+        case 3:
+            table = kRemap3, n = std::size(kRemap3);
+            break;
+        default:
+            return vk;
     }
     for (size_t i = 0; i < n; ++i) {
         if (dir == RemapDir::Display && table[i].from == vk) return table[i].to;
@@ -197,9 +234,7 @@ uint8_t KbTypeRemap(uint8_t vk, RemapDir dir) { return KbTypeRemap(vk, dir, app:
 std::string KeyName(uint8_t vk) {
     const uint8_t code = KbTypeRemap(vk, RemapDir::Display);
     if (const char* key = MouseCodeTextKey(code)) return Text(key);
-    for (const VkName& n : kFixedNames)
-        if (n.vk == code) return n.name;
-    for (const VkName& n : kUsCharacters)
+    for (const VkName& n : kKeyNames)
         if (n.vk == code) return n.name;
     return {};
 }
@@ -264,8 +299,9 @@ std::string FunctionText(const KeyInfo& ki) {
 uint8_t MainKeyOf(const KeyInfo& ki) {
     if (ki.Group() != kGroupKey) return 0;
     if (ki.Modifiers == 0 && ki.Key1 != 0) return ki.Key1;
-    static const std::pair<uint8_t, uint8_t> kOrder[] = {{0x01, 0xA2}, {0x10, 0xA3}, {0x02, 0xA0}, {0x20, 0xA1},
-                                                         {0x04, 0xA4}, {0x40, 0xA5}, {0x08, 0x5B}, {0x80, 0x5C}};
+    static const std::pair<uint8_t, uint8_t> kOrder[] = {{0x01, 0xA2}, {0x10, 0xA3}, {0x02, 0xA0},
+                                                         {0x20, 0xA1}, {0x04, 0xA4}, {0x40, 0xA5},
+                                                         {0x08, 0x5B}, {0x80, 0x5C}};
     for (const auto& [bit, vk] : kOrder)
         if (ki.Modifiers & bit) return vk;
     return 0;

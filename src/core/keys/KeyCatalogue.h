@@ -26,8 +26,8 @@ enum FunctionGroup : uint8_t {
 };
 
 // Frequently named functions.
-constexpr uint32_t kFunKeyCfg = 0x020000A1;     // keyboard key read from the configuration
-constexpr uint32_t kFunKeyPlain = 0x020000A0;   // keyboard key without modifiers (button page)
+constexpr uint32_t kFunKeyCfg = 0x020000A1;    // keyboard key read from the configuration
+constexpr uint32_t kFunKeyPlain = 0x020000A0;  // keyboard key without modifiers (button page)
 constexpr uint32_t kFunFire = 0x080000A4;
 constexpr uint32_t kFunSnipe = 0x080000A6;
 constexpr uint32_t kFunCustomKey = 0x080000AD;

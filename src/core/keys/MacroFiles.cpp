@@ -32,16 +32,16 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 // Writes the file through a temporary file and a rename; creates the folder when it is missing.
-bool WriteEnciphered(const std::string& path, const StMacro& copy, const char* logName) {
+// A temporary file that cannot be created is logged as MyCreateFile does.
+profiles::WriteResult WriteEnciphered(const std::string& path, const StMacro& copy) {
     MacroFileBytes bytes = EncodeMacroFile(copy);
     profiles::WriteResult res = profiles::WriteReplacing(path, bytes.data(), bytes.size());
     if (!res.ok() && res.step == profiles::WriteStep::Create && res.err == ENOENT) {
         if (MakeSureFolderExist(path)) res = profiles::WriteReplacing(path, bytes.data(), bytes.size());
     }
-    if (res.ok()) return true;
-    if (res.step == profiles::WriteStep::Create) app::Log("MyCreateFile: %s, error=0x%x", path.c_str(), res.err);
-    app::Log("%s: WriteFile err=0x%x, %s", logName, res.err, path.c_str());
-    return false;
+    if (res.step == profiles::WriteStep::Create)
+        app::Log("MyCreateFile: %s, error=0x%x", path.c_str(), res.err);
+    return res;
 }
 
 bool FlushDirty(MacroTree* tree, MacroTreeNode node, const MacroFileKind& kind) {
@@ -60,7 +60,13 @@ bool FlushDirty(MacroTree* tree, MacroTreeNode node, const MacroFileKind& kind) 
     if (!macro || !macro->IsDirty()) return true;
     StMacro copy = *macro;
     copy.dwState &= ~kMacroDirtyBits;
-    if (!WriteEnciphered(*path, copy, kind.flushName)) return false;  // stays dirty: saved again later
+    profiles::WriteResult res = WriteEnciphered(*path, copy);
+    if (!res.ok()) {
+        // The old file is whole and the record stays dirty, so it is saved again later.
+        if (res.step == profiles::WriteStep::Write)
+            app::Log("%s: WriteFile err=0x%x, %s", kind.flushName, res.err, path->c_str());
+        return false;
+    }
     macro->dwState &= ~kMacroDirtyBits;
     return true;
 }
@@ -73,13 +79,14 @@ struct DirEntry {
 }  // namespace
 
 const MacroFileKind& OrdinaryMacros() {
-    static const MacroFileKind kind{"Mac", "mcf", &MacroList, true, "Flush_Dirty_Macro", "TreeItem_To_FilePath"};
+    static const MacroFileKind kind{
+        "Mac", "mcf", &MacroList, true, "Flush_Dirty_Macro", "TreeItem_To_FilePath"};
     return kind;
 }
 
 const MacroFileKind& RecoilMacros() {
-    static const MacroFileKind kind{"BMac", "mcb", &BulletList, false, "Flush_Dirty_Macro_MCB",
-                                    "TreeItem_To_FilePath_MCB_MCB"};
+    static const MacroFileKind kind{
+        "BMac", "mcb", &BulletList, false, "Flush_Dirty_Macro_MCB", "TreeItem_To_FilePath_MCB_MCB"};
     return kind;
 }
 
@@ -102,7 +109,7 @@ std::optional<MacroFileBytes> ReadMacroFileBytes(const std::string& path, uint64
     // skipped. Non-blocking so that a FIFO placed in the folder cannot stall the scan.
     int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         return std::nullopt;
@@ -124,8 +131,8 @@ std::optional<MacroFileBytes> ReadMacroFileBytes(const std::string& path, uint64
     return bytes;
 }
 
-bool ScanMacroFolder(const std::string& folderIn, MacroTree* tree, MacroTreeNode parent, const ScanOptions& options,
-                     const MacroFileKind& kind) {
+bool ScanMacroFolder(const std::string& folderIn, MacroTree* tree, MacroTreeNode parent,
+                     const ScanOptions& options, const MacroFileKind& kind) {
     if (Chars(folderIn) >= kMacroScanPathLimit) return true;
     std::string folder = platform::WithSlash(folderIn);
     DIR* d = opendir(folder.c_str());
@@ -133,12 +140,12 @@ bool ScanMacroFolder(const std::string& folderIn, MacroTree* tree, MacroTreeNode
     std::vector<DirEntry> entries;
     while (dirent* e = readdir(d)) {
         std::string name = e->d_name;
-        struct stat st{};
+        struct stat st {};
         // lstat: a link to a folder is not followed, so the scan stays inside the library.
         if (lstat((folder + name).c_str(), &st) != 0) continue;
         bool isDir = S_ISDIR(st.st_mode);
         if (!isDir && S_ISLNK(st.st_mode)) {
-            struct stat target{};
+            struct stat target {};
             if (stat((folder + name).c_str(), &target) != 0 || S_ISDIR(target.st_mode)) continue;
         }
         entries.push_back({std::move(name), isDir});
@@ -183,21 +190,44 @@ bool ScanMacroFolder(const std::string& folderIn, MacroTree* tree, MacroTreeNode
     return true;
 }
 
-bool Flush_Dirty_Macro(MacroTree* tree, MacroTreeNode node) { return FlushDirty(tree, node, OrdinaryMacros()); }
+void LoadMacroLibraries(const std::string& userFolder, int macroDir, int macroHasMsKey) {
+    ScanOptions o;
+    o.recurse = macroDir != 0;
+    o.addToList = true;
+    o.macroHasMsKey = macroHasMsKey;
+    for (const MacroFileKind* kind : {&OrdinaryMacros(), &RecoilMacros()}) {
+        std::string folder = platform::WithSlash(userFolder) + kind->folder;
+        if (platform::DirectoryExists(folder)) ScanMacroFolder(folder, nullptr, 0, o, *kind);
+    }
+}
 
-bool Flush_Dirty_Macro_MCB(MacroTree* tree, MacroTreeNode node) { return FlushDirty(tree, node, RecoilMacros()); }
+bool Flush_Dirty_Macro(MacroTree* tree, MacroTreeNode node) {
+    return FlushDirty(tree, node, OrdinaryMacros());
+}
+
+bool Flush_Dirty_Macro_MCB(MacroTree* tree, MacroTreeNode node) {
+    return FlushDirty(tree, node, RecoilMacros());
+}
 
 bool WriteMacroFile(const std::string& path, const StMacro& macro, const char* logName) {
     StMacro copy = macro;
     copy.dwState &= ~kMacroDirtyBits;
-    return WriteEnciphered(path, copy, logName);
+    profiles::WriteResult res = WriteEnciphered(path, copy);
+    if (res.step == profiles::WriteStep::Write)
+        app::Log("%s: WriteFile err=0x%x, %s", logName, res.err, path.c_str());
+    return res.ok();
 }
 
 bool save_macro_to_file_mcb(const std::string& path, const StMacro& macro, bool seal) {
     StMacro copy = macro;
     copy.dwState &= ~kMacroDirtyBits;
     if (seal) copy.bSealed = kMacroSealed;
-    return WriteEnciphered(path, copy, "save_macro_to_file_mcb");
+    profiles::WriteResult res = WriteEnciphered(path, copy);
+    if (res.step == profiles::WriteStep::Create)
+        app::Log("save_macro_to_file_mcb: CreateFile err=0x%x, %s", res.err, path.c_str());
+    else if (res.step == profiles::WriteStep::Write)
+        app::Log("save_macro_to_file_mcb: WriteFile err=0x%x", res.err);
+    return res.ok();
 }
 
 bool MakeSureFolderExist(const std::string& path) {
@@ -215,7 +245,8 @@ bool MakeSureFolderExist(const std::string& path) {
         pos = slash + 1;
         if (part.empty()) continue;
         walk += part;
-        if (!platform::DirectoryExists(walk) && mkdir(walk.c_str(), 0755) != 0 && !platform::DirectoryExists(walk)) {
+        if (!platform::DirectoryExists(walk) && mkdir(walk.c_str(), 0755) != 0 &&
+            !platform::DirectoryExists(walk)) {
             app::Log("MakeSureFolderExist: create dir %s, err=0x%x", walk.c_str(), errno);
             return false;
         }

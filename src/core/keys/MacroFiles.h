@@ -21,7 +21,7 @@ using MacroTreeNode = std::uintptr_t;
 
 // The library tree as the file code sees it (the page's tree control implements it).
 class MacroTree {
-public:
+  public:
     virtual ~MacroTree() = default;
     // Adds a folder node below `parent` with the folder's picture path (the file may not exist).
     virtual MacroTreeNode AddFolderNode(MacroTreeNode parent, const std::string& name,
@@ -33,17 +33,16 @@ public:
     // TreeItem_To_FilePath: the full path of the node's file, or nullopt when it cannot be built
     // (use MacroItemPath).
     virtual std::optional<std::string> NodeFilePath(MacroTreeNode node) const = 0;
-    virtual std::string NodeText(MacroTreeNode node) const = 0;
 };
 
 // Ordinary macros or recoil macros: extension, list and what the scan checks.
 struct MacroFileKind {
-    const char* folder;      // "Mac" or "BMac", inside the user data folder
-    const char* extension;   // "mcf" or "mcb" (lower case; matched case-sensitively)
+    const char* folder;     // "Mac" or "BMac", inside the user data folder
+    const char* extension;  // "mcf" or "mcb" (lower case; matched case-sensitively)
     CMacroList* list;
-    bool checkButtons;       // ordinary macros: ValidateMacroButtons
-    const char* flushName;   // log prefix of the flush
-    const char* pathName;    // name of the path builder in the flush's log line
+    bool checkButtons;      // ordinary macros: ValidateMacroButtons
+    const char* flushName;  // log prefix of the flush
+    const char* pathName;   // name of the path builder in the flush's log line
 };
 const MacroFileKind& OrdinaryMacros();
 const MacroFileKind& RecoilMacros();
@@ -71,8 +70,12 @@ struct ScanOptions {
 // Loads every valid file of `folder` (and its sub-folders with `recurse`). Returns false when a
 // folder cannot be listed; a folder path of 257 characters or more is refused with success.
 // Files that cannot be opened, read, deciphered or validated are skipped silently.
-bool ScanMacroFolder(const std::string& folder, MacroTree* tree, MacroTreeNode parent, const ScanOptions& options,
-                     const MacroFileKind& kind = OrdinaryMacros());
+bool ScanMacroFolder(const std::string& folder, MacroTree* tree, MacroTreeNode parent,
+                     const ScanOptions& options, const MacroFileKind& kind = OrdinaryMacros());
+
+// Start-up: scans "Mac" (.mcf) into MacroList and "BMac" (.mcb) into BulletList of the user data
+// folder, with sub-folders when `macroDir` is non-zero. Missing folders are simply empty.
+void LoadMacroLibraries(const std::string& userFolder, int macroDir, int macroHasMsKey);
 
 // Writes the node's macro to its file when its record (found by identifier in MacroList) is
 // dirty; clears the dirty bits once the file is written.

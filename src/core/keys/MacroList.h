@@ -12,7 +12,7 @@
 namespace tarsel::keys {
 
 class CMacroList {
-public:
+  public:
     using Storage = std::list<std::unique_ptr<StMacro>>;
     // Largest number of entries; tested by the library when a macro is created or imported.
     static constexpr size_t kMaxEntries = 2000;
@@ -30,7 +30,7 @@ public:
     Storage::const_iterator begin() const { return m_items.begin(); }
     Storage::const_iterator end() const { return m_items.end(); }
 
-private:
+  private:
     Storage m_items;
 };
 

@@ -10,9 +10,9 @@ namespace tarsel::keys {
 
 constexpr uint32_t kMacroMagic = 0xFAFB88A0;
 constexpr size_t kMacroRecordSize = 1480;
-constexpr int kMacroEventSlots = 171;  // capacity of the record
-constexpr int kMacroReadEvents = 170;  // events read when no family sets MaxEvents
-constexpr size_t kMacroNameChars = 40; // UTF-16 units, zero-terminated
+constexpr int kMacroEventSlots = 171;   // capacity of the record
+constexpr int kMacroReadEvents = 170;   // events read when no family sets MaxEvents
+constexpr size_t kMacroNameChars = 40;  // UTF-16 units, zero-terminated
 constexpr size_t kMacroNameMax = 39;
 
 // State flags (word at offset 8). Either bit set = dirty; both are cleared before writing.
@@ -34,11 +34,11 @@ enum : uint8_t {
     kEvMiddleButton = 0xF2,
     kEvForwardButton = 0xF3,
     kEvBackButton = 0xF4,
-    kEvWheelUp = 0xF5,     // amount = steps
-    kEvWheelDown = 0xF6,   // amount = steps
-    kEvMoveVNeg = 0xF7,    // pointer movement, vertical axis, negative direction; amount = steps
+    kEvWheelUp = 0xF5,    // amount = steps
+    kEvWheelDown = 0xF6,  // amount = steps
+    kEvMoveVNeg = 0xF7,   // pointer movement, vertical axis, negative direction; amount = steps
     kEvMoveVPos = 0xF8,
-    kEvMoveHNeg = 0xF9,    // horizontal axis, negative direction
+    kEvMoveHNeg = 0xF9,  // horizontal axis, negative direction
     kEvMoveHPos = 0xFA,
     kEvMsg29 = 0xFB,       // shown without amount
     kEvRecoilMove = 0xFC,  // recoil macros: one pointer step, X in state byte 0, Y in byte 1 (signed)
@@ -57,17 +57,17 @@ struct MacroEvent {
 static_assert(sizeof(MacroEvent) == 8);
 
 struct StMacro {
-    uint32_t dwMagic = 0;       // kMacroMagic
-    uint32_t dwID = 0;          // identifier (24 significant bits); KeyInfo::MacroID refers to it
-    uint32_t dwState = 0;       // kMacroEventsChanged | kMacroSettingsChanged
-    uint32_t dwAutoDelay = 0;   // 1 = delays recorded automatically; recoil: low byte = fire code
-    uint32_t dwLoopMode = 0;    // kLoopRepeatCount, kLoopMode3, kLoopMode2
+    uint32_t dwMagic = 0;                   // kMacroMagic
+    uint32_t dwID = 0;                      // identifier (24 significant bits); KeyInfo::MacroID refers to it
+    uint32_t dwState = 0;                   // kMacroEventsChanged | kMacroSettingsChanged
+    uint32_t dwAutoDelay = 0;               // 1 = delays recorded automatically; recoil: low byte = fire code
+    uint32_t dwLoopMode = 0;                // kLoopRepeatCount, kLoopMode3, kLoopMode2
     uint16_t szName[kMacroNameChars] = {};  // UTF-16LE, zero-terminated, at most 39 characters
-    uint8_t Macro_Buffer_ID = 0;  // device memory slot (1..10), kept by the apply code; 0 = none
+    uint8_t Macro_Buffer_ID = 0;            // device memory slot (1..10), kept by the apply code; 0 = none
     uint8_t reserved101 = 0;
-    uint8_t bSealed = 0;        // kMacroSealed or 0
+    uint8_t bSealed = 0;  // kMacroSealed or 0
     uint8_t reserved103 = 0;
-    uint16_t wRepeat = 0;       // plays for loop mode 0, at least 1
+    uint16_t wRepeat = 0;  // plays for loop mode 0, at least 1
     MacroEvent events[kMacroEventSlots] = {};
     uint8_t reserved1474[6] = {};
 
@@ -98,7 +98,7 @@ static_assert(offsetof(StMacro, reserved1474) == 1474);
 struct MacroWriteLimits {
     int maxEvents = kMacroEventSlots;  // 0: no family; readers then use 170
     uint32_t minDelay = 1;
-    uint32_t maxDelay = 0xFFFFFFFFu;   // largest delay in ms
+    uint32_t maxDelay = 0xFFFFFFFFu;  // largest delay in ms
     uint32_t maxRepeat = 65535;
     int EventsForReading() const { return maxEvents > 0 ? maxEvents : kMacroReadEvents; }
 };

@@ -31,15 +31,15 @@ constexpr size_t kOffTail = 56604;
 
 #pragma pack(push, 1)
 struct ProfileRecord {
-    uint32_t unused0 = 0;                         // not used by the store
-    uint32_t dwMagic = 0;                         // kProfileMagic
-    uint32_t dwID = 0;                            // identifier; 0 marks an empty slot
-    uint16_t szSound[kProfileSoundChars] = {};    // sound file path, UTF-16LE
-    uint16_t szName[kProfileNameChars] = {};      // profile name, UTF-16LE
+    uint32_t unused0 = 0;                       // not used by the store
+    uint32_t dwMagic = 0;                       // kProfileMagic
+    uint32_t dwID = 0;                          // identifier; 0 marks an empty slot
+    uint16_t szSound[kProfileSoundChars] = {};  // sound file path, UTF-16LE
+    uint16_t szName[kProfileNameChars] = {};    // profile name, UTF-16LE
     uint8_t unused572[44] = {};
-    uint8_t kbArea[kKeyboardAreaSize] = {};       // keyboard family area
-    device::VeskProfileArea ms;                   // mouse family area
-    uint8_t padArea[kPadAreaSize] = {};           // pad family area
+    uint8_t kbArea[kKeyboardAreaSize] = {};  // keyboard family area
+    device::VeskProfileArea ms;              // mouse family area
+    uint8_t padArea[kPadAreaSize] = {};      // pad family area
     uint8_t unused56604[120] = {};
 
     std::string Name() const;

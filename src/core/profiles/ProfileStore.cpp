@@ -73,7 +73,7 @@ int CProfileStore::Load() {
         m_current = nullptr;
         return 0;
     }
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) != kProFileSize) {
         app::Log("Profile has wrong size");
         close(fd);
@@ -121,8 +121,8 @@ uint32_t CProfileStore::ReadCurId() const {
     bool ok = ReadAll(fd, b, sizeof b);
     close(fd);
     if (!ok) return 0;
-    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
-           (static_cast<uint32_t>(b[3]) << 24);
+    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+           (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
 }
 
 bool CProfileStore::WriteCurId() {
@@ -149,11 +149,12 @@ ProfileRecord* CProfileStore::Clone(const ProfileRecord& record) {
     return m_list.Append(std::make_unique<ProfileRecord>(record));
 }
 
-void CProfileStore::StartUp(int profileNum, const std::string& nameBase, const std::string& programFolder) {
+int CProfileStore::StartUp(int profileNum, const std::string& nameBase, const std::string& programFolder) {
     m_list.Clear();
     m_current = nullptr;
     int loaded = Load();
     uint32_t curId = ReadCurId();
+    int added = 0;
     if (curId == 0 || loaded == 0) {
         std::string sound;
         if (!programFolder.empty()) {
@@ -164,11 +165,12 @@ void CProfileStore::StartUp(int profileNum, const std::string& nameBase, const s
         for (int i = 1; i <= profileNum; ++i) {
             auto r = NewRecord(nameBase + std::to_string(i));
             if (!sound.empty()) r->SetSoundPath(sound);
-            m_list.Append(std::move(r));
+            if (m_list.Append(std::move(r))) ++added;
         }
     }
     m_current = m_list.FindById(curId);
     if (!m_current) m_current = m_list.First();
+    return added;
 }
 
 bool CProfileStore::SaveAll() {

@@ -26,7 +26,7 @@ constexpr const char* kCurIdFileName = "curid.dct";
 // freed when removed) and keeps them in insertion order; pointers to records stay valid until the
 // record is removed.
 class CProList {
-public:
+  public:
     using Storage = std::list<std::unique_ptr<ProfileRecord>>;
 
     // Appends at the tail; returns the record now owned by the list, or nullptr when refused.
@@ -43,7 +43,7 @@ public:
     Storage::const_iterator begin() const { return m_items.begin(); }
     Storage::const_iterator end() const { return m_items.end(); }
 
-private:
+  private:
     Storage m_items;
 };
 
@@ -56,7 +56,7 @@ struct FamilyInit {
 };
 
 class CProfileStore {
-public:
+  public:
     // `userFolder` is the user data folder, ending with '/'.
     explicit CProfileStore(std::string userFolder, FamilyInit init = {});
 
@@ -87,7 +87,8 @@ public:
     // Start-up of the store: empty the list, Load, read the current id; when the id is 0 or no
     // record was loaded, append `profileNum` new records named nameBase + 1, 2, ... (with the
     // program folder's DrvSound.wav as their sound when it exists); then choose the current record.
-    void StartUp(int profileNum, const std::string& nameBase, const std::string& programFolder);
+    // Returns the number of new records appended (they are not saved).
+    int StartUp(int profileNum, const std::string& nameBase, const std::string& programFolder);
 
     // Save, then write the current id (after an apply, on profile commands and at exit).
     bool SaveAll();
@@ -98,7 +99,7 @@ public:
     // Tests replace the writer to fail at a chosen step.
     void SetFileWriter(FileWriter writer) { m_writer = std::move(writer); }
 
-private:
+  private:
     std::string m_folder;
     FamilyInit m_init;
     CProList m_list;

@@ -59,7 +59,7 @@ std::vector<std::string> Strays(const std::string& folder, std::vector<std::stri
 }
 
 class MacroFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         MacroList.Clear();
         BulletList.Clear();
@@ -80,8 +80,8 @@ TEST_F(MacroFiles, ScanTakesValidFilesByTheLowerCaseExtensionRule) {
     std::filesystem::create_directories(mac + ".hidden");
     std::filesystem::create_directories(mac + "$skip");
     PutEnciphered(mac + "alpha.mcf", Sample("alpha", 1));
-    PutEnciphered(mac + "upper.MCF", Sample("upper", 2));      // extension not lower case: not loaded
-    PutEnciphered(mac + "zeta.mcfz", Sample("zeta", 3));       // continues with mcf: loaded
+    PutEnciphered(mac + "upper.MCF", Sample("upper", 2));  // extension not lower case: not loaded
+    PutEnciphered(mac + "zeta.mcfz", Sample("zeta", 3));   // continues with mcf: loaded
     PutEnciphered(mac + "noext", Sample("noext", 4));
     PutEnciphered(mac + "Sub/inner.mcf", Sample("inner", 5));
     PutEnciphered(mac + "Sub/Deeper/deep.mcf", Sample("deep", 6));
@@ -91,12 +91,19 @@ TEST_F(MacroFiles, ScanTakesValidFilesByTheLowerCaseExtensionRule) {
     std::filesystem::copy_file(macrotest::Fixture("malformed/macro-wrong-magic.mcf"), mac + "wrong.mcf");
     std::filesystem::copy_file(macrotest::Fixture("malformed/macro-100-bytes.mcf"), mac + "short.mcf");
     std::filesystem::copy_file(macrotest::Fixture("malformed/macro-empty.mcf"), mac + "empty.mcf");
-    std::filesystem::copy_file(macrotest::Fixture("malformed/macro-trailing-bytes.mcf"), mac + "trailing.mcf");
+    std::filesystem::copy_file(macrotest::Fixture("malformed/macro-trailing-bytes.mcf"),
+                               mac + "trailing.mcf");
+    // The first 100 bytes of a good file: the rest reads as zeros, which decipher to noise, but the
+    // magic and the name sit in the first 100 bytes, so it loads when the noise passes the check.
+    std::string good = macrotest::ReadAll(macrotest::Fixture("macros/tea-default-key.mcf"));
+    macrotest::WriteBytes(mac + "prefix.mcf", good.data(), 100);
 
     ScanOptions top;
     top.addToList = true;
+    top.macroHasMsKey = 0x7F;
     EXPECT_TRUE(ScanMacroFolder(mac, nullptr, 0, top));
-    EXPECT_EQ(Names(MacroList), (std::vector<std::string>{"alpha", "Plain", "Trailing", "zeta"}));
+    EXPECT_EQ(Names(MacroList), (std::vector<std::string>{"alpha", "Plain", "Python", "Trailing", "zeta"}));
+    std::filesystem::remove(mac + "prefix.mcf");
 
     MacroList.Clear();
     RecordingTree tree;
@@ -104,7 +111,8 @@ TEST_F(MacroFiles, ScanTakesValidFilesByTheLowerCaseExtensionRule) {
     deep.recurse = true;  // the editor page: a tree, nothing added to the list
     EXPECT_TRUE(ScanMacroFolder(dir.path + "Mac", &tree, 0, deep));
     EXPECT_EQ(MacroList.Count(), 0u);
-    EXPECT_EQ(tree.MacroTexts(), (std::vector<std::string>{"alpha", "plain", "deep", "inner", "trailing", "zeta"}));
+    EXPECT_EQ(tree.MacroTexts(),
+              (std::vector<std::string>{"alpha", "plain", "deep", "inner", "trailing", "zeta"}));
     ASSERT_FALSE(tree.entries.empty());
     // Listed without regard to case: alpha, plain, Sub (Deeper (deep), inner), trailing, zeta.
     ASSERT_EQ(tree.entries.size(), 8u);
@@ -133,7 +141,8 @@ TEST_F(MacroFiles, ScanRefusesButtonsOutsideTheMaskAndLongPaths) {
     EXPECT_EQ(Names(BulletList), (std::vector<std::string>{"fwdb"}));
 
     MacroList.Clear();
-    EXPECT_TRUE(ScanMacroFolder("/" + std::string(256, 'x'), nullptr, 0, o));  // 257 characters: refused, success
+    EXPECT_TRUE(
+        ScanMacroFolder("/" + std::string(256, 'x'), nullptr, 0, o));  // 257 characters: refused, success
     EXPECT_FALSE(ScanMacroFolder(dir.path + "missing", nullptr, 0, o));
 }
 
@@ -220,7 +229,9 @@ TEST_F(MacroFiles, AFailedSaveKeepsTheOldFileWholeAndTheRecordDirty) {
     macrotest::WriteBytes(dir.path + "Blocked", "x", 1);
     tree.entries[0].path = dir.path + "Blocked/keep.mcf";
     EXPECT_FALSE(Flush_Dirty_Macro(&tree, node));
-    EXPECT_TRUE(log.Has("MyCreateFile: " + dir.path + "Blocked/keep.mcf, error="));
+    EXPECT_TRUE(log.Has("MyCreateFile: " + dir.path + "Blocked/keep.mcf, error=0x14"));  // ENOTDIR
+    EXPECT_FALSE(save_macro_to_file_mcb(dir.path + "Blocked/keep.mcb", *m, false));
+    EXPECT_TRUE(log.Has("save_macro_to_file_mcb: CreateFile err=0x14, " + dir.path + "Blocked/keep.mcb"));
 
     tree.entries[0].path = path;  // and once the disk takes it, it is written
     EXPECT_TRUE(Flush_Dirty_Macro(&tree, node));
@@ -254,7 +265,7 @@ TEST_F(MacroFiles, SealedRecoilFixtureKeepsItsMarkerAndEvents) {
     EXPECT_EQ(m.FireCode(), kEvLeftButton);
     EXPECT_EQ(m.events[1].code, kEvRecoilMove);
     EXPECT_EQ(m.events[1].state >> 8, 6);  // Y step in the second state byte
-    EXPECT_EQ(m.events[1].delay, 90u);
+    EXPECT_EQ(uint32_t{m.events[1].delay}, 90u);
 }
 
 TEST_F(MacroFiles, MyCreateFileAndFolderWalk) {
@@ -272,7 +283,8 @@ TEST_F(MacroFiles, MyCreateFileAndFolderWalk) {
 }
 
 TEST(MacroPaths, LengthDepthAndPartsAreChecked) {
-    EXPECT_EQ(MacroItemPath("/d/", "Mac", {"A", "B"}, "m", "mcf"), std::optional<std::string>("/d/Mac/A/B/m.mcf"));
+    EXPECT_EQ(MacroItemPath("/d/", "Mac", {"A", "B"}, "m", "mcf"),
+              std::optional<std::string>("/d/Mac/A/B/m.mcf"));
     std::vector<std::string> deep(20, "f");
     EXPECT_TRUE(MacroItemPath("/d/", "Mac", deep, "m", "mcf"));
     deep.push_back("f");
@@ -294,7 +306,8 @@ TEST_F(MacroFiles, FilesOfAnySizeOrContentNeverCrashTheScan) {
         for (auto& c : bytes) c = static_cast<char>(rng());
         macrotest::WriteBytes(mac + "r" + std::to_string(size) + ".mcf", bytes.data(), bytes.size());
     }
-    // Older-form marker followed by zeros (identifier 0: deciphered as TEA instead), and a valid record whose events fill all 171 slots.
+    // Older-form marker followed by zeros (identifier 0: deciphered as TEA instead), and a valid record whose
+    // events fill all 171 slots.
     std::string marker = "\x05\x44\xDF\xD7" + std::string(1476, '\0');
     macrotest::WriteBytes(mac + "marker.mcf", marker.data(), marker.size());
     StMacro full = Sample("full", 1);
@@ -311,4 +324,21 @@ TEST_F(MacroFiles, FilesOfAnySizeOrContentNeverCrashTheScan) {
     EXPECT_TRUE(ScanMacroFolder(mac, nullptr, 0, o));
     EXPECT_EQ(Names(MacroList), (std::vector<std::string>{"full"}));
     EXPECT_EQ(MacroList.FindById(1)->EventCount(), kMacroEventSlots);
+}
+
+TEST_F(MacroFiles, StartUpLoadsBothLibrariesIntoTheirLists) {
+    std::filesystem::create_directories(dir.path + "Mac/Sub");
+    std::filesystem::create_directories(dir.path + "BMac");
+    PutEnciphered(dir.path + "Mac/a.mcf", Sample("a", 1));
+    PutEnciphered(dir.path + "Mac/Sub/b.mcf", Sample("b", 2));
+    PutEnciphered(dir.path + "Mac/c.mcb", Sample("c", 3));  // a recoil file in the macro folder
+    std::filesystem::copy_file(macrotest::Fixture("macros/sealed.mcb"), dir.path + "BMac/sealed.mcb");
+    LoadMacroLibraries(dir.path, 0, 0);
+    EXPECT_EQ(Names(MacroList), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(Names(BulletList), (std::vector<std::string>{"Sealed"}));
+    MacroList.Clear();
+    BulletList.Clear();
+    LoadMacroLibraries(dir.path, 1, 0);
+    EXPECT_EQ(Names(MacroList), (std::vector<std::string>{"a", "b"}));
+    LoadMacroLibraries(dir.path + "nothing-here/", 1, 0);  // no folders: nothing, no failure
 }

@@ -15,7 +15,9 @@ using tarsel::platform::ScopedVirtualClock;
 
 namespace {
 
-uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint32_t Le32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
 
 }  // namespace
 
@@ -120,7 +122,7 @@ TEST(MacroCipher, ReadsFilesWrittenByAnIndependentImplementation) {
         ASSERT_EQ(m.EventCount(), 2);
         EXPECT_EQ(m.events[0].code, 0x41);
         EXPECT_EQ(m.events[0].state, 1);
-        EXPECT_EQ(m.events[0].delay, 50u);
+        EXPECT_EQ(uint32_t{m.events[0].delay}, 50u);
         EXPECT_EQ(m.events[1].state, 0);
     }
 }
@@ -162,7 +164,8 @@ TEST(MacroCipher, KeySettingSyntax) {
 
 TEST(MacroCipher, KeyIsReadFromCfgIniAndABadValueFallsBackWithAMessage) {
     std::vector<std::string> shown;
-    tarsel::platform::SetMessageHook([&](const std::string& t, const std::string& c) { shown.push_back(c + ": " + t); });
+    tarsel::platform::SetMessageHook(
+        [&](const std::string& t, const std::string& c) { shown.push_back(c + ": " + t); });
     auto ini = tarsel::platform::IniFile::Parse("[OPT]\nMacroKey=1,2,3,4\n");
     EXPECT_EQ(LoadMacroKey(ini), (MacroKey{{1, 2, 3, 4}}));
     EXPECT_EQ(CurrentMacroKey(), (MacroKey{{1, 2, 3, 4}}));
@@ -196,9 +199,9 @@ TEST(MacroRecord, NewMacroHasTheDefaultsAndACutName) {
 }
 
 TEST(MacroRecord, IdentifiersComeFromTheTimeOfDayAfterA20msPause) {
-    ScopedVirtualClock clock;  // local time 03:00:00.000 + virtual time
+    ScopedVirtualClock clock;                          // local time 03:00:00.000 + virtual time
     clock.clock.Advance(((4 * 60 + 5) * 1000) + 300);  // 03:04:05.300
-    uint32_t id = NewMacroId();  // 03:04:05.320
+    uint32_t id = NewMacroId();                        // 03:04:05.320
     EXPECT_EQ(clock.clock.SleptMs(), 20u);
     EXPECT_EQ(id, (3u << 20) | (4u << 14) | (5u << 8) | (320u & 0xFF));
     // Nothing makes them unique: 256 ms later within the same second gives the same value.

@@ -15,7 +15,7 @@
 namespace macrotest {
 
 class TempDir {
-public:
+  public:
     TempDir() {
         char tmpl[] = "/tmp/tarsel-macro-XXXXXX";
         path = mkdtemp(tmpl);
@@ -26,7 +26,7 @@ public:
 };
 
 class LogRecorder {
-public:
+  public:
     LogRecorder() {
         tarsel::app::SetupLog(0, "/tmp/");
         tarsel::app::SetLogObserver([this](const std::string& m) { lines.push_back(m); });
@@ -55,7 +55,7 @@ inline std::string Fixture(const std::string& rel) { return std::string(TARSEL_F
 
 // A library tree that records what the scan adds. Node n is entries[n - 1].
 class RecordingTree : public tarsel::keys::MacroTree {
-public:
+  public:
     struct Entry {
         tarsel::keys::MacroTreeNode parent;
         std::string text;
@@ -74,13 +74,16 @@ public:
         entries.push_back({parent, name, true, id, {}, {}});
         return entries.size();
     }
-    bool IsMacroNode(tarsel::keys::MacroTreeNode n) const override { return Valid(n) && entries[n - 1].isMacro; }
-    uint32_t NodeMacroId(tarsel::keys::MacroTreeNode n) const override { return Valid(n) ? entries[n - 1].id : 0; }
+    bool IsMacroNode(tarsel::keys::MacroTreeNode n) const override {
+        return Valid(n) && entries[n - 1].isMacro;
+    }
+    uint32_t NodeMacroId(tarsel::keys::MacroTreeNode n) const override {
+        return Valid(n) ? entries[n - 1].id : 0;
+    }
     std::optional<std::string> NodeFilePath(tarsel::keys::MacroTreeNode n) const override {
         if (!Valid(n) || entries[n - 1].path.empty()) return std::nullopt;
         return entries[n - 1].path;
     }
-    std::string NodeText(tarsel::keys::MacroTreeNode n) const override { return Valid(n) ? entries[n - 1].text : ""; }
     std::vector<std::string> MacroTexts() const {
         std::vector<std::string> out;
         for (const auto& e : entries)

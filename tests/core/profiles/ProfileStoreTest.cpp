@@ -21,7 +21,7 @@ using tarsel::platform::ScopedVirtualClock;
 namespace {
 
 class TempDir {
-public:
+  public:
     TempDir() {
         char tmpl[] = "/tmp/tarsel-profile-XXXXXX";
         path = mkdtemp(tmpl);
@@ -32,7 +32,7 @@ public:
 };
 
 class LogRecorder {
-public:
+  public:
     LogRecorder() {
         tarsel::app::SetupLog(0, "/tmp/");
         tarsel::app::SetLogObserver([this](const std::string& m) { lines.push_back(m); });
@@ -54,12 +54,14 @@ std::string ReadAll(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 void WriteAll(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string Image(const std::vector<ProfileRecord>& slots) {
     std::string img(kProFileSize, '\0');
-    for (size_t i = 0; i < slots.size() && i < 12; ++i) std::memcpy(img.data() + i * kProfileRecordSize, &slots[i], kProfileRecordSize);
+    for (size_t i = 0; i < slots.size() && i < 12; ++i)
+        std::memcpy(img.data() + i * kProfileRecordSize, &slots[i], kProfileRecordSize);
     return img;
 }
 
@@ -78,7 +80,7 @@ std::vector<std::string> Names(const CProList& list) {
 }
 
 class ProfileStoreTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     ScopedVirtualClock clock;
     LogRecorder log;
@@ -103,13 +105,17 @@ TEST(ProfileRecordLayout, EveryFieldSitsAtItsByteOffset) {
         {"sensor id", 24480, [](ProfileRecord& r) { r.ms.sensorId = 0xA5; }},
         {"mode 0", 24496, [](ProfileRecord& r) { r.ms.modes[0].unused0 = 0xA5; }},
         {"mode 1 rate", 24496 + 10496 + 4, [](ProfileRecord& r) { r.ms.modes[1].reportRate = 0xA5; }},
-        {"mode 2 key set", 24496 + 2 * 10496 + 8, [](ProfileRecord& r) { r.ms.modes[2].activeKeySet = 0xA5; }},
+        {"mode 2 key set", 24496 + 2 * 10496 + 8,
+         [](ProfileRecord& r) { r.ms.modes[2].activeKeySet = 0xA5; }},
         {"key set 3 entry 20", 24496 + 12 + 3 * 1848 + 20 * 88,
          [](ProfileRecord& r) { r.ms.modes[0].keySets[3][20].FunID = 0xA5; }},
-        {"double-click", 24496 + 9252 + 4, [](ProfileRecord& r) { r.ms.modes[0].pointer.doubleClickMs = 0xA5; }},
+        {"double-click", 24496 + 9252 + 4,
+         [](ProfileRecord& r) { r.ms.modes[0].pointer.doubleClickMs = 0xA5; }},
         {"trails", 24496 + 9252 + 16, [](ProfileRecord& r) { r.ms.modes[0].pointer.trails = 0xA5; }},
-        {"dpi 9 colour", 24496 + 9272 + 9 * 16 + 8, [](ProfileRecord& r) { r.ms.modes[0].dpi[9].colour = 0xA5; }},
-        {"dpi 1 disabled", 24496 + 9272 + 16 + 12, [](ProfileRecord& r) { r.ms.modes[0].dpi[1].disabled = 0xA5; }},
+        {"dpi 9 colour", 24496 + 9272 + 9 * 16 + 8,
+         [](ProfileRecord& r) { r.ms.modes[0].dpi[9].colour = 0xA5; }},
+        {"dpi 1 disabled", 24496 + 9272 + 16 + 12,
+         [](ProfileRecord& r) { r.ms.modes[0].dpi[1].disabled = 0xA5; }},
         {"separate xy", 24496 + 9432, [](ProfileRecord& r) { r.ms.modes[0].separateXY = 0xA5; }},
         {"dpi count", 24496 + 9436, [](ProfileRecord& r) { r.ms.modes[0].dpiLevelCount = 0xA5; }},
         {"light", 24496 + 9444, [](ProfileRecord& r) { r.ms.modes[0].light[0] = 0xA5; }},
@@ -150,7 +156,10 @@ TEST(ProfileRecordLayout, WideFieldsAreUtf16LeCutWithoutSplittingCharacters) {
     std::string name18(18, 'a');
     r->SetName(name18 + "\xF0\x9F\x98\x80");  // the pair would need units 19 and 20
     EXPECT_EQ(r->Name(), name18);
-    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("\xFF" "a")), "\xEF\xBF\xBD" "a");  // invalid byte -> U+FFFD
+    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("\xFF"
+                                      "a")),
+              "\xEF\xBF\xBD"
+              "a");  // invalid byte -> U+FFFD
     // A field without terminator (from a damaged file) is read up to its end, no further.
     for (auto& u : r->szName) u = 'z';
     EXPECT_EQ(r->Name(), std::string(20, 'z'));
@@ -158,9 +167,18 @@ TEST(ProfileRecordLayout, WideFieldsAreUtf16LeCutWithoutSplittingCharacters) {
 
 TEST_F(ProfileStoreTest, NewRecordsRunEachFamilyInitInOrderThenTakeTheName) {
     std::vector<std::string> calls;
-    FamilyInit init{[&](ProfileRecord& r) { calls.push_back("mouse"); r.ms.sensorId = 0x3389; },
-                    [&](ProfileRecord& r) { calls.push_back("keyboard"); r.kbArea[0] = 1; },
-                    [&](ProfileRecord& r) { calls.push_back("pad"); r.padArea[0] = 2; }};
+    FamilyInit init{[&](ProfileRecord& r) {
+                        calls.push_back("mouse");
+                        r.ms.sensorId = 0x3389;
+                    },
+                    [&](ProfileRecord& r) {
+                        calls.push_back("keyboard");
+                        r.kbArea[0] = 1;
+                    },
+                    [&](ProfileRecord& r) {
+                        calls.push_back("pad");
+                        r.padArea[0] = 2;
+                    }};
     CProfileStore store(dir.path, init);
     auto r = store.NewRecord("A very long profile name");
     EXPECT_EQ(calls, (std::vector<std::string>{"mouse", "keyboard", "pad"}));
@@ -264,7 +282,8 @@ TEST_F(ProfileStoreTest, CurIdFilesOfAnySize) {
     struct Case {
         const char* fixture;
         uint32_t id;
-    } cases[] = {{"malformed/profile-curid-2-bytes.dct", 0}, {"malformed/profile-curid-7-bytes.dct", 0x00ABCDEF}};
+    } cases[] = {{"malformed/profile-curid-2-bytes.dct", 0},
+                 {"malformed/profile-curid-7-bytes.dct", 0x00ABCDEF}};
     for (const auto& c : cases) {
         std::filesystem::copy_file(std::string(TARSEL_FIXTURES) + "/" + c.fixture, store.CurIdFilePath(),
                                    std::filesystem::copy_options::overwrite_existing);
@@ -287,8 +306,9 @@ TEST_F(ProfileStoreTest, ASaveKilledBeforeTheRenameLeavesTheOldStoreWhole) {
     store.SetFileWriter([&](const std::string& path, const void* data, size_t size) {
         return WriteReplacing(path, data, size, [&](const std::string& tmp) {
             temps.push_back(tmp);
-            EXPECT_EQ(std::filesystem::file_size(tmp), size);  // the new bytes are complete in the temporary file
-            return false;                                       // ... and the program dies here
+            EXPECT_EQ(std::filesystem::file_size(tmp),
+                      size);  // the new bytes are complete in the temporary file
+            return false;     // ... and the program dies here
         });
     });
     EXPECT_FALSE(store.SaveAll());
@@ -341,8 +361,8 @@ TEST_F(ProfileStoreTest, StoreFilesOfAnySizeOrContentNeverCrash) {
         for (auto& c : s) c = static_cast<char>(rng());
         return s;
     };
-    for (size_t size : {size_t{0}, size_t{1}, size_t{4}, kProfileRecordSize, kProFileSize - 1, kProFileSize + 1,
-                        2 * kProFileSize}) {
+    for (size_t size : {size_t{0}, size_t{1}, size_t{4}, kProfileRecordSize, kProFileSize - 1,
+                        kProFileSize + 1, 2 * kProFileSize}) {
         WriteAll(store.ProFilePath(), random(size));
         EXPECT_EQ(store.Load(), 0) << size;
     }

@@ -6,7 +6,7 @@
 
 #include "VeskTestSupport.h"
 #include "core/device/vesk/DevVesk.h"
-#include "core/device/vesk/VeskDefaults.h"
+#include "core/device/vesk/VeskArea.h"
 #include "core/profiles/ProfileRecord.h"
 
 using namespace tarsel;
@@ -111,7 +111,7 @@ TEST(VeskDefaults, InitProfileRestoresTheWholeAreaAndNothingElse) {
         EXPECT_EQ(mode.lodDefaultLevel, 2);
         EXPECT_EQ(mode.lodDisabledMask, 0xC0);
         EXPECT_EQ(mode.lodOff, 0);
-        const uint8_t values[10] = {5, 6, 7, 8, 9, 10, 0, 0, 0, 0};
+        const uint8_t values[10] = {5, 6, 7, 8, 9, 10, 11, 12, 13, 14};  // every LODVal entry a mode keeps
         EXPECT_EQ(std::memcmp(mode.lodValues, values, 10), 0);
         EXPECT_EQ(mode.calLine, 0);
     }
@@ -194,8 +194,9 @@ TEST(VeskDefaults, DefaultSystemTakesConfiguredOrDesktopPointerValues) {
     q.thresholdsAccel = std::array<int, 3>{6, 10, 1};
     EXPECT_EQ(PointerFromSystem(q).enhancePrecision, 1);
 
-    config::pSensorCfg = nullptr;  // no sensor section: the section default rate
+    r.area().modes[2].reportRate = 0x125;
+    test::VeskConfig::Select(0x3389);  // no section describes the current sensor: the rate stays
     r.dev.DefaultSystem(r.p(), 4);
-    EXPECT_EQ(r.area().modes[2].reportRate, 0x500u);
+    EXPECT_EQ(r.area().modes[2].reportRate, 0x125u);
     EXPECT_EQ(r.area().modes[2].pointer.doubleClickMs, 550);  // no desktop backend: defaults
 }

@@ -169,14 +169,16 @@ ReadStatus BackendTransport::ReadReport(HidHandle h, uint8_t* buf, uint32_t len,
     if (got) *got = 0;
     auto o = Find(h);
     if (!o) return SetLastHidError(EBADF), ReadStatus::kClosed;
-    for (;;) {
+    // The first look does not wait: a report already queued completes the read at once.
+    for (int timeout = 0;; timeout = -1) {
         pollfd fds[3] = {{o->channel->PollFd(), POLLIN, 0}, {o->closeFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
-        int n = ::poll(fds, stopFd >= 0 ? 3 : 2, -1);
+        int n = ::poll(fds, stopFd >= 0 ? 3 : 2, timeout);
         if (n < 0) {
             if (errno == EINTR) continue;
             SetLastHidError(errno);
             return ReadStatus::kError;
         }
+        if (n == 0) continue;
         if (stopFd >= 0 && (fds[2].revents & POLLIN)) return ReadStatus::kStopped;
         if (fds[1].revents & POLLIN) return SetLastHidError(EBADF), ReadStatus::kClosed;
         if (fds[0].revents & POLLIN) {
@@ -188,7 +190,7 @@ ReadStatus BackendTransport::ReadReport(HidHandle h, uint8_t* buf, uint32_t len,
             }
             if (got) *got = static_cast<uint32_t>(r);
             SetLastHidError(0);
-            return ReadStatus::kData;
+            return timeout == 0 ? ReadStatus::kImmediate : ReadStatus::kData;
         }
         if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return SetLastHidError(ENODEV), ReadStatus::kClosed;
     }

@@ -18,7 +18,8 @@ namespace tarsel::device {
 
 // Outcome of ReadReport, the overlapped-read stand-in.
 enum class ReadStatus {
-    kData,     // a report was read; *got holds its length
+    kData,     // a report arrived while waiting; *got holds its length
+    kImmediate,  // a report was already waiting (the read completed at once); *got holds its length
     kStopped,  // the stop descriptor became readable
     kClosed,   // the handle was closed by another thread or the device went away
     kError,    // any other failure (LastHidError())

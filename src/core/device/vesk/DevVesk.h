@@ -1,6 +1,6 @@
 #pragma once
-// Vesk mouse model: profile bytes <-> device bytes and the apply sequence. The defaults and the
-// Vesk area accessors are in VeskDefaults.cpp.
+// Vesk mouse model: profile bytes <-> device bytes and the apply sequence. The defaults are in
+// DevVesk.cpp (over VeskDefaults and VeskLighting), the area accessors in VeskArea.h.
 #include "core/device/HidDev.h"
 
 namespace tarsel::device {
@@ -14,6 +14,8 @@ public:
     void InitProfile(uint8_t* profile) override;
     // DPI levels of the sensor `sensorId` (nothing changes when no sensor section has that id).
     void DefaultDpi(uint8_t* profile, int sensorId, int modeMask) override;
+    // Lighting defaults of the lighting option records (without the second-zone defaults).
+    void DefaultLight(uint8_t* profile, int modeMask) override;
     // Lift-off defaults from the LOD and LODVal options.
     void DefaultLod(uint8_t* profile, int modeMask) override;
     // Report rates, pointer settings and calibration line; then the current debounce.

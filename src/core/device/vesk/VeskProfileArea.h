@@ -21,15 +21,15 @@ static_assert(sizeof(VeskDpiLevel) == 16);
 
 // Desktop pointer settings kept per mode (20 bytes, five int32).
 struct VeskPointerSettings {
-    int32_t wheelLines = 0;      // wheel scroll lines
-    int32_t doubleClickMs = 0;   // double-click time in ms
-    int32_t speed = 0;           // pointer speed (1..20)
+    int32_t wheelLines = 0;        // wheel scroll lines
+    int32_t doubleClickMs = 0;     // double-click time in ms
+    int32_t speed = 0;             // pointer speed (1..20)
     int32_t enhancePrecision = 0;  // non-zero: enhanced pointer precision
-    int32_t trails = 0;          // pointer trails (0 = off)
+    int32_t trails = 0;            // pointer trails (0 = off)
 };
 static_assert(sizeof(VeskPointerSettings) == 20);
 
-constexpr int kVeskKeysPerSet = 21;   // key entry k describes key position k
+constexpr int kVeskKeysPerSet = 21;  // key entry k describes key position k
 constexpr int kVeskKeySets = 5;
 constexpr int kVeskDpiLevels = 10;
 constexpr int kVeskLodLevels = 10;
@@ -47,20 +47,20 @@ struct VeskModeRecord {
     keys::KeyInfo keySets[kVeskKeySets][kVeskKeysPerSet] = {};
     VeskPointerSettings pointer;
     VeskDpiLevel dpi[kVeskDpiLevels] = {};
-    int32_t separateXY = 0;    // non-zero: X and Y differ and are sent separately
-    int32_t dpiLevelCount = 0; // number of DPI levels in use
+    int32_t separateXY = 0;     // non-zero: X and Y differ and are sent separately
+    int32_t dpiLevelCount = 0;  // number of DPI levels in use
     uint32_t unused9440 = 0;
     uint8_t light[kVeskLightRecordSize] = {};  // lighting record (encoded by the lighting model)
     uint8_t gunValue = 0;
     uint8_t unused10449[3] = {};
-    uint8_t lodCopyCount = 0;     // number of lift-off values copied into the general block
-    uint8_t lodDefaultLevel = 0;  // default lift-off level
-    uint8_t lodDisabledMask = 0;  // bit n set: lift-off level n not in use
-    uint8_t lodLevelCount = 0;    // number of lift-off levels
+    uint8_t lodCopyCount = 0;                // number of lift-off values copied into the general block
+    uint8_t lodDefaultLevel = 0;             // default lift-off level
+    uint8_t lodDisabledMask = 0;             // bit n set: lift-off level n not in use
+    uint8_t lodLevelCount = 0;               // number of lift-off levels
     uint8_t lodValues[kVeskLodLevels] = {};  // in the units of the LODSet option
-    uint8_t lodOff = 0;           // lift-off off switch (0 sends the enabled state)
+    uint8_t lodOff = 0;                      // lift-off off switch (0 sends the enabled state)
     uint8_t unused10467 = 0;
-    int32_t calLine = 0;          // calibration line value
+    int32_t calLine = 0;  // calibration line value
     uint8_t unused10472[24] = {};
 };
 
