@@ -1,7 +1,7 @@
 #pragma once
 // The control channel of a running program on emulated devices: a Unix stream socket
-// "control.sock" in the state folder (the folder is created with mode 0700, so only its owner can
-// connect). A client sends one line, the arguments separated by single spaces, and reads the reply
+// "control.sock" in the state folder. Only the owner can connect: the socket has mode 0600 and a
+// connection from another user id is refused. A client sends one line, the arguments separated by single spaces, and reads the reply
 // until the server closes: the first line is "ok" or "error", the rest is the hub's reply text.
 #include <atomic>
 #include <memory>
@@ -14,7 +14,7 @@
 namespace tarsel::sim {
 
 class SimControlServer {
-public:
+  public:
     explicit SimControlServer(std::shared_ptr<SimHub> hub);
     ~SimControlServer();
     // Binds <state folder>/control.sock (replacing a stale socket) and starts serving. False with a
@@ -23,7 +23,7 @@ public:
     void Stop();
     std::string SocketPath() const;
 
-private:
+  private:
     void Serve();
     std::shared_ptr<SimHub> m_hub;
     int m_listen = -1;

@@ -21,7 +21,7 @@ struct SimInput {
 };
 
 class SimDevice {
-public:
+  public:
     virtual ~SimDevice() = default;
     // Short identifier used by the control channel and in file names ("vesk").
     virtual std::string Id() const = 0;
@@ -42,6 +42,12 @@ public:
     // False with a message for an unknown button.
     virtual bool Press(const std::string& button, std::vector<SimInput>* out, std::string* err) = 0;
     virtual std::vector<std::string> Buttons() const = 0;
+    // Changes one setting from outside (e.g. the identity code, to try a device the program rejects).
+    virtual bool Set(const std::string& key, const std::string& value, std::string* err) {
+        (void)value;
+        *err = Id() + " has no setting \"" + key + "\"";
+        return false;
+    }
     // Several lines describing the state for "sim status".
     virtual std::string Status() const = 0;
 

@@ -56,7 +56,8 @@ struct Mouse {
     }
     template <class Fn>
     auto Dev(Fn fn) {
-        return rig.hub->WithDevice("vesk", [&](sim::SimDevice* d) { return fn(*static_cast<VeskEmulator*>(d)); });
+        return rig.hub->WithDevice("vesk",
+                                   [&](sim::SimDevice* d) { return fn(*static_cast<VeskEmulator*>(d)); });
     }
     test::SimRig rig;
     HidHandle cmd = kNoHandle, data = kNoHandle;
@@ -85,11 +86,11 @@ TEST(VeskEmulator, ShortCommandsAndTheirAnswers) {
         {{0x02}, {0x02, 1}},                       // mode 1
         {{0x02, 3}, {0x02, 3}},                    // set mode 3
         {{0x02}, {0x02, 3}},
-        {{0x02, 4}, {0x02, 3}},                    // mode 4 does not exist: ignored
-        {{0x1A}, {0x1A, 4}},                       // debounce
+        {{0x02, 4}, {0x02, 3}},  // mode 4 does not exist: ignored
+        {{0x1A}, {0x1A, 4}},     // debounce
         {{0x1A, 8}, {0x1A, 8}},
         {{0x1A}, {0x1A, 8}},
-        {{0x1B, 3, 9}, {0x1B, 3, 9}},              // lift-off code and calibration line
+        {{0x1B, 3, 9}, {0x1B, 3, 9}},  // lift-off code and calibration line
     };
     for (const auto& s : steps) {
         ASSERT_TRUE(m.Cmd(s.cmd)) << int(s.cmd[0]);
@@ -165,7 +166,8 @@ TEST(VeskEmulator, ButtonsChangeTheStateTheyReport) {
     VeskEmulator d;  // four DPI levels, level 0 current, 1000 reports/s, two lift-off levels
     std::vector<sim::SimInput> out;
     std::string err;
-    for (const char* b : {"dpi-down", "dpi-up", "dpi-up", "dpi-up", "dpi-up"}) ASSERT_TRUE(d.Press(b, &out, &err));
+    for (const char* b : {"dpi-down", "dpi-up", "dpi-up", "dpi-up", "dpi-up"})
+        ASSERT_TRUE(d.Press(b, &out, &err));
     EXPECT_EQ(d.DpiLevel(1), 3);  // stops at the last level
     ASSERT_TRUE(d.Press("dpi-cycle", &out, &err));
     EXPECT_EQ(d.DpiLevel(1), 0);  // wraps
@@ -229,7 +231,10 @@ TEST(VeskEmulator, CorruptStateTextIsRefusedWithoutChangingTheDevice) {
     std::string err;
     struct Case {
         std::string from, to;
-    } cases[] = {{"kind=vesk", "kind=pad"}, {"mode=1", "mode=9"}, {"psd=", "psd=zz"}, {"general1=64", "general1=6"},
+    } cases[] = {{"kind=vesk", "kind=pad"},
+                 {"mode=1", "mode=9"},
+                 {"psd=", "psd=zz"},
+                 {"general1=64", "general1=6"},
                  {"debounce=4", "debounce=x"}};
     for (const auto& c : cases) {
         std::string bad = good;
@@ -239,4 +244,31 @@ TEST(VeskEmulator, CorruptStateTextIsRefusedWithoutChangingTheDevice) {
         EXPECT_EQ(e.SaveState(), good) << c.to;
     }
     EXPECT_TRUE(d.LoadState(good, &err)) << err;
+}
+
+TEST(VeskEmulator, EveryProtocolVariantTakesItsOwnGeneralBlockForm) {
+    struct Case {
+        int msFw;
+        uint8_t reportId, lengthByte;
+        size_t size;
+        int modes;
+    } cases[] = {
+        {0x01, 4, 0x7B, 140, 3}, {0x02, 4, 0x7B, 140, 3}, {0x03, 4, 0x7B, 140, 3},  {0x04, 6, 0x9F, 158, 3},
+        {0x11, 4, 0x7B, 140, 2}, {0x14, 6, 0x9F, 158, 2}, {0x301, 4, 0x7B, 140, 3}, {0x204, 6, 0x9F, 158, 3},
+    };
+    for (const auto& c : cases) {
+        sim::VeskSimConfig cfg;
+        cfg.msFw = c.msFw;
+        Mouse m(cfg);
+        ASSERT_NE(m.data, kNoHandle) << c.msFw;
+        EXPECT_EQ(m.dataId, c.reportId);
+        std::vector<uint8_t> g = Pattern(c.size, static_cast<uint8_t>(c.msFw));
+        EXPECT_TRUE(m.Write(0x21, 0, c.lengthByte, g)) << c.msFw;
+        std::vector<uint8_t> back = m.Read(0x21);
+        EXPECT_TRUE(std::equal(g.begin() + 2, g.end(), back.begin() + 2)) << c.msFw;
+        EXPECT_EQ(m.Dev([](VeskEmulator& d) { return d.Modes(); }), c.modes) << c.msFw;
+        // Mode numbers beyond the device's modes are ignored.
+        ASSERT_TRUE(m.Cmd({0x02, 3}));
+        EXPECT_EQ(m.Answer()[1], c.modes == 3 ? 3 : 1) << c.msFw;
+    }
 }
