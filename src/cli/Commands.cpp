@@ -9,17 +9,21 @@ namespace tarsel::cli {
 
 Command CheckConfigCommand();
 Command DemoCommand();
+Command ReadCommand();
 Command KeyTextCommand();
 Command ProfilesCommand();
 Command MacroCommand();
+Command SimCommand();
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         CheckConfigCommand(),
         DemoCommand(),
-        KeyTextCommand(),
+        ReadCommand(),
         ProfilesCommand(),
         MacroCommand(),
+        KeyTextCommand(),
+        SimCommand(),
     };
     return commands;
 }

@@ -5,6 +5,7 @@
 #include "cli/KeyText.h"
 #include "cli/MacroCommand.h"
 #include "cli/ProfilesCommand.h"
+#include "cli/SimCommand.h"
 
 namespace tarsel::cli {
 namespace {
@@ -31,7 +32,29 @@ int RunMacroCommand(const CommonOptions& options, const std::vector<std::string>
     return RunMacro(args, startup.userDataFolder, options.json);
 }
 
+int RunSimCommand(const CommonOptions& options, const std::vector<std::string>& args) {
+    // The emulators are made from the product's configuration when no saved state exists yet.
+    app::StartupResult startup;
+    std::string error;
+    if (!RunStartupForCommand(options, startup, error)) return Fail("sim", error);
+    std::vector<std::string> simArgs;
+    if (!options.simDir.empty()) simArgs.push_back("--sim=" + options.simDir);
+    simArgs.insert(simArgs.end(), args.begin(), args.end());
+    return RunSim(simArgs);
+}
+
 }  // namespace
+
+Command SimCommand() {
+    return {"sim", "drive the emulated devices (plug, unplug, press a button, faults)",
+            "usage: tarselctl sim plug [DEV] | unplug [DEV] | press BUTTON [DEV] | set KEY VALUE [DEV] |\n"
+            "                     fault noanswer|short|wrong|unplug [N] [DEV] | fault clear | status\n"
+            "                     [--sim=DIR]\n"
+            "Talks to a running program through the control socket of the emulator folder, or changes\n"
+            "the saved emulator state when no program runs. BUTTON: dpi-up, dpi-down, dpi-cycle, mode,\n"
+            "rate, lod.\n",
+            RunSimCommand};
+}
 
 Command KeyTextCommand() {
     return {"key-text", "print the display text of one key function",

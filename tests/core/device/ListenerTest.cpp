@@ -4,6 +4,7 @@
 
 #include "DeviceTestUtil.h"
 #include "core/app/GlobalVars.h"
+#include "core/config/SensorTable.h"
 #include "core/device/Listener.h"
 #include "core/device/vesk/DrvVesk.h"
 #include "core/platform/Clock.h"
@@ -24,6 +25,7 @@ namespace {
 struct ListenerRig {
     explicit ListenerRig(int msFw) {
         app::ClearGlobalVars();
+        config::g_nCurSensor = 0x3360;  // the emulated mouse's sensor: FindDev accepts the mouse
         app::gVar.ms.VID = 0x258A;
         app::gVar.ms.PID = 0x1007;
         app::gVar.opt.MsFw = msFw;
@@ -139,6 +141,7 @@ TEST(VeskListener, DropsReportsOnceTheWindowIsGoneAndStopsOnTheStopEvent) {
 TEST(VeskListener, ThreadPostsPressesAndEndsOnExit) {
     platform::ScopedVirtualClock clock;
     app::ClearGlobalVars();
+    config::g_nCurSensor = 0x3360;  // the emulated mouse's sensor: FindDev accepts the mouse
     app::gVar.ms.PID = 0x1007;
     app::gVar.opt.MsFw = 0x01;
     test::SimRig rig;

@@ -2,6 +2,7 @@
 
 #include "DeviceTestUtil.h"
 #include "core/app/GlobalVars.h"
+#include "core/config/SensorTable.h"
 #include "core/device/vesk/DrvVesk.h"
 #include "core/platform/Clock.h"
 #include "sim/VeskEmulator.h"
@@ -14,11 +15,13 @@ namespace {
 struct ConfigGuard {
     ConfigGuard(int pid, int msFw) {
         app::ClearGlobalVars();
+        config::g_nCurSensor = 0x3360;  // the emulated mouse's sensor: FindDev accepts the mouse
         app::gVar.ms.VID = 0x258A;
         app::gVar.ms.PID = pid;
         app::gVar.opt.MsFw = msFw;
     }
     ~ConfigGuard() { app::ClearGlobalVars(); }
+    platform::ScopedVirtualClock clock;  // the first read pauses between its queries
 };
 
 sim::VeskSimConfig Mouse(uint16_t pid, int msFw = 1) {

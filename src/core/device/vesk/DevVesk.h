@@ -1,5 +1,6 @@
 #pragma once
-// Vesk mouse model: profile bytes <-> device bytes and the apply sequence (filled in by the protocol work).
+// Vesk mouse model: profile bytes <-> device bytes and the apply sequence. The defaults are in
+// DevVesk.cpp (over VeskDefaults and VeskLighting), the area accessors in VeskArea.h.
 #include "core/device/HidDev.h"
 
 namespace tarsel::device {
@@ -8,6 +9,19 @@ class CDevVesk : public CHidDev {
   public:
     int GetCount() override { return 10; }
     int GetNumEnterPos() override { return 1; }
+
+    // Restores the whole Vesk area of a profile record to the defaults of the configuration.
+    void InitProfile(uint8_t* profile) override;
+    // DPI levels of the sensor `sensorId` (nothing changes when no sensor section has that id).
+    void DefaultDpi(uint8_t* profile, int sensorId, int modeMask) override;
+    // Lighting defaults of the lighting option records (without the second-zone defaults).
+    void DefaultLight(uint8_t* profile, int modeMask) override;
+    // Lift-off defaults from the LOD and LODVal options.
+    void DefaultLod(uint8_t* profile, int modeMask) override;
+    // Report rates, pointer settings and calibration line; then the current debounce.
+    void DefaultSystem(uint8_t* profile, int modeMask) override;
+    // mode 0..2 or -1 (current), set 0..4 or -1 (active); null for anything else.
+    keys::KeyInfo* GetKeySet(uint8_t* profile, int mode, int set) override;
 };
 
 }  // namespace tarsel::device

@@ -10,6 +10,9 @@
 
 #include "core/device/HidDrv.h"
 #include "core/device/Listener.h"
+#include "core/device/vesk/VeskDeviceState.h"
+#include "core/device/vesk/VeskProtocol.h"
+#include "core/device/vesk/VeskVariant.h"
 
 namespace tarsel::device {
 
@@ -60,7 +63,54 @@ class CDrvVesk : public CHidDrv {
     // Tests that drive the listener pass by pass turn the thread off before Init.
     void SetListenerEnabled(bool on) { m_bListenerEnabled = on; }
 
-  protected:
+    // ---- Command protocol (DrvVeskProtocol.cpp). Results: 1 done, 0 failed (logged with the error,
+    // which LastError() keeps). Every feature exchange is tried up to 3 times with 200 ms pauses. ----
+    // Sends a short command; fails at once without the command handle.
+    int SendCmd(const VeskCmd& cmd);
+    // Reads the answer of the last command (c0..c4); fails at once without the command handle.
+    int GetCmd(VeskCmd& out);
+    // Sends a 518-byte data block in a data report.
+    int SendData(const VeskBlock& block);
+    // Reads a data report and copies its 500 payload bytes; fails at once without the data handle.
+    int GetData(uint8_t* out500);
+    // Queries: the command, the step delay, then the answer.
+    int QueryCmd(const VeskCmd& cmd, VeskCmd& answer);
+    int QueryData(const VeskCmd& cmd, uint8_t* out500);
+
+    // Short commands.
+    int GetPsd(uint8_t* out4);                       // 4-byte identity code
+    int GetMode();                                   // 1..3, kVeskNoMode on failure or a wrong answer
+    int GetDebounce();                               // debounce time, 0 on failure
+    int SetDebounce(int value);                      // one byte
+    int SetLOD2(uint8_t lod, uint8_t calline);       // lift-off hardware code, calibration line
+    int GetGeneralData(int mode, uint8_t* out500);   // general block of mode 1..3
+    int GetLOD(int mode, uint8_t* out10);            // lift-off block of mode 1..2; others fail silently
+    // Data blocks. Modes count from 1 here, as the block codes do.
+    int SetProfile(int mode, const uint8_t* general, size_t len);  // general block; len > 511 refused
+    int SetMatrix(int mode, const uint8_t* matrix80);              // logs "SetMatrix[Pro%d]:" + dump
+    int SetLOD(int mode, const uint8_t* lod10);                    // modes 1..2 only
+    int SetMacro(int index, const uint8_t* data510);               // buffer 1..; logs 64 bytes
+    int SetGunData(const uint8_t* gun63, uint8_t gunValue);
+
+    // System error code of the last failed exchange (errno value).
+    int LastError() const { return m_nLastError; }
+    const VeskVariant& Variant() const { return m_variant; }
+    // What the last FindDev read.
+    const VeskDeviceState& DeviceState() const { return m_state; }
+
+protected:
+    // Pause of the step delay (before a read, between a query's command and its answer).
+    void StepDelay();
+    // One feature exchange with the 3 tries; `get` reads into buf (reset to the id and zeros per try).
+    int Exchange(bool get, HidHandle h, uint8_t* buf, uint32_t len);
+    // FindDev's lift-off and DPI level reads of one mode (1..3) from its general block.
+    void ReadLodLevel(int mode, const uint8_t* general);
+    void ReadDpiLevel(int mode, const uint8_t* general);
+
+    VeskVariant m_variant = ConfiguredVeskVariant();
+    VeskDeviceState m_state;
+    int m_nLastError = 0;
+
     IMessageTarget* m_hWnd = nullptr;
     int m_hStopEvent = -1;  // eventfd that wakes the listener's read
     std::thread m_thread;

@@ -1,0 +1,44 @@
+#pragma once
+// The protocol variant of a Vesk mouse, taken from its type word (the MsFw option). The parts of the
+// word switch behaviour all through the mouse family:
+//   whole word non-zero      a Vesk mouse is configured
+//   low nibble 1             40 ms between a query's command and its answer instead of 20 ms
+//   low nibble 2             macro limits 10 and 10, recoil macros start at buffer 11
+//   low nibble 3             lighting encoding C; a full write clears general byte 114 instead of 122
+//   low nibble 4 ("type 4")  data report id 6; 158-byte general block with ten DPI levels and 16-bit
+//                            codes; lift-off in separate blocks or SetLOD2; notification variant A;
+//                            up to 20 macro buffers
+//   bits 4-7 non-zero        gun variant: two modes, gun data, mode 2 forced to report-rate code 2
+//   bits 8-15                lighting encoder selection
+#include <cstddef>
+#include <cstdint>
+
+namespace tarsel::device {
+
+struct VeskVariant {
+    uint32_t msFw = 0;
+
+    constexpr explicit VeskVariant(uint32_t type = 0) : msFw(type) {}
+
+    constexpr bool Configured() const { return msFw != 0; }
+    constexpr int LowNibble() const { return static_cast<int>(msFw & 0x0F); }
+    constexpr bool IsType4() const { return LowNibble() == 4; }
+    constexpr bool IsGun() const { return (msFw & 0xF0) != 0; }
+    constexpr int LightEncoder() const { return static_cast<int>((msFw >> 8) & 0xFF); }
+    // Pause between a query's command and the read of its answer, in ms: the firmware needs it to
+    // prepare the answer; slow variants (low nibble 1) need twice as long.
+    constexpr uint32_t StepDelayMs() const { return LowNibble() == 1 ? 40 : 20; }
+    // Report id of the 520-byte data reports.
+    constexpr uint8_t DataReportId() const { return IsType4() ? 6 : 4; }
+    // Bytes of the general block the program writes.
+    constexpr size_t GeneralWriteSize() const { return IsType4() ? 158 : 140; }
+    // Length byte (block byte 2) of a general block write.
+    constexpr uint8_t GeneralLengthByte() const { return IsType4() ? 0x9F : 0x7B; }
+    // DPI levels the general block carries.
+    constexpr int GeneralDpiLevels() const { return IsType4() ? 10 : 8; }
+};
+
+// The variant of the configured mouse (gVar.opt.MsFw).
+VeskVariant ConfiguredVeskVariant();
+
+}  // namespace tarsel::device
