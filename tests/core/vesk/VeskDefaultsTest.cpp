@@ -7,6 +7,7 @@
 #include "VeskTestSupport.h"
 #include "core/device/vesk/DevVesk.h"
 #include "core/device/vesk/VeskArea.h"
+#include "core/device/vesk/VeskLighting.h"
 #include "core/profiles/ProfileRecord.h"
 
 using namespace tarsel;
@@ -118,6 +119,9 @@ TEST(VeskDefaults, InitProfileRestoresTheWholeAreaAndNothingElse) {
         EXPECT_EQ(mode.calLine, 0);
     }
     EXPECT_EQ(g_nCurDebounce, 4);
+    // The lighting defaults with their second zone: the last mode selects zone-2 entry 1.
+    EXPECT_EQ(GetLightRecord(a.modes[2]).zone2Index, 1);
+    EXPECT_EQ(GetLightRecord(a.modes[0]).zone2[0].brightness, 4);
 }
 
 TEST(VeskDefaults, InitProfileKeepsTheModeWhenModesShowOnlyText) {
