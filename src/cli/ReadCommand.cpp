@@ -63,6 +63,7 @@ void PrintText(const device::CDrvVesk& drv, int result, const std::string& where
     std::printf("device: Vesk mouse VID_%04x&PID_%04x, MsFw=0x%x (%s)\n", ms.VID & 0xFFFF, ms.PID & 0xFFFF,
                 v.msFw, where.c_str());
     std::printf("result: %d (%s)\n", result, ResultText(result));
+    if (!st.opened) return;  // nothing was read
     std::printf("identity: %s%s\n", Hex(st.identity.data(), 4).c_str(),
                 st.identityRead ? "" : " (read failed)");
     if (st.mode == device::kVeskNoMode)
@@ -102,6 +103,8 @@ JsonValue BuildJson(const device::CDrvVesk& drv, int result, const std::string& 
     root.Set("pid", JsonValue::Int(ms.PID & 0xFFFF));
     root.Set("msFw", JsonValue::Int(v.msFw));
     root.Set("result", JsonValue::Int(result));
+    root.Set("opened", JsonValue::Bool(st.opened));
+    if (!st.opened) return root;
     root.Set("identityRead", JsonValue::Bool(st.identityRead));
     root.Set("identity", JsonValue::Str(Hex(st.identity.data(), 4)));
     root.Set("mode", JsonValue::Int(st.mode));

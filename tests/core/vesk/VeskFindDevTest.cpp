@@ -58,6 +58,7 @@ TEST(VeskFindDev, ReadsModeDebounceAndTheLevelsOfEveryMode) {
     EXPECT_EQ(Levels(app::g_nCurLODLevel), (std::vector<int>{1, 0, 2}));
     EXPECT_EQ(g_nCurDebounce, 4);
     const VeskDeviceState& st = f.drv->DeviceState();
+    EXPECT_TRUE(st.opened);
     EXPECT_TRUE(st.identityRead);
     EXPECT_EQ(st.identity, (std::array<uint8_t, 4>{0x56, 0x45, 0x53, 0x4B}));
     EXPECT_EQ(st.sensorId, 0x3360);

@@ -95,7 +95,7 @@ class CDrvVesk : public CHidDrv {
     // System error code of the last failed exchange (errno value).
     int LastError() const { return m_nLastError; }
     const VeskVariant& Variant() const { return m_variant; }
-    // What the last FindDev read.
+    // What the last FindDev that found the interfaces read (opened false: none did yet).
     const VeskDeviceState& DeviceState() const { return m_state; }
 
   protected:

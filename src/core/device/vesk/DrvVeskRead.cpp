@@ -48,6 +48,7 @@ void CDrvVesk::ReadLodLevel(int mode, const uint8_t* general) {
 int CDrvVesk::ReadDeviceState() {
     const auto& ms = app::gVar.ms;
     m_state = VeskDeviceState{};
+    m_state.opened = true;
 
     // 1. Identity code; a failed read alone does not reject the device.
     StepDelay();

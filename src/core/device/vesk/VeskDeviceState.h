@@ -12,6 +12,7 @@ namespace tarsel::device {
 extern int g_nCurDebounce;
 
 struct VeskDeviceState {
+    bool opened = false;                   // the interfaces were open and the reads began
     bool identityRead = false;  // false: the identity query failed (code taken as zeros)
     std::array<uint8_t, 4> identity{};
     int mode = kVeskNoMode;     // 1..3, or kVeskNoMode
