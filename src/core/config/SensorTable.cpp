@@ -249,28 +249,4 @@ void set_cur_sensor(int sensorCode) {
     }
 }
 
-bool AcceptDeviceSensor(int nType, bool* bChanged) {
-    if (bChanged) *bChanged = false;
-    const int code = GetSenosr(nType);
-    if (code == 0) return true;
-    char text[96];
-    if (app::gVar.ms.AutoSw) {
-        if (!FindSensorCfg(code)) {
-            std::snprintf(text, sizeof text, "Sensor %04x is not supported", code);
-            platform::ShowMessage(text, "Error");
-            return false;
-        }
-        if (bChanged) *bChanged = code != g_nCurSensor.load();
-        set_cur_sensor(code);
-        return true;
-    }
-    if (code != g_nCurSensor.load()) {
-        std::snprintf(text, sizeof text, "Sensor unmatch: dev=0x%04x, cfg=0x%04x", code, g_nCurSensor.load());
-        app::Log("%s", text);
-        platform::ShowMessage(text, "Warning");
-        return false;
-    }
-    return true;
-}
-
 }  // namespace tarsel::config

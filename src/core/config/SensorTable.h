@@ -85,11 +85,5 @@ SensorCfg* FindSensorCfg(int sensorCode);
 // pSensorCfg becomes null and "set_cur_sensor:  pSensorCfg=null for 0x%04x" is shown.
 void set_cur_sensor(int sensorCode);
 
-// The device search hands over the sensor type number the mouse reports. Type numbers without a
-// chip change nothing. With MS AutoSw the reported chip becomes current when a section describes
-// it, else "Sensor %04x is not supported"; without AutoSw a chip other than the current one gives
-// "Sensor unmatch: dev=0x%04x, cfg=0x%04x". Returns false when the device is to be treated as not
-// found; `bChanged` (optional) tells whether the current sensor changed.
-bool AcceptDeviceSensor(int nType, bool* bChanged = nullptr);
 
 }  // namespace tarsel::config

@@ -83,29 +83,6 @@ TEST_F(SensorTable, SetCurSensorPointsAtTheRecordOrReportsNull) {
     EXPECT_EQ(config::pSensorCfg.load(), &app::gVar.sensors[0]);
 }
 
-TEST_F(SensorTable, DeviceSensorIsFollowedOrRefused) {
-    const std::string body = "DPI=1000,1600,2000,4000,6000,8000\n[SENSOR_2]\nSensor=0x3389\n";
-    LoadMouse(test::MsWithSensor("AutoSw=1", body));
-    bool bChanged = true;
-    EXPECT_TRUE(config::AcceptDeviceSensor(13, &bChanged));  // no chip: nothing changes
-    EXPECT_FALSE(bChanged);
-    EXPECT_TRUE(config::AcceptDeviceSensor(15, &bChanged));
-    EXPECT_TRUE(bChanged);
-    EXPECT_EQ(config::pSensorCfg.load(), &app::gVar.sensors[1]);
-    EXPECT_FALSE(config::AcceptDeviceSensor(16));
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Sensor 3606 is not supported"});
-    EXPECT_EQ(config::g_nCurSensor.load(), 0x3389);
-
-    SetUp();
-    LoadMouse(test::MsWithSensor("AutoSw=0", body));
-    EXPECT_TRUE(config::AcceptDeviceSensor(6));
-    EXPECT_FALSE(config::AcceptDeviceSensor(15));
-    EXPECT_EQ(messages, (std::vector<std::pair<std::string, std::string>>{
-                            {"Warning", "Sensor unmatch: dev=0x3389, cfg=0x3360"}}));
-    EXPECT_EQ(logLines.back(), "Sensor unmatch: dev=0x3389, cfg=0x3360");
-    EXPECT_EQ(config::pSensorCfg.load(), &app::gVar.sensors[0]);
-}
-
 TEST_F(SensorTable, UnknownSensorCodeLeavesOnlyTheCode) {
     LoadMouse("[MS]\nSensor=0x3360\n[SENSOR_1]\nSensor=0x3361\nDM=3\nKM=4\n[SENSOR_2]\nSensor=0x3360\n");
     EXPECT_EQ(Count("Error, Sensor vaulue of SENSOR_1 section is 0x3361"), 1);
