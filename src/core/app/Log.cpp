@@ -21,6 +21,7 @@ std::atomic<int> g_debug{0};
 std::string g_logPath;
 std::mutex g_observerMutex;
 std::function<void(const std::string&)> g_observer;
+std::atomic<bool> g_hasObserver{false};
 
 constexpr size_t kLineChars = 512;
 
@@ -63,16 +64,22 @@ void Emit(const std::string& msg) {
     }
     if (g_debug.load() == 0) return;
     switch (g_writer.load()) {
-        case Writer::Debugger: DebuggerWrite(msg); break;
-        case Writer::File: FileWrite(msg); break;
-        case Writer::None: break;
+        case Writer::Debugger:
+            DebuggerWrite(msg);
+            break;
+        case Writer::File:
+            FileWrite(msg);
+            break;
+        case Writer::None:
+            break;
     }
 }
 
 }  // namespace
 
 void Log(const char* fmt, ...) {
-    if (g_writer.load() == Writer::None) return;
+    // Debug 0 without an observer costs one test per call.
+    if (g_writer.load() == Writer::None || (g_debug.load() == 0 && !g_hasObserver.load())) return;
     va_list ap;
     va_start(ap, fmt);
     std::string msg = Format(fmt, ap);
@@ -83,44 +90,50 @@ void Log(const char* fmt, ...) {
 void HexDump(const void* data, size_t len, int bytesPerLine, const char* prefix) {
     if (g_debug.load() == 0 || !data || len == 0) return;
     const auto* p = static_cast<const unsigned char*>(data);
-    std::string line;
-    if (prefix) line = std::string(prefix) + " ";
+    // "prefix " starts a line; it is cut so that at least one byte value still fits.
+    const std::string start =
+        prefix ? platform::CutUtf16Units(std::string(prefix) + " ", kLineChars - 1 - 3) : "";
+    std::string line = start;
     int onLine = 0;
     for (size_t i = 0; i < len; ++i) {
-        char b[4];
-        std::snprintf(b, sizeof b, "%02x ", p[i]);
-        if (bytesPerLine == 0 && line.size() + 3 > kLineChars - 1) {
+        // A full buffer is logged and continued on a line without prefix (with bytesPerLine 0 this
+        // is the only line break; with a line length too long for the buffer it keeps it whole).
+        if (line.size() + 3 > kLineChars - 1) {
             Log("%s", line.c_str());
             line.clear();
         }
+        char b[4];
+        std::snprintf(b, sizeof b, "%02x ", p[i]);
         line += b;
         if (bytesPerLine > 0 && ++onLine == bytesPerLine) {
             Log("%s", line.c_str());
             line.clear();
             onLine = 0;
-            if (prefix && i + 1 < len) line = std::string(prefix) + " ";
+            if (i + 1 < len) line = start;
         }
     }
-    Log("%s", line.c_str());
+    Log("%s", line.c_str());  // the last line, empty after an exact multiple of bytesPerLine
 }
 
 void HexDumpGrouped(const char* prefix, const void* data, size_t len, int bytesPerLine, int groupSize) {
     if (g_debug.load() == 0 || !data || len == 0) return;
     const auto* p = static_cast<const unsigned char*>(data);
-    std::string line;
-    if (prefix) line = std::string(prefix) + " ";
+    constexpr size_t kStopAt = 509;  // appending stops here; the rest of the data is not dumped
+    const std::string start = prefix ? platform::CutUtf16Units(std::string(prefix) + " ", kStopAt - 1) : "";
+    std::string line = start;
     int onLine = 0;
     for (size_t i = 0; i < len; ++i) {
-        if (line.size() >= 509) break;
+        if (line.size() >= kStopAt) break;
+        // Every groupSize-th byte (counted from the start of the data) ends a group: two spaces.
+        const bool groupEnd = groupSize > 0 && (i + 1) % static_cast<size_t>(groupSize) == 0;
         char b[8];
-        bool groupEnd = groupSize > 0 && (i + 1) % static_cast<size_t>(groupSize) == 0;
         std::snprintf(b, sizeof b, groupEnd ? "%02x  " : "%02x ", p[i]);
         line += b;
         if (bytesPerLine > 0 && ++onLine == bytesPerLine) {
             Log("%s", line.c_str());
             line.clear();
             onLine = 0;
-            if (prefix && i + 1 < len) line = std::string(prefix) + " ";
+            if (i + 1 < len) line = start;
         }
     }
     Log("%s", line.c_str());
@@ -137,7 +150,7 @@ void SetupLog(int debug, const std::string& desktopFolder) {
         return;
     }
     std::fclose(f);
-    struct stat st{};
+    struct stat st {};
     if (stat(g_logPath.c_str(), &st) == 0 && st.st_size > 512000) {
         if (FILE* t = std::fopen(g_logPath.c_str(), "wb")) std::fclose(t);
     }
@@ -155,6 +168,7 @@ std::string LogFilePath() { return g_logPath; }
 void SetLogObserver(std::function<void(const std::string&)> observer) {
     std::lock_guard lock(g_observerMutex);
     g_observer = std::move(observer);
+    g_hasObserver.store(static_cast<bool>(g_observer));
 }
 
 }  // namespace tarsel::app

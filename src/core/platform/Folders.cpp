@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -28,12 +30,12 @@ std::string ExecutableFolder() {
 }
 
 bool FileExists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool DirectoryExists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -63,7 +65,7 @@ std::string ResolveProgramFolder(const std::optional<std::string>& overrideDir) 
     std::string exe = ExecutableFolder();
     if (exe.empty()) return {};
     if (FileExists(FindFileNoCase(exe, "cfg.ini"))) return exe;
-    return exe + "../share/tarsel/";
+    return WithSlash(std::filesystem::path(exe + "../share/tarsel/").lexically_normal().string());
 }
 
 static std::string Home() {
@@ -95,9 +97,30 @@ std::string DesktopFolder() {
 }
 
 std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return std::nullopt;
-    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    // Plain POSIX reads: a folder or a device in the file's place is "cannot be read", and no
+    // stream exception can escape.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return std::nullopt;
+    }
+    std::string data;
+    data.reserve(static_cast<size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        data.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
+    return data;
 }
 
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {

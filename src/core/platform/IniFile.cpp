@@ -3,9 +3,8 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+
+#include "core/platform/Folders.h"
 
 namespace tarsel::platform {
 
@@ -95,7 +94,9 @@ std::string CutUtf16Units(std::string_view s, size_t units) {
 namespace {
 
 std::string_view Trim(std::string_view s) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+    auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    };
     while (!s.empty() && blank(s.front())) s.remove_prefix(1);
     while (!s.empty() && blank(s.back())) s.remove_suffix(1);
     return s;
@@ -104,14 +105,13 @@ std::string_view Trim(std::string_view s) {
 }  // namespace
 
 IniFile IniFile::Load(const std::string& path, const std::string& codePage) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
+    std::optional<std::string> bytes = ReadFile(path);
+    if (!bytes) {
         IniFile none;
         none.m_path = path;
         return none;
     }
-    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    IniFile ini = Parse(bytes, codePage);
+    IniFile ini = Parse(*bytes, codePage);
     ini.m_path = path;
     return ini;
 }
@@ -130,7 +130,8 @@ IniFile IniFile::Parse(std::string_view bytes, const std::string& codePage) {
         if (line.empty() || line.front() == ';') continue;
         if (line.front() == '[') {
             size_t close = line.find(']');
-            std::string_view name = Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
+            std::string_view name =
+                Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
             ini.m_sections.push_back(Section{std::string(name), {}, {}});
             cur = &ini.m_sections.back();
             ini.m_sectionIndex.emplace(ToLowerAscii(name), ini.m_sections.size() - 1);
@@ -178,7 +179,10 @@ int IniFile::ParseProfileInt(std::string_view t) {
     if (t.size() >= 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
         for (size_t i = 2; i < t.size(); ++i) {
             char c = t[i];
-            int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            int d = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
             if (d < 0) break;
             v = v * 16 + static_cast<uint32_t>(d);
         }

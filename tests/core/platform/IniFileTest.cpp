@@ -47,6 +47,8 @@ TEST(IniFile, BinaryAndMissingFilesGiveDefaults) {
     for (int i = 0; i < 5000; ++i) junk += static_cast<char>((i * 131) & 0xFF);
     IniFile ini = IniFile::Parse(junk);
     EXPECT_EQ(ini.GetInt("OPT", "Debug", 3), 3);
+    IniFile folder = IniFile::Load("/tmp");  // a folder in the file's place reads as missing
+    EXPECT_FALSE(folder.loaded());
     IniFile none = IniFile::Load("/nonexistent/cfg.ini");
     EXPECT_FALSE(none.loaded());
     EXPECT_EQ(none.GetInt("OPT", "TrayIcon", 2), 2);

@@ -1,0 +1,58 @@
+// tarselctl check-config: loads the program folder as start-up does and prints the effective values.
+#include <cstdio>
+
+#include "cli/Cli.h"
+#include "cli/ConfigReport.h"
+
+namespace tarsel::cli {
+namespace {
+
+constexpr const char* kName = "check-config";
+
+int Run(const CommonOptions& options, const std::vector<std::string>& args) {
+    bool strict = false;
+    for (const std::string& a : args) {
+        if (a == "--strict")
+            strict = true;
+        else
+            return UsageError(kName, "unknown argument '" + a + "'");
+    }
+    app::StartupResult startup;
+    std::string error;
+    if (!RunStartupForCommand(options, startup, error)) return Fail(kName, error);
+    if (!startup.cfgFound)
+        std::fprintf(stderr, "tarselctl %s: note: no cfg.ini in %s, defaults used\n", kName,
+                     startup.programFolder.c_str());
+
+    const ReportContext ctx{startup, RaisedMessages()};
+    const ConfigReport report = BuildConfigReport(ctx);
+    if (options.json) {
+        JsonValue root = report.Json();
+        JsonValue& messages = root.Set("messages", JsonValue::Array());
+        for (const RaisedMessage& m : RaisedMessages()) {
+            JsonValue& o = messages.Push(JsonValue::Object());
+            o.Set("caption", JsonValue::Str(m.caption));
+            o.Set("text", JsonValue::Str(m.text));
+        }
+        std::fputs(root.Dump().c_str(), stdout);
+    } else {
+        std::fputs(report.Text().c_str(), stdout);
+    }
+    std::fflush(stdout);
+    if (strict && !RaisedMessages().empty())
+        return Fail(kName, std::to_string(RaisedMessages().size()) + " message(s) raised while loading");
+    return 0;
+}
+
+}  // namespace
+
+Command CheckConfigCommand() {
+    return {kName, "load cfg.ini, lang.ini and text.xml and print the effective values",
+            "usage: tarselctl check-config [--program-dir DIR] [--data-dir DIR] [--json] [--strict]\n"
+            "Loads the program folder exactly as start-up does, prints every message raised while\n"
+            "loading as 'Caption: text' on stderr and the effective values on stdout.\n"
+            "  --strict           exit with status 1 when loading raised a message\n",
+            Run};
+}
+
+}  // namespace tarsel::cli

@@ -1,0 +1,47 @@
+#pragma once
+// The command framework of tarselctl. Every subcommand lives in its own file and is listed once in
+// Commands.cpp. Shared options are parsed by main and handed to the command; what is left of the
+// command line (the command's own options and arguments) comes as `args`.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarsel::cli {
+
+struct CommonOptions {
+    std::optional<std::string> programDir;  // --program-dir DIR
+    std::optional<std::string> dataDir;     // --data-dir DIR
+    bool json = false;                      // --json: machine-readable output on stdout
+    bool sim = false;                       // --sim[=DIR]: use the device emulators
+    std::string simDir;                     // state folder of the emulators ("" = default)
+};
+
+// One message raised through the message hook while a command ran.
+struct RaisedMessage {
+    std::string caption;
+    std::string text;
+};
+
+struct Command {
+    const char* name;
+    const char* summary;  // one line for the command list
+    const char* usage;    // text of `tarselctl NAME --help` (own options; shared ones are added)
+    // Returns the exit status: 0 success, 1 failure (after Fail), 2 bad usage.
+    int (*run)(const CommonOptions& options, const std::vector<std::string>& args);
+};
+
+// Every command, in the order of the command list.
+const std::vector<Command>& Commands();
+const Command* FindCommand(const std::string& name);
+
+// Prints "tarselctl COMMAND: reason" on stderr and returns 1.
+int Fail(const char* command, const std::string& reason);
+// Prints "tarselctl COMMAND: reason (try tarselctl COMMAND --help)" on stderr and returns 2.
+int UsageError(const char* command, const std::string& reason);
+
+// Messages raised since the program started (the hook also prints each as "Caption: text").
+const std::vector<RaisedMessage>& RaisedMessages();
+// Installs the stderr-printing, recording message hook.
+void InstallMessageHook();
+
+}  // namespace tarsel::cli

@@ -1,0 +1,54 @@
+// The command table of tarselctl. A new command: write its file with a `Command XxxCommand()`
+// function, declare it below and add it to the list.
+#include <cstdio>
+
+#include "cli/Cli.h"
+#include "core/platform/Hooks.h"
+
+namespace tarsel::cli {
+
+Command CheckConfigCommand();
+Command DemoCommand();
+
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> commands = {
+        CheckConfigCommand(),
+        DemoCommand(),
+    };
+    return commands;
+}
+
+const Command* FindCommand(const std::string& name) {
+    for (const Command& c : Commands())
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+int Fail(const char* command, const std::string& reason) {
+    std::fprintf(stderr, "tarselctl %s: %s\n", command, reason.c_str());
+    return 1;
+}
+
+int UsageError(const char* command, const std::string& reason) {
+    std::fprintf(stderr, "tarselctl %s: %s (try tarselctl %s --help)\n", command, reason.c_str(), command);
+    return 2;
+}
+
+namespace {
+std::vector<RaisedMessage>& Messages() {
+    static std::vector<RaisedMessage> m;
+    return m;
+}
+}  // namespace
+
+const std::vector<RaisedMessage>& RaisedMessages() { return Messages(); }
+
+void InstallMessageHook() {
+    platform::SetMessageHook([](const std::string& text, const std::string& caption) {
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+        std::fflush(stderr);
+        Messages().push_back({caption, text});
+    });
+}
+
+}  // namespace tarsel::cli

@@ -1,0 +1,60 @@
+#include "cli/SimCommand.h"
+
+#include <cstdio>
+
+#include "core/app/GlobalVars.h"
+#include "sim/SimControl.h"
+#include "sim/SimHub.h"
+#include "sim/SimSetup.h"
+
+namespace tarsel::cli {
+
+namespace {
+const char* kUsage =
+    "usage: tarselctl sim plug [DEV] | unplug [DEV] | press BUTTON [DEV] | fault noanswer|short|wrong|unplug [N] [DEV]"
+    " | fault clear | status  [--sim=DIR]\n"
+    "  buttons of the mouse (vesk): dpi-up dpi-down dpi-cycle mode rate lod; of the switch keyboard (kbsw): key-NN\n";
+}
+
+int RunSim(const std::vector<std::string>& argsIn) {
+    std::vector<std::string> cmd;
+    size_t start = !argsIn.empty() && argsIn[0] == "sim" ? 1 : 0;
+    for (size_t i = start; i < argsIn.size(); ++i)
+        if (argsIn[i].rfind("--sim", 0) != 0) cmd.push_back(argsIn[i]);
+    if (cmd.empty() || cmd[0] == "--help" || cmd[0] == "help") {
+        std::fputs(kUsage, cmd.empty() ? stderr : stdout);
+        return cmd.empty() ? 2 : 0;
+    }
+    static const char* known[] = {"plug", "unplug", "press", "fault", "status"};
+    bool isKnown = false;
+    for (const char* k : known) isKnown |= cmd[0] == k;
+    if (!isKnown) {
+        std::fprintf(stderr, "tarselctl sim: unknown command \"%s\"\n%s", cmd[0].c_str(), kUsage);
+        return 2;
+    }
+    std::string dir = sim::FindSimOption(argsIn).value_or(sim::DefaultSimDir());
+
+    std::string reply;
+    bool connected = false;
+    bool ok = sim::SendSimControl(dir, cmd, &reply, &connected);
+    if (!connected) {
+        // No program runs on this folder: work on the saved state.
+        auto hub = std::make_shared<sim::SimHub>(dir);
+        std::string err;
+        if (!hub->LoadFolder(&err)) {
+            if (app::gVar.opt.MsFw == 0) {
+                std::fprintf(stderr, "tarselctl sim: %s\n", err.c_str());
+                return 1;
+            }
+            hub = sim::CreateSimHubFromGlobals(dir);
+        }
+        reply = hub->Control(cmd, &ok);
+        if (ok && cmd[0] == "press") reply += " (no program is running: only the saved state changed)";
+    }
+    if (!reply.empty() && reply.back() != '\n') reply += '\n';
+    std::fputs(reply.c_str(), ok ? stdout : stderr);
+    if (!ok) return reply.rfind("usage:", 0) == 0 ? 2 : 1;
+    return 0;
+}
+
+}  // namespace tarsel::cli

@@ -1,0 +1,45 @@
+#pragma once
+// Loading of the general configuration (cfg.ini section OPT) and of the language and skin lists
+// (cfg.ini Skins%d / Lang%d with lang.ini in the user data folder). Problems are shown through the
+// message hook (caption "Error") and loading always carries on with defaults.
+#include <string>
+
+#include "core/platform/IniFile.h"
+
+namespace tarsel::app {
+
+// Full path of cfg.ini in `programFolder` (matched without regard to case).
+std::string CfgPath(const std::string& programFolder);
+
+// Clears gVar, reads Debug/Title/Ver, sets up the log (desktop + "Log.txt"), reads every other OPT
+// key in file-format order, computes the combined flag and loads the mouse, keyboard and pad
+// sections that the family selectors enable. Never fails.
+void LoadGeneralConfig(const platform::IniFile& cfg, const std::string& desktopFolder);
+// Same, reading cfg.ini from the program folder (a missing file gives every default).
+void LoadGeneralConfig(const std::string& programFolder, const std::string& desktopFolder);
+
+// Reads PlaySound (lang.ini), HideDrvOpt (cfg.ini) and, when HideDrvOpt bit 0 is clear, the skin
+// list, SkinsIndex, the language list and LangIndex into gVar.lists. An out-of-range index is
+// reported and replaced by 0 (the first entry).
+void LoadLangSkinLists(const platform::IniFile& cfg, const platform::IniFile& langIni);
+void LoadLangSkinLists(const std::string& programFolder, const std::string& userDataFolder);
+
+// Folder of the skin pictures: program folder + selected skin folder + '/', or program folder +
+// "skins/" when the skin list is empty.
+std::string SkinFolder(const std::string& programFolder);
+// The language file: program folder + "Text/<folder>/text.xml" with the selected language, or
+// program folder + "text.xml" when the language list is empty.
+std::string TextFilePath(const std::string& programFolder);
+
+// Parts of the mouse family selector MsFw.
+constexpr int MsFwProtocol(int msFw) { return msFw & 0x0F; }                 // bits 0-3: variant 1..4
+constexpr bool MsFwHasGun(int msFw) { return ((msFw >> 4) & 0x0F) != 0; }    // recoil page, gun data
+constexpr bool MsFwReadsDpiSw(int msFw) { return (msFw >> 8) != 0; }         // DpiSW / DpiSW2 keys
+constexpr int MsFwLightingSelector(int msFw) { return (msFw >> 8) & 0xFF; }  // bits 8-15
+constexpr bool MsFwLightingVariant2(int msFw) { return msFw >= 512 && msFw <= 767; }
+
+// Family selector values that create a device object.
+constexpr int kKbFwTolm = 20;
+constexpr int kPadFwPad = 40;
+
+}  // namespace tarsel::app

@@ -1,0 +1,42 @@
+#pragma once
+// The one place where driver/model pairs are made, from the family selectors of the configuration.
+#include <memory>
+
+#include "core/app/GlobalVars.h"
+#include "core/device/HidDev.h"
+#include "core/device/HidDrv.h"
+
+namespace tarsel::device {
+
+// Family codes that KbIC compares with (the Tolm code is the default of KbIC).
+constexpr int kKbIcTolm = 20;
+constexpr int kKbIcPirn = 21;
+constexpr int kKbFwTolm = 20;
+constexpr int kPadFwPad = 40;
+
+enum class Family { kVesk, kTolm, kPirn, kPad };
+
+struct DevicePair {
+    Family family = Family::kVesk;
+    std::unique_ptr<CHidDrv> drv;
+    std::unique_ptr<CHidDev> dev;  // dev->m_pDrv points at drv
+    explicit operator bool() const { return drv != nullptr; }
+};
+
+// The pairs of one program run. Destroying it stops every driver (Exit) before freeing it.
+struct DevicePairs {
+    DevicePair ms;     // MsFw nonzero: Vesk
+    DevicePair kb;     // KbFw 20: Tolm
+    DevicePair pad;    // PadFw 40: pad
+    DevicePair kbSw;   // KeySwVk configured: Tolm or Pirn as KbIC selects
+    DevicePairs() = default;
+    DevicePairs(DevicePairs&&) = default;
+    DevicePairs& operator=(DevicePairs&&) = default;
+    ~DevicePairs();
+};
+
+// Creates the pairs the configuration asks for, sets each model's type and calls each driver's Init
+// with `wnd` (the Vesk driver starts its listener there).
+DevicePairs CreateDevicePairs(const app::GlobalVars& cfg, IMessageTarget* wnd);
+
+}  // namespace tarsel::device

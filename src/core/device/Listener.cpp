@@ -1,0 +1,58 @@
+#include "core/device/Listener.h"
+
+#include "core/app/Log.h"
+#include "core/platform/Clock.h"
+
+namespace tarsel::device {
+
+uint32_t PackVeskNotify(const uint8_t* r, bool variantA) {
+    if (variantA)
+        return static_cast<uint32_t>(r[1]) | static_cast<uint32_t>(r[2]) << 8 | static_cast<uint32_t>(r[3]) << 16 |
+               static_cast<uint32_t>(r[4]) << 24;
+    return static_cast<uint32_t>(r[1]) | static_cast<uint32_t>(r[2]) << 8 | static_cast<uint32_t>(r[4]) << 16 |
+           static_cast<uint32_t>(r[5]) << 24;
+}
+
+PassResult VeskListenerPass(const ListenerBlock& b) {
+    platform::GetClock().SleepMs(kListenerPassMs);
+    HidHandle h = b.phNotify ? b.phNotify->load() : kNoHandle;
+    if (h == kNoHandle || !b.lib) {
+        platform::GetClock().SleepMs(kListenerIdleMs);
+        return PassResult::kIdle;
+    }
+    uint8_t buf[10] = {};
+    buf[0] = b.reportId;
+    uint32_t got = 0;
+    ReadStatus st = b.lib->ReadReport(h, buf, b.readLen, b.stopFd, &got);
+    switch (st) {
+        case ReadStatus::kImmediate:
+            app::Log("2 Buffer= %x %x %x %x, NumberOfBytesRead=%d", buf[1], buf[2], buf[3], buf[4],
+                     static_cast<int>(got));
+            break;
+        case ReadStatus::kData:
+            app::Log("Buffer= %x %x %x %x, NumberOfBytesRead=%d", buf[1], buf[2], buf[3], buf[4], static_cast<int>(got));
+            break;
+        case ReadStatus::kStopped:
+            app::Log("hObject[1] is signal");
+            return PassResult::kStopped;
+        case ReadStatus::kClosed:
+            return PassResult::kFailed;
+        case ReadStatus::kError:
+            app::Log("GetLastError=%d\n", LastHidError());
+            return PassResult::kFailed;
+    }
+    // A hidraw node carries every report of its interface; only the behaviour report's id belongs to
+    // the notification collection (the original platform opened that collection alone).
+    if (buf[0] != b.reportId) return PassResult::kFailed;
+    if (!b.wnd || !b.wnd->IsWindow()) return PassResult::kDropped;
+    b.wnd->PostMessage(kMsgDeviceBehavior, PackVeskNotify(buf, b.variantA), 0);
+    return PassResult::kPosted;
+}
+
+void VeskListenerThread(const ListenerBlock& b) {
+    app::Log("ServiceThread Start");
+    while (b.pStop->load() == 0) VeskListenerPass(b);
+    app::Log("Thread exit!\n");
+}
+
+}  // namespace tarsel::device

@@ -1,0 +1,61 @@
+#pragma once
+// Key combinations as the key-capture box records them: a modifier byte and up to two virtual-key
+// codes (Windows virtual-key numbering, the numbering of every key record and device table).
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class QKeyEvent;
+
+namespace tarsel::gui {
+
+// Modifier bits of a combination.
+constexpr uint8_t kModLCtrl = 0x01, kModLShift = 0x02, kModLAlt = 0x04, kModLWin = 0x08;
+constexpr uint8_t kModRCtrl = 0x10, kModRShift = 0x20, kModRAlt = 0x40, kModRWin = 0x80;
+
+// Virtual keys used here.
+constexpr int kVkShift = 0x10, kVkControl = 0x11, kVkMenu = 0x12, kVkProcessKey = 0xE5;
+constexpr int kVkLWin = 0x5B, kVkRWin = 0x5C;
+constexpr int kVkLShift = 0xA0, kVkRShift = 0xA1, kVkLControl = 0xA2, kVkRControl = 0xA3;
+constexpr int kVkLMenu = 0xA4, kVkRMenu = 0xA5;
+
+struct KeyCombo {
+    uint8_t modifiers = 0;
+    uint8_t key1 = 0;
+    uint8_t key2 = 0;
+    uint8_t spare = 0;
+};
+
+// Key names come from the key function catalogue; the front end installs it. The built-in default
+// names letters, digits, function keys and the common keys.
+void SetKeyNameFunction(std::function<QString(int vk)> fn);
+QString KeyName(int vk);
+// Keyboard-layout remapping for KbType 1..3 (installed by the key catalogue; default: none).
+void SetKeyRemapFunction(std::function<int(int vk, int kbType)> fn);
+int RemapKey(int vk, int kbType);
+
+// Virtual key of a Qt key event, telling left and right modifiers apart where the platform says
+// which side was pressed (left is assumed otherwise). 0 for keys without a virtual key.
+int VirtualKeyFromEvent(const QKeyEvent& e);
+
+// The capture step of the key-combination box. Times come from platform::GetClock().
+class KeyCaptureState {
+public:
+    // Returns true when the combination changed.
+    bool Capture(int vk, bool released, bool modifierBoxesShown, bool singleKey);
+    const KeyCombo& Combo() const { return m_combo; }
+    void SetCombo(const KeyCombo& c) { m_combo = c; }
+    // "L-Ctrl + A" style text.
+    QString Text() const;
+
+private:
+    KeyCombo m_combo;
+    int m_lastVk = -1;
+    bool m_lastReleased = false;
+    uint64_t m_lastDownMs = 0;
+    bool m_hadDown = false;
+};
+
+QString ComboText(const KeyCombo& c);
+
+}  // namespace tarsel::gui

@@ -1,0 +1,217 @@
+#include "gui/ui/Picture.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <memory>
+
+#include "core/app/GlobalVars.h"
+#include "core/platform/Folders.h"
+#include "core/platform/Hooks.h"
+#include "gui/ui/SkinMenu.h"
+#include "gui/ui/SkinPaths.h"
+
+namespace tarsel::gui {
+
+QImage LoadPicture(const std::string& path) {
+    if (path.empty()) return {};
+    std::string found = path;
+    if (!platform::FileExists(found)) {
+        const auto slash = path.find_last_of('/');
+        if (slash != std::string::npos)
+            found = platform::FindFileNoCase(path.substr(0, slash + 1), path.substr(slash + 1));
+    }
+    QImage img;
+    if (!img.load(QString::fromStdString(found))) return {};
+    return img;
+}
+
+QImage CropPicture(const QImage& src, int x, int y, int width, int height) {
+    if (src.isNull() || width <= 0 || height <= 0 || x < 0 || y < 0) return {};
+    if (x + width > src.width() || y + height > src.height()) return {};
+    return src.copy(x, y, width, height);
+}
+
+namespace {
+QImage NewArgb(int w, int h) {
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    return img;
+}
+}  // namespace
+
+QImage ComposePicture(const QImage* background, const QImage& foreground, int fgX, int fgY, int fgW, int fgH,
+                      int bgX, int bgY, int width, int height) {
+    const bool hasBg = background && HasPicture(*background);
+    if (hasBg && (width < fgW || height < fgH)) return {};
+    if (width <= 0 || height <= 0) return {};
+    QImage out = NewArgb(width, height);
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (hasBg) p.drawImage(QPoint(0, 0), *background, QRect(bgX, bgY, width, height));
+    if (HasPicture(foreground)) p.drawImage(QPoint(0, 0), foreground, QRect(fgX, fgY, fgW, fgH));
+    p.end();
+    return out;
+}
+
+QImage CropWithTint(const QImage* src, int left, int top, int right, int bottom, std::optional<GdiColour> colour,
+                    uint8_t alpha) {
+    const int w = right - left;
+    const int h = bottom - top;
+    if (w <= 0 || h <= 0) return {};
+    QImage out = NewArgb(w, h);
+    QPainter p(&out);
+    if (src && HasPicture(*src)) p.drawImage(QPoint(0, 0), *src, QRect(left, top, w, h));
+    if (colour) p.fillRect(QRect(0, 0, w, h), QColorFromGdi(*colour, alpha));
+    p.end();
+    return out;
+}
+
+MaskResult LoadMask(const std::string& picturePath, const std::string& maskPath, const QImage* pageBackground,
+                    const std::string& maskStem, bool showMissing, bool buildBuffers) {
+    MaskResult r;
+    QImage picture = LoadPicture(picturePath);
+    r.normal = picture;
+    if (HasPicture(picture) && pageBackground && HasPicture(*pageBackground)) {
+        const int w = picture.width();
+        const int h = picture.height();
+        QImage composed = ComposePicture(pageBackground, picture, 0, 0, w, h, 0, 0, w, h);
+        if (HasPicture(composed)) r.normal = composed;
+    }
+    if (!buildBuffers) return r;
+    r.colours = ColourBufferFromImage(r.normal);
+    const QImage mask = LoadPicture(maskPath);
+    if (!HasPicture(mask)) {
+        if (showMissing) platform::ShowMessage(maskStem + " is not exist", "");
+        return r;
+    }
+    if (mask.width() != r.normal.width() || mask.height() != r.normal.height()) {
+        platform::ShowMessage("the size of " + maskStem + " is not equals m_imgNormal", "");
+        r.closeMainWindow = true;
+        return r;
+    }
+    r.mask = MaskFromImage(mask);
+    return r;
+}
+
+QRegion RegionFromPicture(const QImage& picture, uint32_t flattenArgb, uint32_t key, uint8_t tolerance) {
+    if (!HasPicture(picture)) return {};
+    QImage flat(picture.size(), QImage::Format_ARGB32);
+    flat.fill(QColor::fromRgba(flattenArgb));
+    {
+        QPainter p(&flat);
+        p.drawImage(0, 0, picture);
+    }
+    // Rectangles are joined in blocks, as a large picture gives many runs.
+    constexpr size_t kBlock = 2000;
+    const auto runs = OpaqueRuns(flat, key, tolerance);
+    QRegion result;
+    for (size_t i = 0; i < runs.size(); i += kBlock) {
+        QRegion block;
+        const size_t end = std::min(runs.size(), i + kBlock);
+        block.setRects(runs.data() + i, static_cast<int>(end - i));
+        result += block;
+    }
+    return result;
+}
+
+void CenterOnParent(QWidget* w, int width, int height) {
+    if (!w) return;
+    QWidget* parent = w->parentWidget();
+    if (!parent) return;
+    const QRect p = parent->window()->frameGeometry();
+    const int x = p.left() + (p.width() - width) / 2;
+    const int y = p.top() + (p.height() - height) / 2;
+    w->setGeometry(x, y, width, height);
+}
+
+namespace {
+std::unique_ptr<QFont> g_appFont;
+int g_appFontId = -1;
+}  // namespace
+
+bool LoadAppFont() {
+    const auto& opt = app::gVar.opt;
+    if (opt.FontName.empty()) return false;
+    const std::string path = ProgramFolder() + "appfont.ttf";
+    if (!platform::FileExists(path)) return false;
+    g_appFontId = QFontDatabase::addApplicationFont(QString::fromStdString(path));
+    g_appFont = std::make_unique<QFont>(QString::fromStdString(opt.FontName));
+    g_appFont->setPixelSize(opt.FontSize > 0 ? opt.FontSize : 14);
+    g_appFont->setWeight(QFont::Thin);  // weight 90 of 1000
+    return g_appFontId >= 0;
+}
+
+void UnloadAppFont() {
+    if (g_appFontId >= 0) QFontDatabase::removeApplicationFont(g_appFontId);
+    g_appFontId = -1;
+    g_appFont.reset();
+}
+
+const QFont* AppFont() { return g_appFont.get(); }
+
+QFont OwnFont(int pixelHeight, int weight) {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(pixelHeight);
+    f.setWeight(static_cast<QFont::Weight>(weight));
+    return f;
+}
+
+QColor QColorFromGdi(GdiColour c, int alpha) { return QColor(RedOf(c), GreenOf(c), BlueOf(c), alpha); }
+
+namespace {
+// Moves the top-level window of the watched widget while the left button is held on its bare
+// background. The platform's own window move is used where it exists (a real desktop), else the
+// window is moved by the mouse delta.
+class BackgroundDragger : public QObject {
+public:
+    explicit BackgroundDragger(QWidget* w) : QObject(w), m_widget(w) {}
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (obj != m_widget) return false;
+        switch (ev->type()) {
+            case QEvent::MouseButtonPress: {
+                auto* me = static_cast<QMouseEvent*>(ev);
+                if (me->button() != Qt::LeftButton) return false;
+                DestroyMenuEx();
+                QWidget* top = m_widget->window();
+                if (top->windowHandle() && top->windowHandle()->startSystemMove()) return false;
+                m_dragging = true;
+                m_pressGlobal = me->globalPosition().toPoint();
+                m_windowStart = top->pos();
+                return false;
+            }
+            case QEvent::MouseMove: {
+                if (!m_dragging) return false;
+                auto* me = static_cast<QMouseEvent*>(ev);
+                m_widget->window()->move(m_windowStart + (me->globalPosition().toPoint() - m_pressGlobal));
+                return false;
+            }
+            case QEvent::MouseButtonRelease:
+                m_dragging = false;
+                return false;
+            default:
+                return false;
+        }
+    }
+
+private:
+    QWidget* m_widget;
+    bool m_dragging = false;
+    QPoint m_pressGlobal;
+    QPoint m_windowStart;
+};
+}  // namespace
+
+void EnableDragByBackground(QWidget* w) {
+    if (w) w->installEventFilter(new BackgroundDragger(w));
+}
+
+}  // namespace tarsel::gui

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "AppTestUtil.h"
+#include "core/app/GlobalVars.h"
+#include "core/app/Startup.h"
+#include "core/app/Texts.h"
+#include "core/platform/Clock.h"
+#include "core/platform/Folders.h"
+
+using namespace tarsel;
+using testutil::RecordMessages;
+using testutil::TempDir;
+
+namespace {
+
+app::StartupResult StartIn(const TempDir& prog, const TempDir& data) {
+    app::StartupOptions o;
+    o.programDir = prog.Path();
+    o.dataDir = data.Path() + "share";  // does not exist yet
+    o.desktopDir = data.Path();
+    return app::RunStartup(o);
+}
+
+const char* kTexts =
+    "<r><config><tc_title>Text Title</tc_title><tc_version>Version</tc_version></config></r>";
+
+}  // namespace
+
+TEST(Startup, InstanceNameByFamilies) {
+    EXPECT_EQ(app::InstanceName(2, 0, 0x5A1, 0x1234), "MUTEX_QZ_MS_05A1");
+    EXPECT_EQ(app::InstanceName(0, 20, 0x5A1, 0xfe2b), "MUTEX_QZ_KB_FE2B");
+    EXPECT_EQ(app::InstanceName(2, 20, 1, 2), "MUTEX_QZ_COMBOVESK");
+    EXPECT_EQ(app::InstanceName(0, 0, 1, 2), "MUTEX_QZ_COMBOVESK");
+    EXPECT_NE(app::InstanceName(2, 0, 0x5A1, 0), app::InstanceName(2, 0, 0x5A2, 0));
+}
+
+TEST(Startup, LoadsEverythingAndLogsTheLaunch) {
+    RecordMessages rec;
+    std::vector<std::string> lines;
+    app::SetLogObserver([&](const std::string& l) { lines.push_back(l); });
+    platform::ScopedVirtualClock clock;
+    TempDir prog, data;
+    prog.Write("Cfg.INI",
+               "[OPT]\nDebug=2\nVer=1.2\nappdir=Prod\nMsFw=2\nKbFw=20\nMacProtocol=1\nFontName=Face\n"
+               "[KB]\nPID=0x1234\n");
+    prog.Write("text.xml", kTexts);
+    prog.Write("appfont.ttf", "font");
+    const app::StartupResult r = StartIn(prog, data);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(rec.messages.empty());
+    EXPECT_TRUE(r.cfgFound);
+    EXPECT_EQ(r.programFolder, prog.Path());
+    EXPECT_EQ(r.userDataFolder, data.Path() + "share/Prod/");
+    EXPECT_TRUE(r.userDataFolderReady);
+    EXPECT_TRUE(platform::DirectoryExists(r.userDataFolder));
+    EXPECT_EQ(r.textPath, prog.Path() + "text.xml");
+    EXPECT_EQ(r.skinFolder, prog.Path() + "skins/");
+    EXPECT_EQ(r.title, "Text Title");
+    EXPECT_EQ(app::gVar.pszTitle, "Text Title");
+    EXPECT_EQ(r.versionCaption, "Version 1.2");
+    EXPECT_EQ(r.instanceName, "MUTEX_QZ_COMBOVESK");
+    EXPECT_EQ(r.macroLimits.MaxDeviceMacros, 64);
+    EXPECT_EQ(r.fontFile, prog.Path() + "appfont.ttf");
+    EXPECT_EQ(app::gPaths.userDataFolder, r.userDataFolder);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], std::string(50, '-'));
+    EXPECT_EQ(lines.back(), "Launch 2026-1-2:3H, Ver=1.2, Title=Text Title");
+    EXPECT_NE(testutil::ReadAll(data.Path() + "Log.txt").find("Launch 2026-1-2:3H"), std::string::npos);
+}
+
+TEST(Startup, LanguageListChoosesTheTextFileAndTitleKeyWins) {
+    RecordMessages rec;
+    TempDir prog, data;
+    prog.Write("cfg.ini", "[OPT]\nTitle=Own Title\nVer=" + std::string(9, 'V') +
+                              "\nappdir=P\nMacProtocol=2\nHideDrvOpt=0\nLang1=English,en\nLang2=Other,xx\n");
+    prog.Write("text.xml", "<r><config><tc_version>wrong file</tc_version></config></r>");
+    prog.Write("Text/xx/text.xml",
+               "<r><config><tc_version>" + std::string(60, 'v') + "</tc_version></config></r>");
+    data.Write("share/P/lang.ini", "[OPT]\nLangIndex=1\n");
+    const app::StartupResult r = StartIn(prog, data);
+    EXPECT_EQ(r.textPath, prog.Path() + "Text/xx/text.xml");
+    EXPECT_EQ(r.textsFound, 1);
+    EXPECT_EQ(r.title, "Own Title");
+    EXPECT_EQ(r.versionCaption, std::string(49, 'v'));  // cut to 49 characters
+    EXPECT_EQ(r.instanceName, "MUTEX_QZ_COMBOVESK");    // no family at all
+    EXPECT_EQ(r.fontFile, "");
+}
+
+TEST(Startup, EmptyProgramFolderGivesDefaultsAndEmptyTexts) {
+    RecordMessages rec;
+    TempDir prog, data;
+    const app::StartupResult r = StartIn(prog, data);
+    ASSERT_TRUE(r.ok);
+    EXPECT_FALSE(r.cfgFound);
+    EXPECT_EQ(rec.Texts(), (std::vector<std::string>{"APPDATA=NULL", "Macro Protocol is unknown"}));
+    EXPECT_EQ(r.userDataFolder, data.Path() + "share/");  // empty appdir: the base itself
+    EXPECT_EQ(r.title, "");
+    EXPECT_EQ(r.versionCaption, "");
+    EXPECT_EQ(r.textsFound, 0);
+    EXPECT_EQ(app::Text("tc_ok"), "");
+    EXPECT_EQ(r.macroLimits.MaxEvents, 0);
+}

@@ -1,0 +1,13 @@
+// Widget tests run on the offscreen platform with one QApplication for the whole program.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "gui/ui/SkinPaths.h"
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    tarsel::gui::SetProgramFolder(TARSEL_SOURCE_DIR "/data/");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <regex>
+
+#include "core/device/DeviceTestUtil.h"
+#include "core/device/transport/HidTransport.h"
+#include "core/platform/Clock.h"
+#include "core/platform/Folders.h"
+#include "sim/SimControl.h"
+#include "sim/SimHub.h"
+#include "sim/VeskEmulator.h"
+
+using namespace tarsel;
+using namespace tarsel::device;
+
+namespace {
+
+struct Bus {
+    explicit Bus(const std::string& dir = "") : rig(dir) {
+        rig.hub->AddDevice(std::make_unique<sim::VeskEmulator>());
+        cmd = rig.transport->OpenHidDevice(0xFF00, 1, "VID_258a&PID_1007",
+                                           [](int, int, int, int f) { return f == 6; }, 0, 0, 0, 0, 0, nullptr);
+        notify = rig.transport->OpenHidDevice(0xFF00, 1, "VID_258a&PID_1007",
+                                              [](int, int in, int, int) { return in == 8; }, 0, 0, 0, 0, 0, nullptr);
+    }
+    int Set(uint8_t c0) {
+        uint8_t r[6] = {5, c0, 0, 0, 0, 0};
+        return rig.transport->SetFeature(cmd, r, 6);
+    }
+    int Get(uint8_t* r) {
+        r[0] = 5;
+        return rig.transport->GetFeature(cmd, r, 6);
+    }
+    bool Control(std::vector<std::string> args, std::string* reply = nullptr) {
+        bool ok = false;
+        std::string r = rig.hub->Control(args, &ok);
+        if (reply) *reply = r;
+        return ok;
+    }
+    test::SimRig rig;
+    HidHandle cmd, notify;
+};
+
+}  // namespace
+
+TEST(SimFaults, EachKindStrikesTheNextExchangesOnly) {
+    Bus b;
+    ASSERT_NE(b.cmd, kNoHandle);
+    uint8_t r[6];
+
+    ASSERT_TRUE(b.Control({"fault", "noanswer", "2"}));
+    EXPECT_EQ(b.Set(0x01), 0);
+    EXPECT_EQ(LastHidError(), ETIMEDOUT);
+    EXPECT_EQ(b.Get(r), 0);
+    EXPECT_EQ(b.Set(0x01), 1);  // the fault is used up
+
+    ASSERT_TRUE(b.Control({"fault", "short"}));
+    EXPECT_EQ(b.Set(0x01), 1);  // a write is not an answer: not affected
+    EXPECT_EQ(b.Get(r), 0);
+    EXPECT_EQ(LastHidError(), EMSGSIZE);  // the transport never passes a short answer on
+    EXPECT_EQ(b.Get(r), 1);
+    EXPECT_EQ(r[2], 0x56);
+
+    ASSERT_TRUE(b.Control({"fault", "wrong"}));
+    EXPECT_EQ(b.Get(r), 1);
+    EXPECT_EQ(r[0], 5);
+    EXPECT_EQ(r[1], 0x01 ^ 0xFF);
+    EXPECT_EQ(r[2], 0x56 ^ 0xFF);
+    EXPECT_EQ(b.Get(r), 1);
+    EXPECT_EQ(r[2], 0x56);
+}
+
+TEST(SimFaults, UnplugAfterNReportsEndsOpenHandlesAndWakesReaders) {
+    Bus b;
+    auto mon = b.rig.hub->CreateHotplugMonitor();
+    ASSERT_TRUE(b.Control({"fault", "unplug", "3", "vesk"}));
+    EXPECT_EQ(b.Set(0x01), 1);
+    EXPECT_EQ(b.Set(0x02), 1);
+    EXPECT_EQ(b.Set(0x01), 1);  // the third report still arrives, then the mouse is gone
+    EXPECT_FALSE(b.rig.hub->IsPlugged("vesk"));
+    EXPECT_EQ(b.Set(0x01), 0);
+    EXPECT_EQ(LastHidError(), ENODEV);
+    uint8_t buf[8];
+    uint32_t got = 0;
+    EXPECT_EQ(b.rig.transport->ReadReport(b.notify, buf, 8, -1, &got), ReadStatus::kClosed);
+    std::vector<DeviceChange> changes = mon->Drain();
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes[0].kind, kDbtDeviceRemoveComplete);
+
+    // Plugged back, old handles stay dead; new ones work.
+    ASSERT_TRUE(b.Control({"plug"}));
+    EXPECT_EQ(b.Set(0x01), 0);
+    Bus fresh;
+    EXPECT_EQ(fresh.Set(0x01), 1);
+}
+
+TEST(SimWireLog, OneLinePerReportWithTimeDirectionCollectionAndHex) {
+    platform::ScopedVirtualClock clock;
+    test::TempDir dir;
+    {
+        Bus b(dir.path);
+        uint8_t r[6];
+        ASSERT_EQ(b.Set(0x01), 1);
+        ASSERT_EQ(b.Get(r), 1);
+        std::string err;
+        ASSERT_TRUE(b.rig.hub->Press("vesk", "rate", &err));
+        ASSERT_TRUE(b.Control({"fault", "noanswer"}));
+        EXPECT_EQ(b.Set(0x01), 0);
+    }
+    auto log = platform::ReadFile(dir.path + "wire.log");
+    ASSERT_TRUE(log);
+    std::vector<std::string> lines;
+    std::istringstream in(*log);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    const std::regex report(R"(^\d\d:\d\d:\d\d\.\d\d\d (H>D|D>H) vesk/(cmd|data|notify)( [0-9a-f]{2})+$)");
+    std::vector<std::string> reports;
+    for (const auto& l : lines)
+        if (std::regex_match(l, report)) reports.push_back(l.substr(13));
+    ASSERT_EQ(reports.size(), 4u) << *log;
+    EXPECT_EQ(reports[0], "H>D vesk/cmd 05 01 00 00 00 00");
+    EXPECT_EQ(reports[1], "D>H vesk/cmd 05 01 56 45 53 4b");
+    EXPECT_EQ(reports[2], "D>H vesk/notify 07 01 01 00 01 01 00 00");
+    EXPECT_EQ(reports[3], "H>D vesk/cmd 05 01 00 00 00 00");  // sent, then not answered
+    EXPECT_NE(log->find("!! vesk noanswer"), std::string::npos);
+    EXPECT_NE(log->find("-- vesk button rate"), std::string::npos);
+}
+
+TEST(SimControl, CommandsRepliesAndMistakes) {
+    Bus b;
+    std::string reply;
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        const char* replyPart;
+    } cases[] = {
+        {{"status"}, true, "vesk plugged"},
+        {{"unplug"}, true, "vesk unplugged"},
+        {{"press", "dpi-up"}, false, "vesk is unplugged"},
+        {{"plug", "vesk"}, true, "vesk plugged"},
+        {{"press", "dpi-up"}, true, "pressed"},
+        {{"press", "warp"}, false, "unknown button"},
+        {{"plug", "pad"}, false, "no emulated device \"pad\""},
+        {{"fault", "melt"}, false, "unknown fault"},
+        {{"fault", "short", "0"}, false, "from 1 to"},
+        {{"fault", "short", "4"}, true, "fault short 4 armed on vesk"},
+        {{"status"}, true, "fault vesk short 4"},
+        {{"fault", "clear"}, true, "faults cleared"},
+        {{}, false, "usage:"},
+        {{"dance"}, false, "usage:"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(b.Control(c.args, &reply), c.ok) << reply;
+        EXPECT_NE(reply.find(c.replyPart), std::string::npos) << reply;
+    }
+}
+
+TEST(SimControl, ARunningHubIsDrivenThroughItsSocket) {
+    test::TempDir dir;
+    Bus b(dir.path);
+    sim::SimControlServer server(b.rig.hub);
+    std::string err, reply;
+    ASSERT_TRUE(server.Start(&err)) << err;
+    bool connected = false;
+    EXPECT_TRUE(sim::SendSimControl(dir.path, {"press", "dpi-up"}, &reply, &connected));
+    EXPECT_TRUE(connected);
+    EXPECT_EQ(reply, "vesk dpi-up pressed\n");
+    uint8_t buf[8];
+    uint32_t got = 0;
+    ASSERT_EQ(b.rig.transport->ReadReport(b.notify, buf, 8, -1, &got), ReadStatus::kImmediate);  // already queued
+    EXPECT_EQ(got, 8u);
+    EXPECT_FALSE(sim::SendSimControl(dir.path, {"fault", "melt"}, &reply, &connected));
+    EXPECT_NE(reply.find("unknown fault"), std::string::npos);
+    server.Stop();
+    EXPECT_FALSE(platform::FileExists(dir.path + "control.sock"));
+    EXPECT_FALSE(sim::SendSimControl(dir.path, {"status"}, &reply, &connected));
+    EXPECT_FALSE(connected);
+}
+
+TEST(SimControl, WithoutARunningProgramTheSavedStateIsUsed) {
+    test::TempDir dir;
+    {
+        Bus b(dir.path);
+        ASSERT_TRUE(b.Control({"fault", "noanswer", "2"}));
+    }
+    auto hub = std::make_shared<sim::SimHub>(dir.path);
+    std::string err, reply;
+    ASSERT_TRUE(hub->LoadFolder(&err)) << err;
+    bool ok = false;
+    reply = hub->Control({"press", "dpi-up"}, &ok);
+    EXPECT_TRUE(ok) << reply;
+    reply = hub->Control({"status"}, &ok);
+    EXPECT_NE(reply.find("mode 1: dpi level=1"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("fault vesk noanswer 2"), std::string::npos) << reply;
+
+    test::TempDir empty;
+    sim::SimHub none(empty.path);
+    EXPECT_FALSE(none.LoadFolder(&err));
+    EXPECT_NE(err.find("no emulated device"), std::string::npos);
+}
