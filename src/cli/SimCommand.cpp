@@ -11,9 +11,11 @@ namespace tarsel::cli {
 
 namespace {
 const char* kUsage =
-    "usage: tarselctl sim plug [DEV] | unplug [DEV] | press BUTTON [DEV] | fault noanswer|short|wrong|unplug [N] [DEV]"
+    "usage: tarselctl sim plug [DEV] | unplug [DEV] | press BUTTON [DEV] | fault noanswer|short|wrong|unplug "
+    "[N] [DEV]"
     " | fault clear | status  [--sim=DIR]\n"
-    "  buttons of the mouse (vesk): dpi-up dpi-down dpi-cycle mode rate lod; of the switch keyboard (kbsw): key-NN\n";
+    "  buttons of the mouse (vesk): dpi-up dpi-down dpi-cycle mode rate lod; of the switch keyboard (kbsw): "
+    "key-NN\n";
 }
 
 int RunSim(const std::vector<std::string>& argsIn) {

@@ -8,7 +8,9 @@
 
 namespace tarsel::sim {
 
-std::vector<SimInterface> KbSwitchEmulator::Interfaces() const { return {{0, "kbd", KeyboardWithConsumer()}}; }
+std::vector<SimInterface> KbSwitchEmulator::Interfaces() const {
+    return {{0, "kbd", KeyboardWithConsumer()}};
+}
 
 int KbSwitchEmulator::SetFeature(int, const uint8_t*, size_t) { return -EPIPE; }
 int KbSwitchEmulator::GetFeature(int, uint8_t*, size_t) { return -EPIPE; }
@@ -16,7 +18,8 @@ int KbSwitchEmulator::GetFeature(int, uint8_t*, size_t) { return -EPIPE; }
 bool KbSwitchEmulator::Press(const std::string& button, std::vector<SimInput>* out, std::string* err) {
     char* end = nullptr;
     long code = button.rfind("key-", 0) == 0 ? std::strtol(button.c_str() + 4, &end, 16) : -1;
-    if (code < 1 || code > 0xFF || !end || *end) return *err = "unknown button \"" + button + "\" (known: key-NN)", false;
+    if (code < 1 || code > 0xFF || !end || *end)
+        return *err = "unknown button \"" + button + "\" (known: key-NN)", false;
     ++m_presses;
     out->push_back({0, {2, static_cast<uint8_t>(code), 0x30}});
     return true;

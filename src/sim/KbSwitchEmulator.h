@@ -7,7 +7,7 @@
 namespace tarsel::sim {
 
 class KbSwitchEmulator final : public SimDevice {
-public:
+  public:
     explicit KbSwitchEmulator(uint16_t pid = 0x0016) : m_pid(pid) {}
     std::string Id() const override { return "kbsw"; }
     uint16_t Vid() const override { return 0x258A; }
@@ -23,7 +23,7 @@ public:
     std::string Variant() const override { return ""; }
     bool LoadState(const std::string& text, std::string* err) override;
 
-private:
+  private:
     uint16_t m_pid;
     int m_presses = 0;
 };

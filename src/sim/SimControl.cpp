@@ -115,7 +115,8 @@ void SimControlServer::Serve() {
             for (std::string w; in >> w;) args.push_back(w);
             bool done = false;
             std::string reply = m_hub->Control(args, &done);
-            WriteAll(c, (done ? "ok\n" : "error\n") + reply + (reply.empty() || reply.back() == '\n' ? "" : "\n"));
+            WriteAll(
+                c, (done ? "ok\n" : "error\n") + reply + (reply.empty() || reply.back() == '\n' ? "" : "\n"));
         } else {
             WriteAll(c, "error\ncommand not received\n");
         }

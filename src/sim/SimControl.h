@@ -14,7 +14,7 @@
 namespace tarsel::sim {
 
 class SimControlServer {
-public:
+  public:
     explicit SimControlServer(std::shared_ptr<SimHub> hub);
     ~SimControlServer();
     // Binds <state folder>/control.sock (replacing a stale socket) and starts serving. False with a
@@ -23,7 +23,7 @@ public:
     void Stop();
     std::string SocketPath() const;
 
-private:
+  private:
     void Serve();
     std::shared_ptr<SimHub> m_hub;
     int m_listen = -1;

@@ -2,6 +2,9 @@
 
 namespace tarsel::sim {
 
+// Descriptor bytes are laid out one item per group, as HID tools print them.
+// clang-format off
+
 std::vector<uint8_t> VendorCollection(uint8_t reportId, uint16_t bytes, ReportKind kind, uint16_t usagePage,
                                       uint16_t usage) {
     std::vector<uint8_t> d = {0x06, static_cast<uint8_t>(usagePage & 0xFF), static_cast<uint8_t>(usagePage >> 8),
@@ -46,5 +49,7 @@ std::vector<uint8_t> KeyboardWithConsumer() {
             0x19, 0x00, 0x2A, 0xFF, 0x3F, 0x15, 0x00, 0x26, 0xFF, 0x3F, 0x75, 0x10, 0x95, 0x01,
             0x81, 0x00, 0xC0};
 }
+
+// clang-format on
 
 }  // namespace tarsel::sim

@@ -21,7 +21,7 @@ struct SimInput {
 };
 
 class SimDevice {
-public:
+  public:
     virtual ~SimDevice() = default;
     // Short identifier used by the control channel and in file names ("vesk").
     virtual std::string Id() const = 0;

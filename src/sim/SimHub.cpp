@@ -26,10 +26,14 @@ using device::HidInterfaceDesc;
 
 const char* FaultName(FaultKind k) {
     switch (k) {
-        case FaultKind::kNoAnswer: return "noanswer";
-        case FaultKind::kShort: return "short";
-        case FaultKind::kWrong: return "wrong";
-        case FaultKind::kUnplug: return "unplug";
+        case FaultKind::kNoAnswer:
+            return "noanswer";
+        case FaultKind::kShort:
+            return "short";
+        case FaultKind::kWrong:
+            return "wrong";
+        case FaultKind::kUnplug:
+            return "unplug";
     }
     return "?";
 }
@@ -67,7 +71,9 @@ struct SimHub::Channel final : public HidChannel {
         hub->ChannelClosed(this);
         ::close(fd);
     }
-    int SetFeature(const uint8_t* buf, size_t len) override { return hub->ChannelSetFeature(*this, buf, len); }
+    int SetFeature(const uint8_t* buf, size_t len) override {
+        return hub->ChannelSetFeature(*this, buf, len);
+    }
     int GetFeature(uint8_t* buf, size_t len) override { return hub->ChannelGetFeature(*this, buf, len); }
     int GetInputReport(uint8_t*, size_t) override { return -EPIPE; }  // no emulator answers it
     int PollFd() const override { return fd; }
@@ -114,14 +120,16 @@ std::string SimHub::StatePath(const SimDevice& d) const {
 void SimHub::SaveDevice(const SimDevice& d) {
     if (m_dir.empty()) return;
     std::string s = d.SaveState();
-    if (!platform::WriteFileAtomic(StatePath(d), s.data(), s.size())) app::Log("sim: cannot save %s", StatePath(d).c_str());
+    if (!platform::WriteFileAtomic(StatePath(d), s.data(), s.size()))
+        app::Log("sim: cannot save %s", StatePath(d).c_str());
 }
 
 void SimHub::SaveHub() {
     if (m_dir.empty()) return;
     std::ostringstream o;
     for (const Entry& e : m_entries) o << "plugged " << e.dev->Id() << " " << (e.plugged ? 1 : 0) << "\n";
-    for (const Fault& f : m_faults) o << "fault " << f.device << " " << FaultName(f.kind) << " " << f.count << "\n";
+    for (const Fault& f : m_faults)
+        o << "fault " << f.device << " " << FaultName(f.kind) << " " << f.count << "\n";
     std::string s = o.str();
     platform::WriteFileAtomic(m_dir + "hub.state", s.data(), s.size());
 }
@@ -234,7 +242,8 @@ void SimHub::Wire(const char* dir, const SimDevice& d, int iface, const uint8_t*
     if (!m_wire) return;
     platform::LocalTime t = platform::GetClock().Local();
     std::string label = d.Id() + "/" + d.ReportLabel(iface, len ? buf[0] : 0);
-    std::fprintf(m_wire, "%02d:%02d:%02d.%03d %s %s", t.hour, t.minute, t.second, t.millisecond, dir, label.c_str());
+    std::fprintf(m_wire, "%02d:%02d:%02d.%03d %s %s", t.hour, t.minute, t.second, t.millisecond, dir,
+                 label.c_str());
     for (size_t i = 0; i < len; ++i) std::fprintf(m_wire, " %02x", buf[i]);
     std::fputc('\n', m_wire);
     std::fflush(m_wire);
@@ -273,7 +282,8 @@ std::unique_ptr<HidChannel> SimHub::Open(const HidInterfaceDesc& iface, int* err
     std::lock_guard lock(m_mutex);
     const std::string prefix = "sim:";
     size_t slash = iface.path.rfind('/');
-    if (iface.path.compare(0, prefix.size(), prefix) != 0 || slash == std::string::npos) return *err = ENOENT, nullptr;
+    if (iface.path.compare(0, prefix.size(), prefix) != 0 || slash == std::string::npos)
+        return *err = ENOENT, nullptr;
     std::string id = iface.path.substr(prefix.size(), slash - prefix.size());
     Entry* e = FindEntry(id);
     if (!e || !e->plugged) return *err = ENODEV, nullptr;
@@ -332,8 +342,10 @@ int SimHub::ChannelSetFeature(Channel& ch, const uint8_t* buf, size_t len) {
         return -ETIMEDOUT;
     }
     int r = e->dev->SetFeature(ch.iface, buf, len);
-    if (r < 0) Note("!! " + ch.id + " refused the report");
-    else SaveDevice(*e->dev);
+    if (r < 0)
+        Note("!! " + ch.id + " refused the report");
+    else
+        SaveDevice(*e->dev);
     CountReport(*e);
     return r;
 }
@@ -381,7 +393,8 @@ int SimHub::ChannelRead(Channel& ch, uint8_t* buf, size_t len) {
 
 void SimHub::Announce(Entry& e, uint32_t kind) {
     for (const SimInterface& i : e.dev->Interfaces()) {
-        DeviceChange c{kind, device::MakeInterfaceName(e.dev->Vid(), e.dev->Pid(), i.number, "sim-" + e.dev->Id())};
+        DeviceChange c{kind,
+                       device::MakeInterfaceName(e.dev->Vid(), e.dev->Pid(), i.number, "sim-" + e.dev->Id())};
         for (Monitor* m : m_monitors) {
             m->queue.push_back(c);
             Signal(m->fd);
@@ -472,7 +485,8 @@ std::string SimHub::Status() {
         s += e.dev->Id() + (e.plugged ? " plugged\n" : " unplugged\n");
         s += e.dev->Status();
     }
-    for (const Fault& f : m_faults) s += "fault " + f.device + " " + FaultName(f.kind) + " " + std::to_string(f.count) + "\n";
+    for (const Fault& f : m_faults)
+        s += "fault " + f.device + " " + FaultName(f.kind) + " " + std::to_string(f.count) + "\n";
     return s;
 }
 
@@ -490,7 +504,8 @@ std::string SimHub::Control(const std::vector<std::string>& args, bool* ok) {
     std::string err;
     auto usage = [] {
         return std::string(
-            "usage: plug [DEV] | unplug [DEV] | press BUTTON [DEV] | fault noanswer|short|wrong|unplug [N] [DEV] | "
+            "usage: plug [DEV] | unplug [DEV] | press BUTTON [DEV] | fault noanswer|short|wrong|unplug [N] "
+            "[DEV] | "
             "fault clear | status");
     };
     if (args.empty()) return usage();
@@ -514,7 +529,8 @@ std::string SimHub::Control(const std::vector<std::string>& args, bool* ok) {
     }
     if (cmd == "fault" && args.size() >= 2 && args.size() <= 4) {
         Fault f;
-        if (!ParseFaultKind(args[1], &f.kind)) return "unknown fault \"" + args[1] + "\" (noanswer, short, wrong, unplug, clear)";
+        if (!ParseFaultKind(args[1], &f.kind))
+            return "unknown fault \"" + args[1] + "\" (noanswer, short, wrong, unplug, clear)";
         f.device = dflt;
         for (size_t i = 2; i < args.size(); ++i) {
             char* end = nullptr;
@@ -527,7 +543,8 @@ std::string SimHub::Control(const std::vector<std::string>& args, bool* ok) {
             }
         }
         if (!AddFault(f, &err)) return err;
-        return *ok = true, std::string("fault ") + FaultName(f.kind) + " " + std::to_string(f.count) + " armed on " + f.device;
+        return *ok = true, std::string("fault ") + FaultName(f.kind) + " " + std::to_string(f.count) +
+                               " armed on " + f.device;
     }
     return usage();
 }

@@ -33,12 +33,12 @@ bool ParseFaultKind(const std::string& text, FaultKind* out);
 
 struct Fault {
     FaultKind kind = FaultKind::kNoAnswer;
-    int count = 1;          // reports affected (or, for kUnplug, reports until the unplug)
-    std::string device;     // emulator id
+    int count = 1;       // reports affected (or, for kUnplug, reports until the unplug)
+    std::string device;  // emulator id
 };
 
 class SimHub : public std::enable_shared_from_this<SimHub> {
-public:
+  public:
     explicit SimHub(std::string stateDir = "");
     ~SimHub();
     SimHub(const SimHub&) = delete;
@@ -58,7 +58,8 @@ public:
     void ClearFaults();
     std::string Status();
     // One control command as the control channel gets it: plug [DEV] | unplug [DEV] | press BUTTON [DEV] |
-    // fault noanswer|short|wrong|unplug [N] [DEV] | fault clear | status. Returns the reply; *ok tells success.
+    // fault noanswer|short|wrong|unplug [N] [DEV] | fault clear | status. Returns the reply; *ok tells
+    // success.
     std::string Control(const std::vector<std::string>& args, bool* ok);
 
     // Runs `fn` on the emulator with the hub's lock held (tests look at its memory this way).
@@ -85,7 +86,7 @@ public:
     void ChannelClosed(Channel* ch);
     void MonitorClosed(Monitor* m);
 
-private:
+  private:
     struct Entry {
         std::unique_ptr<SimDevice> dev;
         bool plugged = true;
@@ -118,7 +119,7 @@ private:
 
 // A backend over a hub; the hub is shared with the control channel and the tests.
 class SimBackend final : public device::HidBackend {
-public:
+  public:
     explicit SimBackend(std::shared_ptr<SimHub> hub) : m_hub(std::move(hub)) {}
     std::vector<device::HidInterfaceDesc> Enumerate() override { return m_hub->Enumerate(); }
     std::unique_ptr<device::HidChannel> Open(const device::HidInterfaceDesc& iface, bool, int* err) override {
@@ -127,7 +128,7 @@ public:
     const char* Name() const override { return "sim"; }
     SimHub& Hub() { return *m_hub; }
 
-private:
+  private:
     std::shared_ptr<SimHub> m_hub;
 };
 

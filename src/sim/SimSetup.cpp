@@ -49,7 +49,8 @@ TransportSetup SetUpTransport(const std::vector<std::string>& args) {
         if (!s.control->Start(&err)) app::Log("sim: control channel off: %s", err.c_str());
         return s;
     }
-    device::SetTransport(std::make_unique<device::BackendTransport>(std::make_unique<device::HidrawBackend>()));
+    device::SetTransport(
+        std::make_unique<device::BackendTransport>(std::make_unique<device::HidrawBackend>()));
     s.hotplug = device::CreateUdevHotplugMonitor();
     return s;
 }

@@ -25,8 +25,8 @@ VeskSimConfig VeskSimConfigFromGlobals();
 std::shared_ptr<SimHub> CreateSimHubFromGlobals(const std::string& dir);
 
 struct TransportSetup {
-    std::shared_ptr<SimHub> hub;                 // null on real devices
-    std::unique_ptr<SimControlServer> control;   // sim only
+    std::shared_ptr<SimHub> hub;                      // null on real devices
+    std::unique_ptr<SimControlServer> control;        // sim only
     std::unique_ptr<device::HotplugMonitor> hotplug;  // may be null when udev is unavailable
 };
 

@@ -81,7 +81,8 @@ void VeskEmulator::Reset() {
             g[kGenDpiMask] = 0;
             const uint8_t codes[6] = {0x08, 0x10, 0x20, 0x30, 0x40, 0x60};
             for (int i = 0; i < 6; ++i) g[5 + i] = codes[i];
-            const uint8_t colours[6][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};
+            const uint8_t colours[6][3] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},
+                                           {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};
             for (int i = 0; i < 6; ++i) std::memcpy(&g[45 + 3 * i], colours[i], 3);
         } else {
             g[kGenDpi] = 4 | 1 << 4;
@@ -286,9 +287,12 @@ bool VeskEmulator::Press(const std::string& button, std::vector<SimInput>* out, 
         for (size_t i = 0; i < en.size(); ++i)
             if (en[i] == cur) pos = static_cast<int>(i);
         int last = static_cast<int>(en.size()) - 1;
-        if (button == "dpi-up") pos = pos < last ? pos + 1 : last;
-        else if (button == "dpi-down") pos = pos > 0 ? pos - 1 : 0;
-        else pos = pos < last ? pos + 1 : 0;
+        if (button == "dpi-up")
+            pos = pos < last ? pos + 1 : last;
+        else if (button == "dpi-down")
+            pos = pos > 0 ? pos - 1 : 0;
+        else
+            pos = pos < last ? pos + 1 : 0;
         int nibble = Type4() ? en[pos] + 1 : pos + 1;
         int count = Type4() ? (g[kGenDpi] & 0x0F) : static_cast<int>(en.size());
         g[kGenDpi] = static_cast<uint8_t>((count & 0x0F) | nibble << 4);
@@ -342,8 +346,8 @@ std::string VeskEmulator::Status() const {
                   m_cfg.sensorCode, Modes(), m_mode, m_debounce, m_lod2, m_calline);
     std::string s = buf;
     for (int m = 1; m <= Modes(); ++m) {
-        std::snprintf(buf, sizeof buf, "mode %d: dpi level=%d rate code=%d lift-off level=%d\n", m, DpiLevel(m),
-                      RateCode(m), LodLevel(m));
+        std::snprintf(buf, sizeof buf, "mode %d: dpi level=%d rate code=%d lift-off level=%d\n", m,
+                      DpiLevel(m), RateCode(m), LodLevel(m));
         s += buf;
     }
     return s;
@@ -357,14 +361,18 @@ std::string VeskEmulator::SaveState() const {
     std::snprintf(buf, sizeof buf, "vid=%04x\npid=%04x\nmsfw=%x\n", m_cfg.vid, m_cfg.pid, m_cfg.msFw);
     o << buf;
     o << "psd=" << ToHex(m_cfg.psd.data(), 4) << "\n";
-    o << "sensor=" << int(m_cfg.sensorCode) << "\nmodes=" << m_cfg.modes << "\nproduct=" << m_cfg.product << "\n";
+    o << "sensor=" << int(m_cfg.sensorCode) << "\nmodes=" << m_cfg.modes << "\nproduct=" << m_cfg.product
+      << "\n";
     o << "mode=" << m_mode << "\ndebounce=" << m_debounce << "\nlod2=" << m_lod2 << "\ncalline=" << m_calline
       << "\n";
-    for (int m = 0; m < 3; ++m) o << "general" << m + 1 << "=" << ToHex(m_general[m].data(), kGeneralSize) << "\n";
-    for (int m = 0; m < 3; ++m) o << "matrix" << m + 1 << "=" << ToHex(m_matrix[m].data(), kMatrixSize) << "\n";
+    for (int m = 0; m < 3; ++m)
+        o << "general" << m + 1 << "=" << ToHex(m_general[m].data(), kGeneralSize) << "\n";
+    for (int m = 0; m < 3; ++m)
+        o << "matrix" << m + 1 << "=" << ToHex(m_matrix[m].data(), kMatrixSize) << "\n";
     for (int m = 0; m < 2; ++m) o << "lodblock" << m + 1 << "=" << ToHex(m_lod[m].data(), kLodSize) << "\n";
     o << "gun=" << ToHex(m_gun.data(), kGunSize) << "\n";
-    for (int i = 0; i < kMacroBuffers; ++i) o << "macro" << i + 1 << "=" << ToHex(m_macro[i].data(), kMacroSize) << "\n";
+    for (int i = 0; i < kMacroBuffers; ++i)
+        o << "macro" << i + 1 << "=" << ToHex(m_macro[i].data(), kMacroSize) << "\n";
     return o.str();
 }
 
@@ -405,11 +413,15 @@ bool VeskEmulator::LoadState(const std::string& text, std::string* err) {
         return true;
     };
     bool ok = true;
-    for (int m = 0; m < 3; ++m) ok &= block("general" + std::to_string(m + 1), next.m_general[m].data(), kGeneralSize);
-    for (int m = 0; m < 3; ++m) ok &= block("matrix" + std::to_string(m + 1), next.m_matrix[m].data(), kMatrixSize);
-    for (int m = 0; m < 2; ++m) ok &= block("lodblock" + std::to_string(m + 1), next.m_lod[m].data(), kLodSize);
+    for (int m = 0; m < 3; ++m)
+        ok &= block("general" + std::to_string(m + 1), next.m_general[m].data(), kGeneralSize);
+    for (int m = 0; m < 3; ++m)
+        ok &= block("matrix" + std::to_string(m + 1), next.m_matrix[m].data(), kMatrixSize);
+    for (int m = 0; m < 2; ++m)
+        ok &= block("lodblock" + std::to_string(m + 1), next.m_lod[m].data(), kLodSize);
     ok &= block("gun", next.m_gun.data(), kGunSize);
-    for (int i = 0; i < kMacroBuffers; ++i) ok &= block("macro" + std::to_string(i + 1), next.m_macro[i].data(), kMacroSize);
+    for (int i = 0; i < kMacroBuffers; ++i)
+        ok &= block("macro" + std::to_string(i + 1), next.m_macro[i].data(), kMacroSize);
     if (!ok) return *err = "bad block", false;
     *this = std::move(next);
     return true;

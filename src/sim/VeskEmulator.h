@@ -36,19 +36,20 @@ namespace tarsel::sim {
 struct VeskSimConfig {
     uint16_t vid = 0x258A;
     uint16_t pid = 0x1007;
-    int msFw = 1;                           // the MsFw variant word
+    int msFw = 1;                                        // the MsFw variant word
     std::array<uint8_t, 4> psd{0x56, 0x45, 0x53, 0x4B};  // identity code
-    uint8_t sensorCode = 6;                 // general byte 1 (6 = the 0x3360 sensor)
-    int modes = 0;                          // 0: 2 for the gun variant, else 3
+    uint8_t sensorCode = 6;                              // general byte 1 (6 = the 0x3360 sensor)
+    int modes = 0;                                       // 0: 2 for the gun variant, else 3
     std::string product = "Vesk Gaming Mouse";
 };
 
 class VeskEmulator final : public SimDevice {
-public:
+  public:
     static constexpr int kIfaceMouse = 0, kIfaceCmdNotify = 1, kIfaceData = 2;
     static constexpr uint8_t kCmdReportId = 5, kNotifyReportId = 7;
     static constexpr size_t kCmdLen = 6, kDataLen = 520, kNotifyLen = 8;
-    static constexpr size_t kGeneralSize = 500, kMatrixSize = 80, kMacroSize = 510, kLodSize = 10, kGunSize = 63;
+    static constexpr size_t kGeneralSize = 500, kMatrixSize = 80, kMacroSize = 510, kLodSize = 10,
+                            kGunSize = 63;
     static constexpr int kMacroBuffers = 20;
 
     explicit VeskEmulator(const VeskSimConfig& cfg = {});
@@ -88,7 +89,7 @@ public:
     int DpiLevel(int mode) const;
     int RateCode(int mode) const { return m_general[mode - 1][2] & 0x0F; }
 
-private:
+  private:
     void Reset();
     std::vector<int> EnabledDpiLevels(int mode) const;
     std::vector<uint8_t> Behaviour(int kind, int value) const;

@@ -20,10 +20,12 @@ namespace {
 struct Bus {
     explicit Bus(const std::string& dir = "") : rig(dir) {
         rig.hub->AddDevice(std::make_unique<sim::VeskEmulator>());
-        cmd = rig.transport->OpenHidDevice(0xFF00, 1, "VID_258a&PID_1007",
-                                           [](int, int, int, int f) { return f == 6; }, 0, 0, 0, 0, 0, nullptr);
-        notify = rig.transport->OpenHidDevice(0xFF00, 1, "VID_258a&PID_1007",
-                                              [](int, int in, int, int) { return in == 8; }, 0, 0, 0, 0, 0, nullptr);
+        cmd = rig.transport->OpenHidDevice(
+            0xFF00, 1, "VID_258a&PID_1007", [](int, int, int, int f) { return f == 6; }, 0, 0, 0, 0, 0,
+            nullptr);
+        notify = rig.transport->OpenHidDevice(
+            0xFF00, 1, "VID_258a&PID_1007", [](int, int in, int, int) { return in == 8; }, 0, 0, 0, 0, 0,
+            nullptr);
     }
     int Set(uint8_t c0) {
         uint8_t r[6] = {5, c0, 0, 0, 0, 0};
@@ -168,7 +170,8 @@ TEST(SimControl, ARunningHubIsDrivenThroughItsSocket) {
     EXPECT_EQ(reply, "vesk dpi-up pressed\n");
     uint8_t buf[8];
     uint32_t got = 0;
-    ASSERT_EQ(b.rig.transport->ReadReport(b.notify, buf, 8, -1, &got), ReadStatus::kImmediate);  // already queued
+    ASSERT_EQ(b.rig.transport->ReadReport(b.notify, buf, 8, -1, &got),
+              ReadStatus::kImmediate);  // already queued
     EXPECT_EQ(got, 8u);
     EXPECT_FALSE(sim::SendSimControl(dir.path, {"fault", "melt"}, &reply, &connected));
     EXPECT_NE(reply.find("unknown fault"), std::string::npos);

@@ -56,7 +56,8 @@ struct Mouse {
     }
     template <class Fn>
     auto Dev(Fn fn) {
-        return rig.hub->WithDevice("vesk", [&](sim::SimDevice* d) { return fn(*static_cast<VeskEmulator*>(d)); });
+        return rig.hub->WithDevice("vesk",
+                                   [&](sim::SimDevice* d) { return fn(*static_cast<VeskEmulator*>(d)); });
     }
     test::SimRig rig;
     HidHandle cmd = kNoHandle, data = kNoHandle;
@@ -85,11 +86,11 @@ TEST(VeskEmulator, ShortCommandsAndTheirAnswers) {
         {{0x02}, {0x02, 1}},                       // mode 1
         {{0x02, 3}, {0x02, 3}},                    // set mode 3
         {{0x02}, {0x02, 3}},
-        {{0x02, 4}, {0x02, 3}},                    // mode 4 does not exist: ignored
-        {{0x1A}, {0x1A, 4}},                       // debounce
+        {{0x02, 4}, {0x02, 3}},  // mode 4 does not exist: ignored
+        {{0x1A}, {0x1A, 4}},     // debounce
         {{0x1A, 8}, {0x1A, 8}},
         {{0x1A}, {0x1A, 8}},
-        {{0x1B, 3, 9}, {0x1B, 3, 9}},              // lift-off code and calibration line
+        {{0x1B, 3, 9}, {0x1B, 3, 9}},  // lift-off code and calibration line
     };
     for (const auto& s : steps) {
         ASSERT_TRUE(m.Cmd(s.cmd)) << int(s.cmd[0]);
@@ -165,7 +166,8 @@ TEST(VeskEmulator, ButtonsChangeTheStateTheyReport) {
     VeskEmulator d;  // four DPI levels, level 0 current, 1000 reports/s, two lift-off levels
     std::vector<sim::SimInput> out;
     std::string err;
-    for (const char* b : {"dpi-down", "dpi-up", "dpi-up", "dpi-up", "dpi-up"}) ASSERT_TRUE(d.Press(b, &out, &err));
+    for (const char* b : {"dpi-down", "dpi-up", "dpi-up", "dpi-up", "dpi-up"})
+        ASSERT_TRUE(d.Press(b, &out, &err));
     EXPECT_EQ(d.DpiLevel(1), 3);  // stops at the last level
     ASSERT_TRUE(d.Press("dpi-cycle", &out, &err));
     EXPECT_EQ(d.DpiLevel(1), 0);  // wraps
@@ -229,7 +231,10 @@ TEST(VeskEmulator, CorruptStateTextIsRefusedWithoutChangingTheDevice) {
     std::string err;
     struct Case {
         std::string from, to;
-    } cases[] = {{"kind=vesk", "kind=pad"}, {"mode=1", "mode=9"}, {"psd=", "psd=zz"}, {"general1=64", "general1=6"},
+    } cases[] = {{"kind=vesk", "kind=pad"},
+                 {"mode=1", "mode=9"},
+                 {"psd=", "psd=zz"},
+                 {"general1=64", "general1=6"},
                  {"debounce=4", "debounce=x"}};
     for (const auto& c : cases) {
         std::string bad = good;

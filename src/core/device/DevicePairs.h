@@ -25,10 +25,10 @@ struct DevicePair {
 
 // The pairs of one program run. Destroying it stops every driver (Exit) before freeing it.
 struct DevicePairs {
-    DevicePair ms;     // MsFw nonzero: Vesk
-    DevicePair kb;     // KbFw 20: Tolm
-    DevicePair pad;    // PadFw 40: pad
-    DevicePair kbSw;   // KeySwVk configured: Tolm or Pirn as KbIC selects
+    DevicePair ms;    // MsFw nonzero: Vesk
+    DevicePair kb;    // KbFw 20: Tolm
+    DevicePair pad;   // PadFw 40: pad
+    DevicePair kbSw;  // KeySwVk configured: Tolm or Pirn as KbIC selects
     DevicePairs() = default;
     DevicePairs(DevicePairs&&) = default;
     DevicePairs& operator=(DevicePairs&&) = default;

@@ -14,7 +14,7 @@ struct StMacro;
 namespace tarsel::device {
 
 class CHidDev {
-public:
+  public:
     CHidDev() = default;
     CHidDev(const CHidDev&) = delete;
     CHidDev& operator=(const CHidDev&) = delete;
@@ -38,7 +38,9 @@ public:
         return 1;
     }
     // Mode mask: bit n = mode n (0..2).
-    virtual void DefaultDpi(uint8_t* profile, int sensorId, int modeMask) { (void)profile, (void)sensorId, (void)modeMask; }
+    virtual void DefaultDpi(uint8_t* profile, int sensorId, int modeMask) {
+        (void)profile, (void)sensorId, (void)modeMask;
+    }
     virtual void DefaultLight(uint8_t* profile, int modeMask) { (void)profile, (void)modeMask; }
     virtual void DefaultLod(uint8_t* profile, int modeMask) { (void)profile, (void)modeMask; }
     virtual void DefaultSystem(uint8_t* profile, int modeMask) { (void)profile, (void)modeMask; }
@@ -52,9 +54,9 @@ public:
         return 0;
     }
 
-    uint32_t m_nType = 0;           // MsFw, KbFw, PadFw or the KbIC value
-    CHidDrv* m_pDrv = nullptr;      // the paired driver (owned by the pair)
-    int32_t m_bWriteAllModes = 0;   // set by restore-defaults: the next apply writes every mode
+    uint32_t m_nType = 0;          // MsFw, KbFw, PadFw or the KbIC value
+    CHidDrv* m_pDrv = nullptr;     // the paired driver (owned by the pair)
+    int32_t m_bWriteAllModes = 0;  // set by restore-defaults: the next apply writes every mode
 };
 
 }  // namespace tarsel::device

@@ -10,7 +10,7 @@
 namespace tarsel::device {
 
 class CHidDrv {
-public:
+  public:
     CHidDrv() = default;
     CHidDrv(const CHidDrv&) = delete;
     CHidDrv& operator=(const CHidDrv&) = delete;
@@ -37,14 +37,15 @@ public:
 
     bool IsLoaded() const { return m_hModule != nullptr; }
 
-protected:
+  protected:
     // Binds the process transport. Without one logs "load dll failed." and returns 0; every open then
     // yields no handle.
     int LoadDll();
 
     // The library's entry points; each fails (no handle, 0) while the library is not loaded.
-    HidHandle OpenHidDevice(uint16_t usagePage, uint16_t usage, const std::string& search, const HidMatchFn& match,
-                            int debug, uint32_t access, uint32_t* outValue = nullptr);
+    HidHandle OpenHidDevice(uint16_t usagePage, uint16_t usage, const std::string& search,
+                            const HidMatchFn& match, int debug, uint32_t access,
+                            uint32_t* outValue = nullptr);
     int SetFeature(HidHandle h, const uint8_t* buf, uint32_t len);
     int GetFeature(HidHandle h, uint8_t* buf, uint32_t len);
     int GetInputReport(HidHandle h, uint8_t* buf, uint32_t len);

@@ -29,9 +29,9 @@ bool KbMonitor::Open(HidTransport* lib, CHidDev* kbSwDev) {
     for (uint16_t pid : {kKbMonPid1, kKbMonPid2}) {
         char search[40];
         std::snprintf(search, sizeof search, "VID_%04x&PID_%04x", kKbMonVid, pid);
-        HidHandle h = lib->OpenHidDevice(kKbMonUsagePage, 1, search,
-                                         [](int, int input, int, int) { return input == 3; }, 0, 0, 0,
-                                         kGenericRead | kGenericWrite, kFileFlagOverlapped, nullptr);
+        HidHandle h = lib->OpenHidDevice(
+            kKbMonUsagePage, 1, search, [](int, int input, int, int) { return input == 3; }, 0, 0, 0,
+            kGenericRead | kGenericWrite, kFileFlagOverlapped, nullptr);
         if (h != kNoHandle) {
             m_h = h;
             break;

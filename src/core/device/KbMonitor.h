@@ -20,7 +20,7 @@ constexpr uint32_t kKbMonReadLen = 3;
 
 // The window side of a key-set switch. Called on the monitor thread.
 class KeySetSwitcher {
-public:
+  public:
     virtual ~KeySetSwitcher() = default;
     // The keyboard asks for key set `index` (0..2) of mode 1. Returns false (nothing done) when there is
     // no current profile, or when mode 1 is current and already uses that set; otherwise sets mode 1's
@@ -33,7 +33,7 @@ public:
 int KbMonitorKeySet(const uint8_t* report, const uint8_t keySwVk[3]);
 
 class KbMonitor {
-public:
+  public:
     ~KbMonitor();
     // Opens the companion keyboard (product 0x0016, else 0x002A). With a handle, the key-switch model's
     // UpdateMatrix(1) runs when its driver is present, once more after 300 ms when it fails.
@@ -45,7 +45,7 @@ public:
     // Returns false when the stop event ended the pass.
     bool Pass();
 
-private:
+  private:
     HidTransport* m_lib = nullptr;
     std::atomic<HidHandle> m_h{kNoHandle};
     IMessageTarget* m_wnd = nullptr;

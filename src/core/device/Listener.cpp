@@ -7,10 +7,10 @@ namespace tarsel::device {
 
 uint32_t PackVeskNotify(const uint8_t* r, bool variantA) {
     if (variantA)
-        return static_cast<uint32_t>(r[1]) | static_cast<uint32_t>(r[2]) << 8 | static_cast<uint32_t>(r[3]) << 16 |
-               static_cast<uint32_t>(r[4]) << 24;
-    return static_cast<uint32_t>(r[1]) | static_cast<uint32_t>(r[2]) << 8 | static_cast<uint32_t>(r[4]) << 16 |
-           static_cast<uint32_t>(r[5]) << 24;
+        return static_cast<uint32_t>(r[1]) | static_cast<uint32_t>(r[2]) << 8 |
+               static_cast<uint32_t>(r[3]) << 16 | static_cast<uint32_t>(r[4]) << 24;
+    return static_cast<uint32_t>(r[1]) | static_cast<uint32_t>(r[2]) << 8 |
+           static_cast<uint32_t>(r[4]) << 16 | static_cast<uint32_t>(r[5]) << 24;
 }
 
 PassResult VeskListenerPass(const ListenerBlock& b) {
@@ -30,7 +30,8 @@ PassResult VeskListenerPass(const ListenerBlock& b) {
                      static_cast<int>(got));
             break;
         case ReadStatus::kData:
-            app::Log("Buffer= %x %x %x %x, NumberOfBytesRead=%d", buf[1], buf[2], buf[3], buf[4], static_cast<int>(got));
+            app::Log("Buffer= %x %x %x %x, NumberOfBytesRead=%d", buf[1], buf[2], buf[3], buf[4],
+                     static_cast<int>(got));
             break;
         case ReadStatus::kStopped:
             app::Log("hObject[1] is signal");

@@ -13,8 +13,8 @@ namespace tarsel::device {
 
 constexpr uint8_t kVeskNotifyReportId = 7;
 constexpr uint32_t kVeskNotifyReadLen = 8;
-constexpr uint32_t kListenerPassMs = 20;  // pause at the start of every pass
-constexpr uint32_t kListenerIdleMs = 100; // extra pause while the device is absent
+constexpr uint32_t kListenerPassMs = 20;   // pause at the start of every pass
+constexpr uint32_t kListenerIdleMs = 100;  // extra pause while the device is absent
 
 // Packs the report bytes into wParam. Variant A (type-4 mice): bytes 1..4; variant B (all others):
 // bytes 1, 2, 4, 5 (byte 3 is not passed). The lowest byte of wParam is the first byte taken.
@@ -26,8 +26,8 @@ struct ListenerBlock {
     HidTransport* lib = nullptr;
     const std::atomic<HidHandle>* phNotify = nullptr;
     IMessageTarget* wnd = nullptr;
-    int stopFd = -1;                         // eventfd signalled when stopping
-    const std::atomic<int>* pStop = nullptr; // nonzero: end the loop
+    int stopFd = -1;                          // eventfd signalled when stopping
+    const std::atomic<int>* pStop = nullptr;  // nonzero: end the loop
     uint8_t reportId = kVeskNotifyReportId;
     uint32_t readLen = kVeskNotifyReadLen;
     bool variantA = false;

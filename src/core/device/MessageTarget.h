@@ -14,7 +14,7 @@ constexpr uint32_t kMsgKeySetSwitch = 0x59B;    // keyboard monitor: wParam = ke
 constexpr uint32_t kMsgMonitorNotify = 0x7EE;   // handled by the window, posted by nothing
 
 class IMessageTarget {
-public:
+  public:
     virtual ~IMessageTarget() = default;
     // Queues the message for the receiver's thread and returns at once. Safe from any thread.
     // Returns false when the receiver is gone (the message is dropped).
@@ -31,7 +31,7 @@ struct PostedMessage {
 
 // A thread-safe queue of posted messages.
 class MessageQueue final : public IMessageTarget {
-public:
+  public:
     bool PostMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam) override {
         {
             std::lock_guard lock(m_mutex);
@@ -70,7 +70,7 @@ public:
         return m_queue.size();
     }
 
-private:
+  private:
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;
     std::deque<PostedMessage> m_queue;

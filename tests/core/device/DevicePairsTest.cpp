@@ -2,12 +2,12 @@
 
 #include "DeviceTestUtil.h"
 #include "core/device/DevicePairs.h"
-#include "core/platform/Clock.h"
 #include "core/device/pad/Pad.h"
 #include "core/device/pirn/Pirn.h"
 #include "core/device/tolm/Tolm.h"
 #include "core/device/vesk/DevVesk.h"
 #include "core/device/vesk/DrvVesk.h"
+#include "core/platform/Clock.h"
 
 using namespace tarsel;
 using namespace tarsel::device;

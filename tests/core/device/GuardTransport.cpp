@@ -9,9 +9,9 @@ namespace {
 using namespace tarsel::device;
 
 class ForbiddenTransport final : public HidTransport {
-public:
-    HidHandle OpenHidDevice(uint16_t, uint16_t, const std::string& search, const HidMatchFn&, int, int, int, uint32_t,
-                            uint32_t, uint32_t*) override {
+  public:
+    HidHandle OpenHidDevice(uint16_t, uint16_t, const std::string& search, const HidMatchFn&, int, int, int,
+                            uint32_t, uint32_t, uint32_t*) override {
         ADD_FAILURE() << "real device I/O in a unit test: OpenHidDevice " << search;
         return kNoHandle;
     }
@@ -25,7 +25,7 @@ public:
     }
     void CloseHandle(HidHandle) override {}
 
-private:
+  private:
     static int Fail(const char* what) {
         ADD_FAILURE() << "real device I/O in a unit test: " << what;
         return 0;
@@ -33,11 +33,12 @@ private:
 };
 
 class GuardEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override { SetTransport(std::make_unique<ForbiddenTransport>()); }
     void TearDown() override { SetTransport(nullptr); }
 };
 
-[[maybe_unused]] ::testing::Environment* const g_guard = ::testing::AddGlobalTestEnvironment(new GuardEnvironment);
+[[maybe_unused]] ::testing::Environment* const g_guard =
+    ::testing::AddGlobalTestEnvironment(new GuardEnvironment);
 
 }  // namespace

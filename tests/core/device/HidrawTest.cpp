@@ -58,7 +58,7 @@ TEST(Hidraw, EnumeratesNodesWithIdentifiersInterfaceProductAndCollections) {
     fake.AddNode("hidraw10", "1-2", 1, "0003:258A:1007", Bytes("vendor_device.hex"), "Vesk Mouse");
     fake.AddNode("hidraw2", "1-2", 0, "0003:258A:1007", Bytes("boot_mouse.hex"), "Vesk Mouse");
     fake.AddNode("hidraw3", "1-3", 0, "0003:046D:C31C", Bytes("keyboard_multi_id.hex"), "");
-    fake.AddNode("hidraw4", "1-4", 0, "0003:1234:5678", "", "No Descriptor");  // skipped
+    fake.AddNode("hidraw4", "1-4", 0, "0003:1234:5678", "", "No Descriptor");      // skipped
     Write(fake.sys + "/class/hidraw/hidraw5/device/uevent", "HID_NAME=broken\n");  // no HID_ID: skipped
 
     HidrawBackend backend(fake.sys, fake.dev);
@@ -94,7 +94,8 @@ TEST(Hidraw, TransportMatchesSearchUsageAndCallbackThenOpensTheNode) {
         return feature == 520;
     };
     uint32_t iface = 99;
-    HidHandle h = t.OpenHidDevice(0xFF00, 1, "vid_258A&pid_1007", record, 0, 0, 0, 0, kFileFlagOverlapped, &iface);
+    HidHandle h =
+        t.OpenHidDevice(0xFF00, 1, "vid_258A&pid_1007", record, 0, 0, 0, 0, kFileFlagOverlapped, &iface);
     ASSERT_NE(h, kNoHandle);
     EXPECT_EQ(iface, 1u);
     // Only the vendor collection reached the callback (the mouse collection has another usage page).

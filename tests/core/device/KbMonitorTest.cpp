@@ -13,7 +13,8 @@ TEST(KbMonitor, DecodesSwitchKeysOfTheCompanionKeyboard) {
     struct Case {
         uint8_t b1, b2;
         int set;
-    } cases[] = {{0x05, 0x30, 0}, {0x06, 0x30, 1}, {0x07, 0x30, 2}, {0x05, 0x2F, -1}, {0x08, 0x30, -1}, {0, 0, -1}};
+    } cases[] = {{0x05, 0x30, 0},  {0x06, 0x30, 1},  {0x07, 0x30, 2},
+                 {0x05, 0x2F, -1}, {0x08, 0x30, -1}, {0, 0, -1}};
     for (const auto& c : cases) {
         const uint8_t r[3] = {2, c.b1, c.b2};
         EXPECT_EQ(KbMonitorKeySet(r, keys), c.set) << std::hex << int(c.b2) << int(c.b1);
@@ -54,8 +55,8 @@ TEST(KbMonitor, SwitchesTheKeySetAndPostsItOncePerChange) {
     dev.m_pDrv = &drv;
     KbMonitor mon;
     ASSERT_TRUE(mon.Open(rig.transport.get(), &dev));
-    EXPECT_EQ(dev.calls, 2);                     // retried once
-    EXPECT_EQ(clock.clock.SleptMs(), 300u);      // after 300 ms
+    EXPECT_EQ(dev.calls, 2);                 // retried once
+    EXPECT_EQ(clock.clock.SleptMs(), 300u);  // after 300 ms
 
     MessageQueue wnd;
     FakeSwitcher sw;

@@ -66,12 +66,10 @@ TEST(VeskListener, VariantBPostsModeDpiPositionAndRateFromButtonPresses) {
         const char* button;
         uint32_t wParam;  // b0 mode, b1 DPI position, b2 lift-off position, b3 rate code
     } steps[] = {
-        {"dpi-up", 0x04010201},    // level 2 of 4
-        {"dpi-cycle", 0x04010301},
-        {"dpi-down", 0x04010201},
-        {"rate", 0x01010201},      // 1000 -> 125
-        {"lod", 0x01020201},       // lift-off position 2
-        {"mode", 0x04010102},      // mode 2 with its own block
+        {"dpi-up", 0x04010201},                                                     // level 2 of 4
+        {"dpi-cycle", 0x04010301}, {"dpi-down", 0x04010201}, {"rate", 0x01010201},  // 1000 -> 125
+        {"lod", 0x01020201},                                                        // lift-off position 2
+        {"mode", 0x04010102},  // mode 2 with its own block
     };
     for (const auto& s : steps) {
         r.Press(s.button);

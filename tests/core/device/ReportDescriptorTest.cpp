@@ -22,7 +22,9 @@ TEST(ReportDescriptor, TopLevelCollectionsWithLengthsCountingTheReportIdByte) {
     } cases[] = {
         // 3 bytes of input without report ids still count one byte for the id.
         {"boot_mouse.hex", false, {{0x01, 0x02, 4, 0, 0}}},
-        {"keyboard_multi_id.hex", true, {{0x01, 0x06, 9, 2, 0}, {0x0C, 0x01, 3, 0, 0}, {0x01, 0x80, 2, 0, 0}}},
+        {"keyboard_multi_id.hex",
+         true,
+         {{0x01, 0x06, 9, 2, 0}, {0x0C, 0x01, 3, 0, 0}, {0x01, 0x80, 2, 0, 0}}},
         // The longest feature report (519 bytes) wins over the 5-byte one; Push/Pop keeps report id 7 local.
         {"vendor_device.hex", true, {{0xFF00, 0x01, 8, 0, 520}}},
         {"vendor_extended_usage.hex", false, {{0xFF60, 0x61, 33, 33, 0}}},

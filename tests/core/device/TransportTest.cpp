@@ -6,8 +6,8 @@
 
 #include "DeviceTestUtil.h"
 #include "core/device/Listener.h"
-#include "core/platform/Clock.h"
 #include "core/device/transport/HidTransport.h"
+#include "core/platform/Clock.h"
 #include "sim/VeskEmulator.h"
 
 using namespace tarsel;
@@ -18,7 +18,8 @@ TEST(Transport, ProductStringIsCutToTheBufferWithoutSplittingACharacter) {
     sim::VeskSimConfig c;
     c.product = std::string(258, 'a') + "\xC3\xA4" + "tail";  // the two-byte character straddles the cut
     rig.hub->AddDevice(std::make_unique<sim::VeskEmulator>(c));
-    HidHandle h = rig.transport->OpenHidDevice(0xFF00, 1, "VID_258A&PID_1007", nullptr, 0, 0, 0, 0, 0, nullptr);
+    HidHandle h =
+        rig.transport->OpenHidDevice(0xFF00, 1, "VID_258A&PID_1007", nullptr, 0, 0, 0, 0, 0, nullptr);
     ASSERT_NE(h, kNoHandle);
     std::string s;
     ASSERT_EQ(rig.transport->GetProductString(h, s), 1);
@@ -30,8 +31,8 @@ TEST(Transport, ProductStringIsCutToTheBufferWithoutSplittingACharacter) {
 TEST(Transport, ClosedOrUnknownHandlesFailWithoutTouchingTheDevice) {
     test::SimRig rig;
     rig.hub->AddDevice(std::make_unique<sim::VeskEmulator>());
-    HidHandle h = rig.transport->OpenHidDevice(0xFF00, 1, "VID_258a&PID_1007",
-                                               [](int, int, int, int f) { return f == 6; }, 0, 0, 0, 0, 0, nullptr);
+    HidHandle h = rig.transport->OpenHidDevice(
+        0xFF00, 1, "VID_258a&PID_1007", [](int, int, int, int f) { return f == 6; }, 0, 0, 0, 0, 0, nullptr);
     ASSERT_NE(h, kNoHandle);
     rig.transport->CloseHandle(h);
     rig.transport->CloseHandle(h);  // twice is harmless
@@ -42,7 +43,8 @@ TEST(Transport, ClosedOrUnknownHandlesFailWithoutTouchingTheDevice) {
     uint32_t got;
     EXPECT_EQ(rig.transport->ReadReport(h, r, 6, -1, &got), ReadStatus::kClosed);
     // A new open gets a new number: a stale handle never reaches another interface.
-    HidHandle again = rig.transport->OpenHidDevice(0xFF00, 1, "VID_258a&PID_1007", nullptr, 0, 0, 0, 0, 0, nullptr);
+    HidHandle again =
+        rig.transport->OpenHidDevice(0xFF00, 1, "VID_258a&PID_1007", nullptr, 0, 0, 0, 0, 0, nullptr);
     EXPECT_NE(again, h);
 }
 
@@ -50,7 +52,8 @@ TEST(Transport, StopEventWinsOverAWaitingReportAndOtherReportIdsAreNotBehaviourR
     test::SimRig rig;
     rig.hub->AddDevice(std::make_unique<sim::VeskEmulator>());
     std::atomic<HidHandle> notify{rig.transport->OpenHidDevice(
-        0xFF00, 1, "VID_258a&PID_1007", [](int, int in, int, int) { return in == 8; }, 0, 0, 0, 0, 0, nullptr)};
+        0xFF00, 1, "VID_258a&PID_1007", [](int, int in, int, int) { return in == 8; }, 0, 0, 0, 0, 0,
+        nullptr)};
     ASSERT_NE(notify.load(), kNoHandle);
     std::string err;
     ASSERT_TRUE(rig.hub->Press("vesk", "rate", &err));

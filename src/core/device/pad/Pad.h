@@ -6,7 +6,7 @@
 namespace tarsel::device {
 
 class CDrvPad : public CHidDrv {
-public:
+  public:
     ~CDrvPad() override { ClearHandle(); }
     int FindDev() override { return 0; }
     uint32_t OpenDataOnly() override { return 1; }
@@ -17,7 +17,7 @@ public:
     HidHandle GetCmdHandle() override { return m_hGeneral; }
     void ClearHandle() override;
 
-protected:
+  protected:
     HidHandle m_hGeneral = kNoHandle;
 };
 

@@ -6,13 +6,13 @@
 namespace tarsel::device {
 
 class CDrvPirn : public CHidDrv {
-public:
+  public:
     ~CDrvPirn() override { ClearHandle(); }
     int FindDev() override { return 0; }
     HidHandle GetCmdHandle() override { return m_hMatrix; }
     void ClearHandle() override;
 
-protected:
+  protected:
     HidHandle m_hMatrix = kNoHandle;  // the only handle ever opened
     HidHandle m_hLed = kNoHandle;
     HidHandle m_hColor = kNoHandle;
@@ -20,7 +20,7 @@ protected:
 };
 
 class CDevPirn : public CHidDev {
-public:
+  public:
     int GetCount() override { return 126; }
     int GetNumEnterPos() override { return 124; }
     int StMacro_To_HdMacro(const keys::StMacro*, uint8_t*) override { return 0; }

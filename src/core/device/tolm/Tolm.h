@@ -7,19 +7,19 @@
 namespace tarsel::device {
 
 class CDrvTolm : public CHidDrv {
-public:
+  public:
     ~CDrvTolm() override { ClearHandle(); }
     int FindDev() override { return 0; }
     HidHandle GetCmdHandle() override { return m_hDevice; }
     void ClearHandle() override;
 
-protected:
+  protected:
     HidHandle m_hDevice = kNoHandle;
     HidHandle m_hCmd = kNoHandle;
 };
 
 class CDevTolm : public CHidDev {
-public:
+  public:
     int GetCount() override { return 130; }
     int GetNumEnterPos() override { return 130; }
 };

@@ -27,7 +27,7 @@ struct HidInterfaceDesc {
 // An open interface. Every call may come from any thread; a channel is used by one thread at a time
 // except Read, which may run on the listener thread while the UI thread sends feature reports.
 class HidChannel {
-public:
+  public:
     virtual ~HidChannel() = default;
     // buf[0] is the report id. Returns the number of bytes sent or -errno.
     virtual int SetFeature(const uint8_t* buf, size_t len) = 0;
@@ -41,7 +41,7 @@ public:
 };
 
 class HidBackend {
-public:
+  public:
     virtual ~HidBackend() = default;
     virtual std::vector<HidInterfaceDesc> Enumerate() = 0;
     // Opens the interface; on failure returns null and sets *err to an errno value.

@@ -76,8 +76,9 @@ std::shared_ptr<BackendTransport::Open> BackendTransport::Find(HidHandle h) cons
 }
 
 HidHandle BackendTransport::OpenHidDevice(uint16_t usagePage, uint16_t usage, const std::string& search,
-                                          const HidMatchFn& match, int /*reserved5*/, int /*reserved6*/, int debug,
-                                          uint32_t access, uint32_t /*flags*/, uint32_t* outValue) {
+                                          const HidMatchFn& match, int /*reserved5*/, int /*reserved6*/,
+                                          int debug, uint32_t access, uint32_t /*flags*/,
+                                          uint32_t* outValue) {
     // Read-only access when the caller asks for reading alone; every other request (including the
     // default 0) opens for reading and writing, as feature reports need it.
     bool write = access == kAccessDefault || (access & (kGenericWrite | 0x2u)) != 0;
@@ -192,7 +193,8 @@ ReadStatus BackendTransport::ReadReport(HidHandle h, uint8_t* buf, uint32_t len,
             SetLastHidError(0);
             return timeout == 0 ? ReadStatus::kImmediate : ReadStatus::kData;
         }
-        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return SetLastHidError(ENODEV), ReadStatus::kClosed;
+        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
+            return SetLastHidError(ENODEV), ReadStatus::kClosed;
     }
 }
 

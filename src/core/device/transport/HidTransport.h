@@ -18,15 +18,15 @@ namespace tarsel::device {
 
 // Outcome of ReadReport, the overlapped-read stand-in.
 enum class ReadStatus {
-    kData,     // a report arrived while waiting; *got holds its length
+    kData,       // a report arrived while waiting; *got holds its length
     kImmediate,  // a report was already waiting (the read completed at once); *got holds its length
-    kStopped,  // the stop descriptor became readable
-    kClosed,   // the handle was closed by another thread or the device went away
-    kError,    // any other failure (LastHidError())
+    kStopped,    // the stop descriptor became readable
+    kClosed,     // the handle was closed by another thread or the device went away
+    kError,      // any other failure (LastHidError())
 };
 
 class HidTransport {
-public:
+  public:
     virtual ~HidTransport() = default;
 
     // usagePage, usage: the collection wanted. search: text that the interface name must contain
@@ -59,13 +59,13 @@ void SetLastHidError(int err);
 
 // The transport over a backend: matching, handle table and the close/read interplay.
 class BackendTransport final : public HidTransport {
-public:
+  public:
     explicit BackendTransport(std::unique_ptr<HidBackend> backend);
     ~BackendTransport() override;
 
-    HidHandle OpenHidDevice(uint16_t usagePage, uint16_t usage, const std::string& search, const HidMatchFn& match,
-                            int reserved5, int reserved6, int debug, uint32_t access, uint32_t flags,
-                            uint32_t* outValue) override;
+    HidHandle OpenHidDevice(uint16_t usagePage, uint16_t usage, const std::string& search,
+                            const HidMatchFn& match, int reserved5, int reserved6, int debug, uint32_t access,
+                            uint32_t flags, uint32_t* outValue) override;
     int SetFeature(HidHandle h, const uint8_t* buf, uint32_t len) override;
     int GetFeature(HidHandle h, uint8_t* buf, uint32_t len) override;
     int GetInputReport(HidHandle h, uint8_t* buf, uint32_t len) override;
@@ -76,7 +76,7 @@ public:
     HidBackend& Backend() { return *m_backend; }
     size_t OpenHandleCount() const;
 
-private:
+  private:
     struct Open;
     std::shared_ptr<Open> Find(HidHandle h) const;
 
@@ -93,13 +93,13 @@ HidTransport* GetTransport();
 void SetTransport(std::unique_ptr<HidTransport> transport);
 // Swaps the process transport for the lifetime of the object, for tests. Ownership stays with the caller.
 class ScopedTransport {
-public:
+  public:
     explicit ScopedTransport(HidTransport* t);
     ~ScopedTransport();
     ScopedTransport(const ScopedTransport&) = delete;
     ScopedTransport& operator=(const ScopedTransport&) = delete;
 
-private:
+  private:
     HidTransport* m_previous;
 };
 

@@ -47,7 +47,7 @@ std::string RealPath(const std::string& p) {
 }
 
 class HidrawChannel final : public HidChannel {
-public:
+  public:
     HidrawChannel(int fd, bool usesIds) : m_fd(fd), m_usesIds(usesIds) {}
     ~HidrawChannel() override { ::close(m_fd); }
 
@@ -83,7 +83,7 @@ public:
         return r < 0 ? -errno : static_cast<int>(r + 1);
     }
 
-private:
+  private:
     int m_fd;
     bool m_usesIds;
 };

@@ -8,7 +8,7 @@
 namespace tarsel::device {
 
 class HidrawBackend final : public HidBackend {
-public:
+  public:
     explicit HidrawBackend(std::string sysRoot = "/sys", std::string devRoot = "/dev");
     // Lists every hidraw node whose parent HID device names a vendor and product (HID_ID in its
     // uevent) and whose report descriptor could be read; nodes that fail are logged and skipped.
@@ -19,7 +19,7 @@ public:
     // Reads one node's description ("hidraw3"); false when it names no HID device.
     bool Describe(const std::string& node, HidInterfaceDesc* out) const;
 
-private:
+  private:
     std::string m_sysRoot;
     std::string m_devRoot;
 };

@@ -19,7 +19,7 @@ struct DeviceChange {
 };
 
 class HotplugMonitor {
-public:
+  public:
     virtual ~HotplugMonitor() = default;
     virtual int Fd() const = 0;
     // Returns every notice waiting (possibly none); never blocks.

@@ -9,11 +9,13 @@ namespace tarsel::device {
 
 namespace {
 
-// Item types and tags of the short item prefix byte: tag in bits 4-7, type in bits 2-3, size code in bits 0-1.
+// Item types and tags of the short item prefix byte: tag in bits 4-7, type in bits 2-3, size code in bits
+// 0-1.
 constexpr int kTypeMain = 0, kTypeGlobal = 1, kTypeLocal = 2;
-constexpr int kMainInput = 0x8, kMainOutput = 0x9, kMainCollection = 0xA, kMainFeature = 0xB, kMainEndCollection = 0xC;
-constexpr int kGlobalUsagePage = 0x0, kGlobalReportSize = 0x7, kGlobalReportId = 0x8, kGlobalReportCount = 0x9,
-              kGlobalPush = 0xA, kGlobalPop = 0xB;
+constexpr int kMainInput = 0x8, kMainOutput = 0x9, kMainCollection = 0xA, kMainFeature = 0xB,
+              kMainEndCollection = 0xC;
+constexpr int kGlobalUsagePage = 0x0, kGlobalReportSize = 0x7, kGlobalReportId = 0x8,
+              kGlobalReportCount = 0x9, kGlobalPush = 0xA, kGlobalPop = 0xB;
 constexpr int kLocalUsage = 0x0, kLocalUsageMin = 0x1;
 constexpr uint8_t kLongItemPrefix = 0xFE;
 // Bounds that no real descriptor reaches; beyond them the descriptor is treated as corrupt.
@@ -45,7 +47,8 @@ DescriptorParseResult ParseReportDescriptor(const uint8_t* data, size_t size) {
     std::vector<uint32_t> usages;  // local usages since the last main item (extended: page << 16 | usage)
     int depth = 0;
     HidCaps current;
-    std::map<std::pair<int, uint32_t>, uint64_t> bits;  // (kind, report id) -> bits, in the current collection
+    std::map<std::pair<int, uint32_t>, uint64_t>
+        bits;  // (kind, report id) -> bits, in the current collection
 
     auto fail = [&](size_t pos, const char* what) {
         char buf[96];
@@ -75,7 +78,9 @@ DescriptorParseResult ParseReportDescriptor(const uint8_t* data, size_t size) {
 
         if (type == kTypeGlobal) {
             switch (tag) {
-                case kGlobalUsagePage: g.usagePage = value & 0xFFFF; break;
+                case kGlobalUsagePage:
+                    g.usagePage = value & 0xFFFF;
+                    break;
                 case kGlobalReportSize:
                     if (value > kMaxReportSize) return fail(itemPos, "report size out of range"), result;
                     g.reportSize = value;
@@ -98,7 +103,8 @@ DescriptorParseResult ParseReportDescriptor(const uint8_t* data, size_t size) {
                     g = stack.back();
                     stack.pop_back();
                     break;
-                default: break;  // logical/physical ranges and units do not affect lengths
+                default:
+                    break;  // logical/physical ranges and units do not affect lengths
             }
         } else if (type == kTypeLocal) {
             if (tag == kLocalUsage || tag == kLocalUsageMin) {
@@ -142,7 +148,8 @@ DescriptorParseResult ParseReportDescriptor(const uint8_t* data, size_t size) {
                         if (n > kMaxReportBits) return fail(itemPos, "report too long"), result;
                     }
                     break;
-                default: break;
+                default:
+                    break;
             }
             usages.clear();
         }

@@ -14,7 +14,7 @@ namespace tarsel::device {
 namespace {
 
 class UdevHotplugMonitor final : public HotplugMonitor {
-public:
+  public:
     UdevHotplugMonitor(udev* u, udev_monitor* m) : m_udev(u), m_mon(m) { Prime(); }
     ~UdevHotplugMonitor() override {
         udev_monitor_unref(m_mon);
@@ -46,7 +46,7 @@ public:
         return out;
     }
 
-private:
+  private:
     // Remembers the names of the nodes present at start, so their removal can be named too.
     void Prime() {
         udev_enumerate* e = udev_enumerate_new(m_udev);

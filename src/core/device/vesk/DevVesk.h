@@ -5,7 +5,7 @@
 namespace tarsel::device {
 
 class CDevVesk : public CHidDev {
-public:
+  public:
     int GetCount() override { return 10; }
     int GetNumEnterPos() override { return 1; }
 };

@@ -38,15 +38,17 @@ int CDrvVesk::OpenInterfaces() {
         std::snprintf(search, sizeof search, "VID_%04x&PID_%04x", ms.VID & 0xFFFF, pid);
         m_strSearch = search;
         app::Log("CDrvVesk  FindDev: looking for %s", search);
-        m_hCmd = OpenHidDevice(kVeskUsagePage, kVeskUsage, search,
-                               [](int, int, int, int feature) { return feature == kVeskCmdFeatureLen; },
-                               app::gVar.opt.Debug, kAccessDefault);
-        m_hData = OpenHidDevice(kVeskUsagePage, kVeskUsage, search,
-                                [](int, int, int, int feature) { return feature == kVeskDataFeatureLen; }, 0,
-                                kAccessDefault);
-        m_hNotify = OpenHidDevice(kVeskUsagePage, kVeskUsage, search,
-                                  [](int, int input, int, int) { return input == kVeskNotifyInputLen; }, 0,
-                                  kFileGenericRead | kFileGenericWrite);
+        m_hCmd = OpenHidDevice(
+            kVeskUsagePage, kVeskUsage, search,
+            [](int, int, int, int feature) { return feature == kVeskCmdFeatureLen; }, app::gVar.opt.Debug,
+            kAccessDefault);
+        m_hData = OpenHidDevice(
+            kVeskUsagePage, kVeskUsage, search,
+            [](int, int, int, int feature) { return feature == kVeskDataFeatureLen; }, 0, kAccessDefault);
+        m_hNotify = OpenHidDevice(
+            kVeskUsagePage, kVeskUsage, search,
+            [](int, int input, int, int) { return input == kVeskNotifyInputLen; }, 0,
+            kFileGenericRead | kFileGenericWrite);
         if (m_hCmd != kNoHandle && m_hData != kNoHandle) break;
     }
     app::Log("m_hCmd=0x%x, m_hData=0x%x, m_hNotify=0x%x", static_cast<unsigned>(m_hCmd),
@@ -65,9 +67,9 @@ int CDrvVesk::FindDev() {
 
 uint32_t CDrvVesk::OpenDataOnly() {
     uint32_t out = 0;
-    HidHandle h = OpenHidDevice(kVeskUsagePage, kVeskUsage, m_strSearch,
-                                [](int, int, int, int feature) { return feature == kVeskDataFeatureLen; }, 0,
-                                kAccessDefault, &out);
+    HidHandle h = OpenHidDevice(
+        kVeskUsagePage, kVeskUsage, m_strSearch,
+        [](int, int, int, int feature) { return feature == kVeskDataFeatureLen; }, 0, kAccessDefault, &out);
     CloseHidHandle(h);  // nothing keeps it: the answer is the output value alone
     return out;
 }

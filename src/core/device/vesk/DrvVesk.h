@@ -27,7 +27,7 @@ constexpr uint16_t kVeskAltPid2 = 0x0028;
 std::vector<uint16_t> VeskCandidatePids(int configuredPid);
 
 class CDrvVesk : public CHidDrv {
-public:
+  public:
     // Reads MsFw (step delay, listener variant) and the identifiers from gVar.
     CDrvVesk();
     ~CDrvVesk() override;
@@ -60,19 +60,19 @@ public:
     // Tests that drive the listener pass by pass turn the thread off before Init.
     void SetListenerEnabled(bool on) { m_bListenerEnabled = on; }
 
-protected:
+  protected:
     IMessageTarget* m_hWnd = nullptr;
-    int m_hStopEvent = -1;             // eventfd that wakes the listener's read
+    int m_hStopEvent = -1;  // eventfd that wakes the listener's read
     std::thread m_thread;
     std::atomic<int> m_bStop{0};
     HidHandle m_hCmd = kNoHandle;
     HidHandle m_hData = kNoHandle;
     std::atomic<HidHandle> m_hNotify{kNoHandle};
-    int m_nMode = -1;                  // 1..3 as read from the device, 0xFF unknown
-    uint32_t m_nStepDelay = 20;        // ms between a query's command and its answer
+    int m_nMode = -1;            // 1..3 as read from the device, 0xFF unknown
+    uint32_t m_nStepDelay = 20;  // ms between a query's command and its answer
     ListenerBlock m_block;
     bool m_bListenerEnabled = true;
-    std::string m_strSearch;           // search text of the last candidate tried
+    std::string m_strSearch;  // search text of the last candidate tried
 };
 
 }  // namespace tarsel::device
