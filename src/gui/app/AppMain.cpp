@@ -1,8 +1,11 @@
 #include "gui/app/AppMain.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 #include "core/app/GlobalVars.h"
 #include "core/app/Log.h"
@@ -23,7 +26,16 @@ namespace tarsel::gui {
 
 namespace {
 constexpr int kScreenshotDelayMs = 800;  // lets the window lay out and paint once
+
+// SIGTERM and SIGINT (the desktop session ending, or the user stopping the program) take the
+// exit path, so the profile store is saved as when the user chooses Exit. The handler only writes
+// to a pipe; the UI thread does the work.
+int g_signalPipe[2] = {-1, -1};
+void OnTerminate(int) {
+    const char c = 1;
+    [[maybe_unused]] ssize_t n = write(g_signalPipe[1], &c, 1);
 }
+}  // namespace
 
 std::string AppUsage() {
     return "Usage: tarsel [options]\n"
@@ -129,6 +141,21 @@ int RunTarsel(int argc, char** argv) {
             return true;
         });
         QObject::connect(&qapp, &QGuiApplication::commitDataRequest, &dlg, [&dlg] { dlg.OnQueryEndSession(); });
+        std::unique_ptr<QSocketNotifier> terminate;
+        if (pipe(g_signalPipe) == 0) {
+            terminate = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
+            QObject::connect(terminate.get(), &QSocketNotifier::activated, &dlg, [&dlg] {
+                char buf[16];
+                [[maybe_unused]] ssize_t n = read(g_signalPipe[0], buf, sizeof buf);
+                app::Log("Terminate request");
+                dlg.ExitProgram();
+            });
+            struct sigaction sa {};
+            sa.sa_handler = OnTerminate;
+            sigemptyset(&sa.sa_mask);
+            sigaction(SIGTERM, &sa, nullptr);
+            sigaction(SIGINT, &sa, nullptr);
+        }
         const bool ok = dlg.Init();
         if (ok && opt.screenshot) {
             const QString file = QString::fromStdString(*opt.screenshot);
