@@ -17,7 +17,7 @@ void ApplyWorker::Start(device::CHidDev* model, ProfileFn profile, FindProgressF
     m_bGoWithNoDev = goWithNoDev;
     {
         std::lock_guard lock(m_mutex);
-        m_nCount = 0;
+        m_requests.clear();
         m_bExit = false;
         m_bEnded = false;
     }
@@ -27,12 +27,11 @@ void ApplyWorker::Start(device::CHidDev* model, ProfileFn profile, FindProgressF
 bool ApplyWorker::Request(uint32_t flags) {
     {
         std::lock_guard lock(m_mutex);
-        if (m_nCount >= kApplySemaphoreMax) {
-            Log("ApplyThread: request 0x%x dropped, %d waiting", flags, m_nCount);
+        if (m_requests.size() >= static_cast<size_t>(kApplySemaphoreMax)) {
+            Log("ApplyThread: request 0x%x dropped, %d waiting", flags, kApplySemaphoreMax);
             return false;
         }
-        m_nFlags = flags;
-        ++m_nCount;
+        m_requests.push_back(flags);
     }
     m_cv.notify_all();
     return true;
@@ -70,14 +69,14 @@ void ApplyWorker::Loop() {
         {
             std::unique_lock lock(m_mutex);
             // The exit event is tested first, as the wait on both objects reports it when both are set.
-            m_cv.wait(lock, [&] { return m_bExit || m_nCount > 0; });
+            m_cv.wait(lock, [&] { return m_bExit || !m_requests.empty(); });
             if (m_bExit) {
                 m_bExit = false;
                 m_bEnded = true;
                 break;
             }
-            --m_nCount;
-            flags = m_nFlags;
+            flags = m_requests.front();
+            m_requests.pop_front();
         }
         RunOne(flags);
     }
@@ -107,8 +106,9 @@ void ApplyWorker::RunOne(uint32_t flags) {
             m_bBusy = true;
         }
         uint8_t* profile = m_profile ? m_profile() : nullptr;
-        int result = 0;
-        if (m_model) result = m_model->Apply(profile, progress.get(), kMsgApplyProgress, flags);
+        int result = 0;  // without a model or a profile there is nothing to write: a failure
+        if (m_model && profile) result = m_model->Apply(profile, progress.get(), kMsgApplyProgress, flags);
+        else Log("Apply: no %s", m_model ? "profile" : "device model");
         if (result == 0 && m_fail) m_fail(kApplyFailedText, "Error");
         if (progress) {
             progress->PostMessage(kMsgClose, 0, 0);

@@ -1,11 +1,14 @@
 #pragma once
 // The apply worker: one thread per device model that writes the current profile to the device when
-// asked. A request stores its flags and releases the worker's start semaphore (at most 100 requests
-// wait; more are dropped and logged); the worker then looks for the progress window (bit 15 of the
-// flags), runs the model's Apply, which posts progress percentages to that window, and closes it.
+// asked. A request releases the worker's start semaphore (at most 100 requests wait; more are
+// dropped and logged); the worker then looks for the progress window (bit 15 of the flags), runs the
+// model's Apply, which posts progress percentages to that window, and closes it. Requests run one
+// after another, each with its own flags: a quick apply requested by another thread while a full
+// apply waits cannot take the full apply's flags (its progress window would never be closed).
 // The worker reaches the window only through message targets, never directly.
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -47,7 +50,7 @@ public:
     // apply even when the model's driver has no command handle.
     void Start(device::CHidDev* model, ProfileFn profile, FindProgressFn findProgress, FailFn fail,
                bool goWithNoDev);
-    // Stores the flags and releases the semaphore by one. False when 100 requests already wait.
+    // Queues the flags and releases the semaphore by one. False when 100 requests already wait.
     bool Request(uint32_t flags);
     // Sets the exit event and waits for the thread.
     void Stop();
@@ -71,9 +74,8 @@ private:
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_cv;
-    int m_nCount = 0;       // semaphore count, 0..100
-    bool m_bExit = false;   // exit event (auto-reset: consumed by the worker)
-    uint32_t m_nFlags = 0;  // flags of the latest request
+    std::deque<uint32_t> m_requests;  // the semaphore: one waiting entry per request, at most 100
+    bool m_bExit = false;             // exit event (auto-reset: consumed by the worker)
     bool m_bBusy = false;
     int m_nCompleted = 0;
     bool m_bEnded = false;
