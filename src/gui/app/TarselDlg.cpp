@@ -352,7 +352,7 @@ void CTarselDlg::PlaceDeviceTabs() {
 }
 
 void CTarselDlg::SelectTab(int tab) {
-    if (tab < kTabMouse || tab > kTabPad) return;
+    if (!m_bUiBuilt || tab < kTabMouse || tab > kTabPad) return;
     m_nCurTab = tab;
     for (int i = 0; i < 3; ++i) m_tabs[static_cast<size_t>(i)]->SetChecked(i + 1 == tab);
     PlaceNaviButtons();
@@ -369,6 +369,7 @@ bool CTarselDlg::RecordingRefused() {
 
 void CTarselDlg::SelectPage(int n) {
     DestroyMenuEx();
+    if (!m_bUiBuilt || n < kPageLight || n > kPageRecoil) return;
     if (RecordingRefused()) return;
     CPngBtn* light = m_navi[kPageLight - 1].get();
     if (n == kPageLight && (!light || !light->IsCreated() || gVar.ms.ShowLED == 0) && m_nCurTab == kTabMouse)
