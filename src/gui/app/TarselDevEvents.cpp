@@ -294,8 +294,8 @@ void CTarselDlg::SwitchKeyMode(int keySet) {
     if (p && p->ms.currentMode != 1) SwitchMode(1, true);
     if (keySet >= 0 && keySet <= 2) {
         Log("SwitchKeyMode to 0x%x", static_cast<unsigned>(keySet));
-        if (p) p->ms.modes[p->ms.currentMode % 3].activeKeySet = static_cast<uint32_t>(keySet);
-        if (m_msDlg) m_msDlg->Refresh();
+        if (p) p->ms.modes[1].activeKeySet = static_cast<uint32_t>(keySet);
+        if (m_msDlg) m_msDlg->Refresh();  // the button page shows the key set
     }
 }
 

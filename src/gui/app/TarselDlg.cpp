@@ -22,6 +22,7 @@
 #include "core/platform/Clock.h"
 #include "core/platform/Folders.h"
 #include "core/platform/Hooks.h"
+#include "core/keys/MacroFiles.h"
 #include "gui/app/ProgressDlg.h"
 #include "gui/app/QtMessageTarget.h"
 #include "gui/ui/MsgDlg.h"
@@ -174,7 +175,14 @@ bool CTarselDlg::Init() {
     } else {
         Log("no device notifications: the device must be present at start");
     }
-    if (gVar.ms.KeySwVk[0] != 0) LoadProfileList();
+    keys::LoadMacroLibraries(app::gPaths.userDataFolder, gVar.opt.MacroDir, gVar.opt.MacroHasMsKey);
+    if (gVar.ms.KeySwVk[0] != 0) {
+        // The companion keyboard: its switch channel, mode 1 for its matrix, then its reader.
+        LoadProfileList();
+        if (m_kbMonitor.Open(device::GetTransport(), m_pairs.kbSw ? m_pairs.kbSw.dev.get() : nullptr))
+            Log("KbMonitor: switch channel open");
+        m_kbMonitor.Start(m_target.get(), this, gVar.ms.KeySwVk);
+    }
     PlaceDeviceTabs();
     if (gVar.opt.TrayIcon == 1 || gVar.opt.TrayIcon == 3) SetupTray();
     if (m_bShownAtStart) ShowWindowFromTray();
@@ -426,6 +434,17 @@ void CTarselDlg::StartWorkers() {
     device::DevicePair* pairs[3] = {&m_pairs.ms, &m_pairs.kb, &m_pairs.pad};
     for (int i = 0; i < 3; ++i)
         if (*pairs[i]) m_workers[static_cast<size_t>(i)].Start(pairs[i]->dev.get(), profile, find, fail, go);
+}
+
+bool CTarselDlg::SwitchKeySet(int index) {
+    // Runs on the keyboard monitor thread while the UI thread may work: it touches only the
+    // current profile's mode-1 key set index and the mouse worker's request queue.
+    profiles::ProfileRecord* p = CurrentProfile();
+    if (!p || index < 0 || index > 2) return false;
+    if (p->ms.currentMode == 1 && p->ms.modes[1].activeKeySet == static_cast<uint32_t>(index)) return false;
+    p->ms.modes[1].activeKeySet = static_cast<uint32_t>(index);
+    if (m_pairs.ms) m_workers[0].Request(3);
+    return true;
 }
 
 // ---- commands -------------------------------------------------------------------------------
@@ -749,9 +768,10 @@ void CTarselDlg::StopProfileSound() {
 }
 
 void CTarselDlg::ExitProgram() {
-    if (m_pairs.kbSw && CurrentProfile() && Connected(m_pairs.kbSw) && !m_pairs.kbSw.drv->SetMode(0)) {
+    // The attached keyboard goes back to its own mode 0 (once more after a pause when it fails).
+    if (m_pairs.kbSw && CurrentProfile() && Connected(m_pairs.kbSw) && !m_pairs.kbSw.dev->UpdateMatrix(0)) {
         platform::GetClock().SleepMs(kKbModeRetryMs);
-        m_pairs.kbSw.drv->SetMode(0);
+        m_pairs.kbSw.dev->UpdateMatrix(0);
     }
     if (m_store && m_bProfilesLoaded && !m_store->SaveAll())
         Log("Exit: saving the profiles failed (%s)", m_store->ProFilePath().c_str());
@@ -771,6 +791,7 @@ void CTarselDlg::Destroy() {
     m_bDestroyed = true;
     Log("DestroyWindow START");
     m_target->Close();
+    m_kbMonitor.Stop();
     for (auto& w : m_workers) w.Stop();
     DestroyMenuEx();
     m_popup.reset();

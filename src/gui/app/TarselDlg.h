@@ -15,6 +15,7 @@
 
 #include "core/app/ApplyWorker.h"
 #include "core/device/DevicePairs.h"
+#include "core/device/KbMonitor.h"
 #include "core/device/transport/Hotplug.h"
 #include "core/profiles/ProfileStore.h"
 
@@ -73,7 +74,7 @@ struct TarselDialogs {
     std::function<void(const QString&)> openUrl;                            // web links
 };
 
-class CTarselDlg : public QWidget {
+class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     Q_OBJECT
 public:
     enum Tab { kTabMouse = 1, kTabKeyboard = 2, kTabPad = 3 };
@@ -143,6 +144,7 @@ public:
     QSystemTrayIcon* Tray() const { return m_tray; }
     app::ApplyWorker* Worker(int tab) { return &m_workers[static_cast<size_t>(tab - 1)]; }
     bool Busy() const;
+    device::KbMonitor& KeyboardMonitor() { return m_kbMonitor; }
     bool ShownAtStart() const { return m_bShownAtStart; }
     std::shared_ptr<QtMessageTarget> Target() const { return m_target; }
     QImage Render();
@@ -169,6 +171,8 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    // The companion keyboard asks for a key set of mode 1 (keyboard monitor thread).
+    bool SwitchKeySet(int index) override;
     bool BuildUi();
     void OnCommand(QObject* sender, uintptr_t id);
     bool RecordingRefused();
@@ -196,6 +200,7 @@ private:
     std::unique_ptr<device::HotplugMonitor> m_hotplug;
     QSocketNotifier* m_hotplugNotifier = nullptr;
     std::array<app::ApplyWorker, 3> m_workers;  // mouse, keyboard, pad
+    device::KbMonitor m_kbMonitor;               // companion keyboard's key-set switches
     std::unique_ptr<profiles::CProfileStore> m_store;
     bool m_bProfilesLoaded = false;
     TarselDialogs m_dialogs;

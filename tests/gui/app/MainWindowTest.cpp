@@ -555,6 +555,20 @@ TEST_F(MainWindowTest, KeysModeButtonsLinksAndExit) {
     EXPECT_TRUE(Logged("DestroyWindow START"));
 }
 
+TEST_F(MainWindowTest, KeyboardKeySetRequestSwitchesToModeTwoAndItsSet) {
+    ASSERT_TRUE(Make());
+    Profile()->ms.currentMode = 0;
+    SendUiMessage(dlg.get(), kMsgKeySet, 2, 0);
+    EXPECT_EQ(Profile()->ms.currentMode, 1u);
+    EXPECT_EQ(Profile()->ms.modes[1].activeKeySet, 2u);
+    EXPECT_TRUE(Logged("SwitchMode to 1"));
+    EXPECT_TRUE(Logged("SwitchKeyMode to 0x2"));
+    SendUiMessage(dlg.get(), kMsgKeySet, 7, 0);  // no such set
+    EXPECT_EQ(Profile()->ms.modes[1].activeKeySet, 2u);
+    SendUiMessage(dlg.get(), kMsgMonitor, 0x0201, 0);
+    EXPECT_TRUE(Logged("OnMonitorNotify  nMajor=1, nMinor=2"));
+}
+
 TEST_F(MainWindowTest, EndOfSessionSavesOnlyWithApplyNow) {
     ASSERT_TRUE(Make());
     const QString pro = QString::fromStdString(dlg->Store()->ProFilePath());
