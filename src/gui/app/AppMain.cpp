@@ -10,6 +10,7 @@
 #include "core/app/GlobalVars.h"
 #include "core/app/Log.h"
 #include "core/app/Startup.h"
+#include "core/platform/Folders.h"
 #include "gui/app/SingleInstance.h"
 #include "gui/app/TarselDlg.h"
 #include "gui/ui/Picture.h"
@@ -113,6 +114,8 @@ int RunTarsel(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);  // a window hidden in the tray keeps running
     InstallGuiHooks();  // the loaders' messages show as skinned boxes
 
+    // The program folder first, so that the loaders' messages find the dialog pictures.
+    SetProgramFolder(platform::ResolveProgramFolder(opt.programDir));
     app::StartupOptions so;
     so.programDir = opt.programDir;
     so.dataDir = opt.dataDir;

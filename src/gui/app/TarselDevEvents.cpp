@@ -149,7 +149,7 @@ void CTarselDlg::OnDeviceChange(uint32_t kind, const std::string& name) {
         if (gVar.opt.ExitOnPlugOut != 0) {
             ShowText(T("tc_msg13"));
             PostClose();
-        } else if (gVar.opt.TrayIcon == 1) {
+        } else if (gVar.opt.TrayIcon == 1 && HidesInTray()) {
             hide();
         }
     }

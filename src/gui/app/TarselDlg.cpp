@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSocketNotifier>
@@ -88,7 +89,13 @@ void InstallGuiHooks() {
     platform::SetMessageHook([](const std::string& text, const std::string& caption) {
         Log("Message: %s%s%s", caption.c_str(), caption.empty() ? "" : ": ", text.c_str());
         QWidget* parent = QApplication::activeWindow();
-        ShowInfo(parent, QString::fromStdString(text));
+        // The skinned box needs its background; without it (a broken skin folder) a plain box
+        // still tells the user.
+        if (HasPicture(LoadPicture(FixedSkinFolder() + "msg_nr.png")))
+            ShowInfo(parent, QString::fromStdString(text));
+        else
+            QMessageBox::warning(parent, QString::fromStdString(caption.empty() ? gVar.pszTitle : caption),
+                                 QString::fromStdString(text));
     });
     platform::SetQuestionHook([](const std::string& text, const std::string&) {
         return Confirm(QApplication::activeWindow(), QString::fromStdString(text));
@@ -105,6 +112,7 @@ CTarselDlg::CTarselDlg(std::unique_ptr<device::HotplugMonitor> hotplug, QWidget*
         return AskText(p, t, out, kDefaultProfileNameMax);
     };
     m_dialogs.openUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    m_dialogs.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
 }
 
 CTarselDlg::~CTarselDlg() { Destroy(); }
@@ -120,6 +128,12 @@ void CTarselDlg::PostClose() {
 
 bool CTarselDlg::Init() {
     const std::string& prog = app::gPaths.programFolder;
+    // Tray modes need a notification area: without one the window would stay out of reach, so it
+    // then behaves as without a tray icon (shown at start, Exit ends the program).
+    const bool wantsTray = gVar.opt.TrayIcon == 1 || gVar.opt.TrayIcon == 3;
+    m_bTrayMode = wantsTray && m_dialogs.trayAvailable && m_dialogs.trayAvailable();
+    if (wantsTray && !m_bTrayMode) Log("TrayIcon: no notification area on this desktop; the window stays reachable");
+    m_bShownAtStart = !(m_bTrayMode && gVar.opt.TrayIcon == 1);
     // Window icon: appico.ico of the program folder, else the built-in one.
     QIcon icon(Q(platform::FindFileNoCase(prog, "appico.ico")));
     if (icon.isNull() || icon.availableSizes().isEmpty()) {
@@ -184,7 +198,7 @@ bool CTarselDlg::Init() {
         m_kbMonitor.Start(m_target.get(), this, gVar.ms.KeySwVk);
     }
     PlaceDeviceTabs();
-    if (gVar.opt.TrayIcon == 1 || gVar.opt.TrayIcon == 3) SetupTray();
+    if (m_bTrayMode) SetupTray();
     if (m_bShownAtStart) ShowWindowFromTray();
     SyncMode();
     return true;
@@ -233,6 +247,8 @@ bool CTarselDlg::BuildUi() {
         m_twitter = std::make_unique<CPngBtn>();
         MakeTextButton(m_twitter.get(), this, m_bgNormal, m_bgNormal, FromRect(o.rcWebTwitter), QString());
     }
+    for (CPngBtn* link : {m_home.get(), m_facebook.get(), m_twitter.get()})
+        if (link) link->setCursor(Qt::PointingHandCursor);
     if (!EmptyRect(o.rcDevStatusBtn)) {
         m_status = std::make_unique<CPngBtn>();
         MakeTextButton(m_status.get(), this, m_bgNormal, m_bgDown, FromRect(o.rcDevStatusBtn), T("tc_msg13"));
@@ -480,7 +496,7 @@ void CTarselDlg::OnCommand(QObject* sender, uintptr_t id) {
 void CTarselDlg::OnExitButton() {
     if (RecordingRefused()) return;
     StopProfileSound();
-    if (gVar.opt.TrayIcon == 1 || gVar.opt.TrayIcon == 3) hide();
+    if (m_bTrayMode) hide();
     else ExitProgram();
 }
 
@@ -709,10 +725,6 @@ void CTarselDlg::RenameProfile() {
 // ---- tray, show and exit ---------------------------------------------------------------------
 
 void CTarselDlg::SetupTray() {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        Log("TrayIcon: no notification area on this desktop");
-        return;
-    }
     m_tray = new QSystemTrayIcon(windowIcon(), this);
     m_tray->setToolTip(Q(gVar.pszTitle));
     m_trayMenu = new QMenu(this);

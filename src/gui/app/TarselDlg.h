@@ -72,6 +72,7 @@ struct TarselDialogs {
     std::function<bool(QWidget*, const QString&)> confirm;                  // yes/no
     std::function<bool(QWidget*, const QString&, QString*)> askText;        // name input
     std::function<void(const QString&)> openUrl;                            // web links
+    std::function<bool()> trayAvailable;                                    // a notification area exists
 };
 
 class CTarselDlg : public QWidget, private device::KeySetSwitcher {
@@ -193,6 +194,7 @@ private:
     void SetupTray();
     void OnHotplugReadable();
     int ModeCount() const;
+    bool HidesInTray() const { return m_bTrayMode; }
     QString ModeLine(int b0, bool variant4) const;
 
     device::DevicePairs m_pairs;
@@ -233,6 +235,7 @@ private:
     bool m_bClosing = false;
     bool m_bSoundLooping = false;
     bool m_bQuitOnClose = true;
+    bool m_bTrayMode = false;  // TrayIcon 1 or 3 and a notification area to put the icon in
     std::array<QString, 4> m_lastPopup;
     std::vector<QRect> m_naviCaptionRects;
 };

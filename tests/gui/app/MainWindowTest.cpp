@@ -78,6 +78,7 @@ protected:
             return !nextName.isEmpty();
         };
         dlg->Dialogs().openUrl = [this](const QString& u) { opened.push_back(u.toStdString()); };
+        dlg->Dialogs().trayAvailable = [this] { return trayAvailable; };
         return dlg->Init();
     }
     bool Logged(const std::string& prefix) const {
@@ -120,6 +121,7 @@ protected:
     std::unique_ptr<device::ScopedTransport> scoped;
     std::unique_ptr<CTarselDlg> dlg;
     bool yes = true;
+    bool trayAvailable = true;
     QString nextName;
     std::vector<std::string> asked;
     std::vector<std::string> opened;
@@ -323,6 +325,16 @@ TEST_F(MainWindowTest, LastDeviceGoneHidesInTrayModeOrEndsWithExitOnPlugOut) {
     dlg->OnDeviceChange(device::kDbtDeviceRemoveComplete, kMouseName);
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_TRUE(messages.shown.empty());
+    dlg.reset();
+
+    // Without a notification area tray mode 1 keeps the window reachable.
+    trayAvailable = false;
+    ASSERT_TRUE(Make());
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(Logged("TrayIcon: no notification area"));
+    hub->Unplug("vesk", nullptr);
+    dlg->OnDeviceChange(device::kDbtDeviceRemoveComplete, kMouseName);
+    EXPECT_TRUE(dlg->isVisible());
     dlg.reset();
 
     app::gVar.opt.TrayIcon = 2;
