@@ -1,6 +1,8 @@
 // The real program, started as a user starts it, on emulated devices: buttons pressed on the
 // mouse, unplugging and plugging it, a second copy, another product beside it, and the exit path.
 // Waiting is bounded polling of the program's log (the program runs in real time).
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -8,8 +10,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <string>
 #include <thread>
@@ -46,7 +46,7 @@ QString MakeProgramFolder(const QString& root, const QString& name, const QStrin
 }
 
 class Tarsel {
-public:
+  public:
     Tarsel(const QString& root, const QString& name, const QString& prog, const QString& simDir,
            const QString& dataDir, QStringList extra = {}) {
         m_log = root + "/" + name + ".log";
@@ -94,7 +94,7 @@ public:
     bool Running() const { return m_proc.state() == QProcess::Running; }
     void Terminate() { m_proc.terminate(); }
 
-private:
+  private:
     QProcess m_proc;
     QString m_log;
 };
@@ -113,7 +113,7 @@ bool Control(const QString& simDir, std::vector<std::string> args) {
 }
 
 class TarselE2e : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(QFile::exists(Binary())) << "build the tarsel target first";
         ASSERT_TRUE(tmp.isValid());
@@ -172,8 +172,8 @@ TEST_F(TarselE2e, SecondCopyShowsTheFirstAndEndsAnotherProductRunsBeside) {
     EXPECT_TRUE(first.WaitFor("OnConfig hWnd=", 2)) << first.Log();  // shown again on request
     EXPECT_TRUE(first.Running());
 
-    const QString type4 =
-        MakeProgramFolder(root, "type4", QStringLiteral(TARSEL_SOURCE_DIR "/data/products/vesk-type4/cfg.ini"));
+    const QString type4 = MakeProgramFolder(
+        root, "type4", QStringLiteral(TARSEL_SOURCE_DIR "/data/products/vesk-type4/cfg.ini"));
     Tarsel other(root, "other", type4, root + "/sim4", root + "/data4");
     ASSERT_TRUE(other.WaitFor("SyncMode: g_nCurMode")) << other.Log();
     EXPECT_EQ(other.Log().find("ALREADY_EXISTS"), std::string::npos);

@@ -1,7 +1,8 @@
 // End-to-end tests: they run the built tarsel binary on the offscreen platform with emulated
 // devices and drive it from outside through the emulator's control channel.
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -95,8 +95,8 @@ void ApplyWorker::RunOne(uint32_t flags) {
             progress = m_findProgress();
         }
     }
-    Log("Start Apply: hDevice=0x%x, nFlag=0x%x, hWnd=0x%x, bGoNoDev=%x", static_cast<unsigned>(hDevice), flags,
-        progress ? 1u : 0u, m_bGoWithNoDev ? 1u : 0u);
+    Log("Start Apply: hDevice=0x%x, nFlag=0x%x, hWnd=0x%x, bGoNoDev=%x", static_cast<unsigned>(hDevice),
+        flags, progress ? 1u : 0u, m_bGoWithNoDev ? 1u : 0u);
 
     if (hDevice == device::kNoHandle && !m_bGoWithNoDev) {
         if (progress) progress->PostMessage(kMsgClose, 0, 0);
@@ -107,8 +107,10 @@ void ApplyWorker::RunOne(uint32_t flags) {
         }
         uint8_t* profile = m_profile ? m_profile() : nullptr;
         int result = 0;  // without a model or a profile there is nothing to write: a failure
-        if (m_model && profile) result = m_model->Apply(profile, progress.get(), kMsgApplyProgress, flags);
-        else Log("Apply: no %s", m_model ? "profile" : "device model");
+        if (m_model && profile)
+            result = m_model->Apply(profile, progress.get(), kMsgApplyProgress, flags);
+        else
+            Log("Apply: no %s", m_model ? "profile" : "device model");
         if (result == 0 && m_fail) m_fail(kApplyFailedText, "Error");
         if (progress) {
             progress->PostMessage(kMsgClose, 0, 0);

@@ -20,20 +20,20 @@
 
 namespace tarsel::app {
 
-constexpr uint32_t kMsgApplyProgress = 0x42B;  // apply -> progress window: wParam = percent 0..100
-constexpr uint32_t kMsgClose = 0x0010;         // closes the receiving window (WM_CLOSE)
+constexpr uint32_t kMsgApplyProgress = 0x42B;    // apply -> progress window: wParam = percent 0..100
+constexpr uint32_t kMsgClose = 0x0010;           // closes the receiving window (WM_CLOSE)
 constexpr uint32_t kApplyShowProgress = 0x8000;  // request flag: a progress window waits for this run
 constexpr uint32_t kApplyFullMouse = 0x806F;     // full mouse apply with the progress window
 constexpr uint32_t kApplyFullOther = 0x8007;     // full keyboard or pad apply with the progress window
 constexpr int kApplySemaphoreMax = 100;
-constexpr int kProgressFindTries = 20;       // tries to find the progress window ...
+constexpr int kProgressFindTries = 20;         // tries to find the progress window ...
 constexpr uint32_t kProgressFindSleepMs = 50;  // ... each after this pause (it is being created)
-constexpr uint32_t kCloseRepeatMs = 20;      // pause between the two close requests
+constexpr uint32_t kCloseRepeatMs = 20;        // pause between the two close requests
 constexpr const char* kProgressTitle = "MyProgressDlg";
 constexpr const char* kApplyFailedText = "   Update settings failed!      ";
 
 class ApplyWorker {
-public:
+  public:
     // The progress window as a message target, or null while none exists (called on the worker).
     using FindProgressFn = std::function<std::shared_ptr<device::IMessageTarget>()>;
     // The current profile record's bytes, or null without a current profile (called on the worker).
@@ -62,7 +62,7 @@ public:
     // Blocks until at least `n` runs have finished (or the worker stopped).
     void WaitCompleted(int n) const;
 
-private:
+  private:
     void Loop();
     void RunOne(uint32_t flags);
 

@@ -1,11 +1,12 @@
 #include "gui/app/AppMain.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
-#include <unistd.h>
 
 #include "core/app/GlobalVars.h"
 #include "core/app/Log.h"
@@ -73,13 +74,17 @@ AppOptions ParseAppOptions(const std::vector<std::string>& args) {
     };
     for (size_t i = 0; i < args.size() && o.error.empty(); ++i) {
         const std::string& a = args[i];
-        if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--version") o.version = true;
-        else if (a == "--sim" || a.rfind("--sim=", 0) == 0) o.transportArgs.push_back(a);
+        if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
+        else if (a == "--sim" || a.rfind("--sim=", 0) == 0)
+            o.transportArgs.push_back(a);
         else if (value(i, "--program-dir", &o.programDir) || value(i, "--data-dir", &o.dataDir) ||
                  value(i, "--screenshot", &o.screenshot))
             continue;
-        else if (a.rfind("-", 0) == 0 && a.rfind("-platform", 0) != 0) o.error = "unknown option " + a;
+        else if (a.rfind("-", 0) == 0 && a.rfind("-platform", 0) != 0)
+            o.error = "unknown option " + a;
     }
     return o;
 }
@@ -112,7 +117,7 @@ int RunTarsel(int argc, char** argv) {
 
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);  // a window hidden in the tray keeps running
-    InstallGuiHooks();  // the loaders' messages show as skinned boxes
+    InstallGuiHooks();                               // the loaders' messages show as skinned boxes
 
     // The program folder first, so that the loaders' messages find the dialog pictures.
     SetProgramFolder(platform::ResolveProgramFolder(opt.programDir));
@@ -143,7 +148,8 @@ int RunTarsel(int argc, char** argv) {
             PostUiMessage(&dlg, kMsgTray, 0, kTrayLeftUp);
             return true;
         });
-        QObject::connect(&qapp, &QGuiApplication::commitDataRequest, &dlg, [&dlg] { dlg.OnQueryEndSession(); });
+        QObject::connect(&qapp, &QGuiApplication::commitDataRequest, &dlg,
+                         [&dlg] { dlg.OnQueryEndSession(); });
         std::unique_ptr<QSocketNotifier> terminate;
         if (pipe(g_signalPipe) == 0) {
             terminate = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);

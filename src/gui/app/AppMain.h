@@ -8,10 +8,10 @@
 namespace tarsel::gui {
 
 struct AppOptions {
-    std::optional<std::string> programDir;  // --program-dir DIR
-    std::optional<std::string> dataDir;     // --data-dir DIR
-    std::optional<std::string> screenshot;  // --screenshot FILE: save the window once shown, then end
-    std::vector<std::string> transportArgs; // --sim / --sim=DIR, handed to the transport set-up
+    std::optional<std::string> programDir;   // --program-dir DIR
+    std::optional<std::string> dataDir;      // --data-dir DIR
+    std::optional<std::string> screenshot;   // --screenshot FILE: save the window once shown, then end
+    std::vector<std::string> transportArgs;  // --sim / --sim=DIR, handed to the transport set-up
     bool help = false;
     bool version = false;
     std::string error;  // set for an unknown option or a missing value

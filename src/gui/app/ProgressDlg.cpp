@@ -75,8 +75,10 @@ bool CProgressDlg::event(QEvent* e) {
         }
         if (m->Msg() == app::kMsgClose) {
             Unregister();
-            if (isVisible()) reject();
-            else setResult(QDialog::Rejected);
+            if (isVisible())
+                reject();
+            else
+                setResult(QDialog::Rejected);
             return true;
         }
         if (m->Msg() == kMsgCommand && reinterpret_cast<QObject*>(m->LParam()) == m_close.get()) {

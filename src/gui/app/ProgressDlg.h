@@ -15,13 +15,14 @@ class CPngBtn;
 
 class CProgressDlg : public QDialog {
     Q_OBJECT
-public:
-    static constexpr QRect kBarRect{QPoint(45, 101), QPoint(485, 122)};       // left 45 .. right 486
-    static constexpr QRect kCaptionRect{QPoint(15, 12), QPoint(454, 31)};     // left 15 .. right 455
-    static constexpr QRect kCloseRect{QPoint(489, 8), QPoint(515, 32)};       // left 489 .. right 516
+  public:
+    static constexpr QRect kBarRect{QPoint(45, 101), QPoint(485, 122)};    // left 45 .. right 486
+    static constexpr QRect kCaptionRect{QPoint(15, 12), QPoint(454, 31)};  // left 15 .. right 455
+    static constexpr QRect kCloseRect{QPoint(489, 8), QPoint(515, 32)};    // left 489 .. right 516
 
     // Pictures are full paths; the caption is drawn in white on the background.
-    CProgressDlg(QWidget* parent, const std::string& background, const std::string& bar, const QString& caption);
+    CProgressDlg(QWidget* parent, const std::string& background, const std::string& bar,
+                 const QString& caption);
     ~CProgressDlg() override;
 
     // Loads the pictures, registers the window and places it. False when a picture is missing:
@@ -39,12 +40,12 @@ public:
     CPngBtn* CloseButton() const { return m_close.get(); }
     QImage Render();
 
-protected:
+  protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void keyPressEvent(QKeyEvent* e) override;
 
-private:
+  private:
     void Unregister();
 
     std::string m_bgPath, m_barPath;

@@ -13,13 +13,13 @@
 namespace tarsel::gui {
 
 class QtMessageTarget final : public device::IMessageTarget {
-public:
+  public:
     explicit QtMessageTarget(QObject* receiver) : m_receiver(receiver) {}
     bool PostMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
     bool IsWindow() const override;
     void Close();
 
-private:
+  private:
     mutable std::mutex m_mutex;
     QObject* m_receiver;
 };

@@ -1,16 +1,17 @@
 #include "gui/app/SingleInstance.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QLocalSocket>
-#include <unistd.h>
 
 #include "core/app/Log.h"
 
 namespace tarsel::gui {
 
 namespace {
-constexpr int kConnectWaitMs = 500;   // a live first copy accepts at once
-constexpr int kAnswerWaitMs = 2000;   // it answers after handling the request on its UI thread
+constexpr int kConnectWaitMs = 500;  // a live first copy accepts at once
+constexpr int kAnswerWaitMs = 2000;  // it answers after handling the request on its UI thread
 constexpr qint64 kMaxTitleBytes = 1024;
 }  // namespace
 
@@ -18,7 +19,8 @@ QString InstanceSocketPath(const QString& instanceName) {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir(QString::fromLocal8Bit(runtime)).exists())
         return QString::fromLocal8Bit(runtime) + "/tarsel-" + instanceName;
-    return QDir::tempPath() + QString("/tarsel-%1-%2").arg(instanceName).arg(static_cast<qulonglong>(getuid()));
+    return QDir::tempPath() +
+           QString("/tarsel-%1-%2").arg(instanceName).arg(static_cast<qulonglong>(getuid()));
 }
 
 SingleInstance::SingleInstance(const QString& instanceName, QObject* parent)

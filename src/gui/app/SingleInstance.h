@@ -20,7 +20,7 @@ QString InstanceSocketPath(const QString& instanceName);
 
 class SingleInstance : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit SingleInstance(const QString& instanceName, QObject* parent = nullptr);
     ~SingleInstance() override;
 
@@ -28,10 +28,12 @@ public:
     // was sent, `*found` tells whether it showed itself (its caption equals `title`).
     bool Acquire(const QString& title, bool* found);
     // The first copy: called with the title another copy sent.
-    void SetRequestHandler(std::function<bool(const QString& title)> handler) { m_handler = std::move(handler); }
+    void SetRequestHandler(std::function<bool(const QString& title)> handler) {
+        m_handler = std::move(handler);
+    }
     bool Listening() const { return m_server && m_server->isListening(); }
 
-private:
+  private:
     void OnConnection();
 
     QString m_path;

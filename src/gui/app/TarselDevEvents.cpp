@@ -20,7 +20,7 @@ using app::Log;
 
 namespace {
 
-constexpr uint32_t kArrivalWaitMs = 1000;    // the device settles after it appears
+constexpr uint32_t kArrivalWaitMs = 1000;  // the device settles after it appears
 constexpr uint32_t kPadArrivalWaitMs = 100;
 constexpr int kArrivalTries = 3;
 constexpr int kPopupChars = 29;
@@ -77,7 +77,8 @@ bool CTarselDlg::FindWithRetries(device::CHidDrv* drv, int tries, uint32_t waitM
 }
 
 bool CTarselDlg::AnyConnected() {
-    return Connected(m_pairs.ms) || Connected(m_pairs.kb) || Connected(m_pairs.pad) || Connected(m_pairs.kbSw);
+    return Connected(m_pairs.ms) || Connected(m_pairs.kb) || Connected(m_pairs.pad) ||
+           Connected(m_pairs.kbSw);
 }
 
 void CTarselDlg::OnDeviceChange(uint32_t kind, const std::string& name) {
@@ -87,7 +88,8 @@ void CTarselDlg::OnDeviceChange(uint32_t kind, const std::string& name) {
         switch (MatchDevice(name)) {
             case Who::kMouse: {
                 Log("Device MS IN");
-                if (!m_pairs.ms || !FindWithRetries(m_pairs.ms.drv.get(), kArrivalTries, kArrivalWaitMs, true))
+                if (!m_pairs.ms ||
+                    !FindWithRetries(m_pairs.ms.drv.get(), kArrivalTries, kArrivalWaitMs, true))
                     return;
                 profiles::ProfileRecord* p = CurrentProfile();
                 const int sensor = config::g_nCurSensor.load();
@@ -114,7 +116,8 @@ void CTarselDlg::OnDeviceChange(uint32_t kind, const std::string& name) {
             }
             case Who::kPad:
                 Log("Device PAD IN");
-                if (!m_pairs.pad || !FindWithRetries(m_pairs.pad.drv.get(), kArrivalTries, kPadArrivalWaitMs, false))
+                if (!m_pairs.pad ||
+                    !FindWithRetries(m_pairs.pad.drv.get(), kArrivalTries, kPadArrivalWaitMs, false))
                     return;
                 break;
             case Who::kNone:
@@ -165,10 +168,12 @@ QString CTarselDlg::ModeLine(int b0, bool variant4) const {
     return QString("%1 %2").arg(T("tc_ms7")).arg(b0);
 }
 
-void CTarselDlg::ShowPopup(const QString& l1, const QString& l2, const QString& l3, const QString& l4, bool show) {
+void CTarselDlg::ShowPopup(const QString& l1, const QString& l2, const QString& l3, const QString& l4,
+                           bool show) {
     m_lastPopup = {Cut(l1), Cut(l2), Cut(l3), Cut(l4)};
-    Log("Popup: %s | %s | %s | %s%s", m_lastPopup[0].toUtf8().constData(), m_lastPopup[1].toUtf8().constData(),
-        m_lastPopup[2].toUtf8().constData(), m_lastPopup[3].toUtf8().constData(), show ? "" : " (not shown)");
+    Log("Popup: %s | %s | %s | %s%s", m_lastPopup[0].toUtf8().constData(),
+        m_lastPopup[1].toUtf8().constData(), m_lastPopup[2].toUtf8().constData(),
+        m_lastPopup[3].toUtf8().constData(), show ? "" : " (not shown)");
     if (show && m_popup) m_popup->ShowPopup(m_lastPopup[0], m_lastPopup[1], m_lastPopup[2], m_lastPopup[3]);
 }
 

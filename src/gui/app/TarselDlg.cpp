@@ -20,10 +20,10 @@
 #include "core/app/Texts.h"
 #include "core/config/SensorTable.h"
 #include "core/device/transport/HidTransport.h"
+#include "core/keys/MacroFiles.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Folders.h"
 #include "core/platform/Hooks.h"
-#include "core/keys/MacroFiles.h"
 #include "gui/app/ProgressDlg.h"
 #include "gui/app/QtMessageTarget.h"
 #include "gui/ui/MsgDlg.h"
@@ -65,7 +65,6 @@ QRect FromRect(const app::Rect& r) { return QRect(QPoint(r.left, r.top), QPoint(
 bool EmptyRect(const app::Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
 uint8_t* Bytes(profiles::ProfileRecord* r) { return reinterpret_cast<uint8_t*>(r); }
 bool Connected(const device::DevicePair& p) { return p && p.drv->GetCmdHandle() != device::kNoHandle; }
-
 
 // A text button: the parts of the window's two backgrounds under it give its looks.
 void MakeTextButton(CPngBtn* b, QWidget* parent, const QImage& nr, const QImage& dn, const QRect& r,
@@ -132,7 +131,8 @@ bool CTarselDlg::Init() {
     // then behaves as without a tray icon (shown at start, Exit ends the program).
     const bool wantsTray = gVar.opt.TrayIcon == 1 || gVar.opt.TrayIcon == 3;
     m_bTrayMode = wantsTray && m_dialogs.trayAvailable && m_dialogs.trayAvailable();
-    if (wantsTray && !m_bTrayMode) Log("TrayIcon: no notification area on this desktop; the window stays reachable");
+    if (wantsTray && !m_bTrayMode)
+        Log("TrayIcon: no notification area on this desktop; the window stays reachable");
     m_bShownAtStart = !(m_bTrayMode && gVar.opt.TrayIcon == 1);
     // Window icon: appico.ico of the program folder, else the built-in one.
     QIcon icon(Q(platform::FindFileNoCase(prog, "appico.ico")));
@@ -159,9 +159,12 @@ bool CTarselDlg::Init() {
         m_store = std::make_unique<profiles::CProfileStore>(app::gPaths.userDataFolder, init);
     }
     const char* missing = nullptr;
-    if (gVar.opt.MsFw != 0 && !m_pairs.ms) missing = "No Mouse Assigned";
-    else if (gVar.opt.KbFw != 0 && !m_pairs.kb) missing = "No Keyboard Assigned";
-    else if (gVar.opt.PadFw != 0 && !m_pairs.pad) missing = "No Mouse Pad Assigned";
+    if (gVar.opt.MsFw != 0 && !m_pairs.ms)
+        missing = "No Mouse Assigned";
+    else if (gVar.opt.KbFw != 0 && !m_pairs.kb)
+        missing = "No Keyboard Assigned";
+    else if (gVar.opt.PadFw != 0 && !m_pairs.pad)
+        missing = "No Mouse Pad Assigned";
     if (missing) {
         ShowText(missing);
         PostClose();
@@ -255,20 +258,24 @@ bool CTarselDlg::BuildUi() {
     }
 
     // Navigation buttons: normal and pressed pictures (the normal one also for hovering).
-    static const char* const kNavi[6][2] = {{"light_nr.png", "light_dn.png"}, {"DPI_nr.png", "DPI_dn.png"},
-                                            {"setting_nr.png", "setting_dn.png"}, {"LOD_nr.png", "LOD_dn.png"},
-                                            {"mac_nr.png", "mac_dn.png"}, {"trajectory_nr.png", "trajectory_dn.png"}};
+    static const char* const kNavi[6][2] = {
+        {"light_nr.png", "light_dn.png"},     {"DPI_nr.png", "DPI_dn.png"},
+        {"setting_nr.png", "setting_dn.png"}, {"LOD_nr.png", "LOD_dn.png"},
+        {"mac_nr.png", "mac_dn.png"},         {"trajectory_nr.png", "trajectory_dn.png"}};
     for (int i = 0; i < 6; ++i) {
         if (i == kPageLod - 1 && gVar.ms.ShowLOD == 0) continue;
-        image(m_navi[static_cast<size_t>(i)], kNavi[i][0], kNavi[i][0], kNavi[i][1], QPoint(o.ptNavi.x, o.ptNavi.y));
+        image(m_navi[static_cast<size_t>(i)], kNavi[i][0], kNavi[i][0], kNavi[i][1],
+              QPoint(o.ptNavi.x, o.ptNavi.y));
     }
     if (m_navi[kPageRecoil - 1] && (o.MsFw & 0xF0) == 0) m_navi[kPageRecoil - 1]->hide();
     if (m_navi[kPageLight - 1] && gVar.ms.ShowLED == 0) m_navi[kPageLight - 1]->hide();
 
-    static const char* const kTabPics[3][2] = {
-        {"dev_ms_nr.png", "dev_ms_dn.png"}, {"dev_kb_nr.png", "dev_kb_dn.png"}, {"dev_pad_nr.png", "dev_pad_dn.png"}};
+    static const char* const kTabPics[3][2] = {{"dev_ms_nr.png", "dev_ms_dn.png"},
+                                               {"dev_kb_nr.png", "dev_kb_dn.png"},
+                                               {"dev_pad_nr.png", "dev_pad_dn.png"}};
     for (int i = 0; i < 3; ++i) {
-        image(m_tabs[static_cast<size_t>(i)], kTabPics[i][0], kTabPics[i][0], kTabPics[i][1], kTabRects[i].topLeft());
+        image(m_tabs[static_cast<size_t>(i)], kTabPics[i][0], kTabPics[i][0], kTabPics[i][1],
+              kTabRects[i].topLeft());
         m_tabs[static_cast<size_t>(i)]->hide();
     }
 
@@ -288,7 +295,8 @@ bool CTarselDlg::BuildUi() {
         SendUiMessage(this, kMsgListItem, kListCtrlId, reinterpret_cast<intptr_t>(item));
     });
     image(m_add, "add_nr.png", "add_ov.png", "add_ov.png", kAddPos);
-    image(m_del, "del_nr.png", "del_ov.png", "del_ov.png", QPoint(kAddPos.x() + kSmallBtn + kSmallGap, kAddPos.y()));
+    image(m_del, "del_nr.png", "del_ov.png", "del_ov.png",
+          QPoint(kAddPos.x() + kSmallBtn + kSmallGap, kAddPos.y()));
     image(m_edit, "edit_nr.png", "edit_ov.png", "edit_ov.png",
           QPoint(kAddPos.x() + 2 * (kSmallBtn + kSmallGap), kAddPos.y()));
     if (o.HideDrvOpt & 2) {
@@ -345,7 +353,8 @@ void CTarselDlg::PlaceNaviButtons() {
         b->setGeometry(r);
         if (page == kPageLight && gVar.ms.ShowLED == 0) return;
         b->show();
-        m_naviCaptionRects[static_cast<size_t>(page - 1)] = QRect(r.x() - 20, r.bottom() + 3, r.width() + 40, 16);
+        m_naviCaptionRects[static_cast<size_t>(page - 1)] =
+            QRect(r.x() - 20, r.bottom() + 3, r.width() + 40, 16);
     };
     if (m_nCurTab == kTabMouse) {
         put(kPageLight), put(kPageDpi), put(kPageSetting), put(kPageMacro);
@@ -406,11 +415,16 @@ void CTarselDlg::SelectPage(int n) {
     for (auto& b : m_navi)
         if (b) b->SetChecked(false);
     CPageContainer* shown = nullptr;
-    if (n == kPageMacro) shown = m_macroDlg;
-    else if (n == kPageRecoil) shown = m_bulletDlg;
-    else if (m_nCurTab == kTabKeyboard) shown = m_kbDlg;
-    else if (m_nCurTab == kTabPad) shown = m_padDlg;
-    else shown = m_msDlg;
+    if (n == kPageMacro)
+        shown = m_macroDlg;
+    else if (n == kPageRecoil)
+        shown = m_bulletDlg;
+    else if (m_nCurTab == kTabKeyboard)
+        shown = m_kbDlg;
+    else if (m_nCurTab == kTabPad)
+        shown = m_padDlg;
+    else
+        shown = m_msDlg;
     if (shown) {
         if (shown == m_msDlg) m_msDlg->ShowPage(n);
         shown->show();
@@ -430,7 +444,8 @@ void CTarselDlg::SetDeviceStatus(bool connected) {
 }
 
 bool CTarselDlg::Busy() const {
-    const CPageContainer* c = m_nCurTab == kTabMouse ? m_msDlg : (m_nCurTab == kTabKeyboard ? m_kbDlg : m_padDlg);
+    const CPageContainer* c =
+        m_nCurTab == kTabMouse ? m_msDlg : (m_nCurTab == kTabKeyboard ? m_kbDlg : m_padDlg);
     return c && c->Busy();
 }
 
@@ -496,8 +511,10 @@ void CTarselDlg::OnCommand(QObject* sender, uintptr_t id) {
 void CTarselDlg::OnExitButton() {
     if (RecordingRefused()) return;
     StopProfileSound();
-    if (m_bTrayMode) hide();
-    else ExitProgram();
+    if (m_bTrayMode)
+        hide();
+    else
+        ExitProgram();
 }
 
 void CTarselDlg::OnModeButton(int mode) {
@@ -533,7 +550,8 @@ void CTarselDlg::ApplyRun() {
         }
     }
     const int tab = m_nCurTab;
-    device::DevicePair* pair = tab == kTabMouse ? &m_pairs.ms : (tab == kTabKeyboard ? &m_pairs.kb : &m_pairs.pad);
+    device::DevicePair* pair =
+        tab == kTabMouse ? &m_pairs.ms : (tab == kTabKeyboard ? &m_pairs.kb : &m_pairs.pad);
     if (!*pair) return;
     app::ApplyWorker& worker = m_workers[static_cast<size_t>(tab - 1)];
     if (tab == kTabPad && worker.Busy()) return;
@@ -558,7 +576,8 @@ void CTarselDlg::ResetRun() {
     if (RecordingRefused()) return;
     SetBusy(true);
     const int tab = m_nCurTab;
-    device::DevicePair* pair = tab == kTabMouse ? &m_pairs.ms : (tab == kTabKeyboard ? &m_pairs.kb : &m_pairs.pad);
+    device::DevicePair* pair =
+        tab == kTabMouse ? &m_pairs.ms : (tab == kTabKeyboard ? &m_pairs.kb : &m_pairs.pad);
     profiles::ProfileRecord* p = CurrentProfile();
     if (m_dialogs.confirm(this, T("tc_msg7")) && *pair && p) {
         p->SetSoundPath(app::gPaths.programFolder + "DrvSound.wav");
@@ -605,8 +624,7 @@ void CTarselDlg::LoadProfileList() {
     if (m_bProfilesLoaded || !m_store) return;
     m_bProfilesLoaded = true;
     if (m_store->List().Empty()) {
-        const int made =
-            m_store->StartUp(gVar.opt.ProfileNum, Text("tc_proname"), app::gPaths.programFolder);
+        const int made = m_store->StartUp(gVar.opt.ProfileNum, Text("tc_proname"), app::gPaths.programFolder);
         Log("Profiles: %d loaded, %d made", static_cast<int>(m_store->List().Count()) - made, made);
     }
     if (m_list) {
@@ -636,7 +654,8 @@ void CTarselDlg::AddProfile() {
         for (const auto& r : m_store->List()) dup |= Q(r->Name()).compare(name, Qt::CaseInsensitive) == 0;
         if (dup) {
             ShowText(T("tc_msg20"));
-        } else if (profiles::ProfileRecord* p = m_store->List().Append(m_store->NewRecord(name.toStdString()))) {
+        } else if (profiles::ProfileRecord* p =
+                       m_store->List().Append(m_store->NewRecord(name.toStdString()))) {
             m_store->SetCurrent(p);
             if (!m_store->SaveAll()) ShowText(Q("Saving the profiles failed: " + m_store->ProFilePath()));
             AddTreeItem(p);
@@ -681,8 +700,8 @@ void CTarselDlg::OpenProfileMenu() {
     items.push_back(MakeMenuItem(7, Text("tc_macro_msg20")));
     const auto& o = gVar.opt;
     MenuColours colours{o.Menu_txt_clr_nr, o.Menu_txt_clr_ov, o.Menu_txt_clr_dn};
-    CreateMenuEx(this, kMenuWidth, m_edit->mapToGlobal(QPoint(0, m_edit->height())), colours, MenuBitmapPaths(),
-                 kMenuStyle, kMenuFrameColour, items, AppFont());
+    CreateMenuEx(this, kMenuWidth, m_edit->mapToGlobal(QPoint(0, m_edit->height())), colours,
+                 MenuBitmapPaths(), kMenuStyle, kMenuFrameColour, items, AppFont());
 }
 
 void CTarselDlg::OnProfileMenu(int cmd) {
@@ -728,7 +747,8 @@ void CTarselDlg::SetupTray() {
     m_tray = new QSystemTrayIcon(windowIcon(), this);
     m_tray->setToolTip(Q(gVar.pszTitle));
     m_trayMenu = new QMenu(this);
-    m_trayMenu->addAction(T("tc_config"), this, [this] { PostUiMessage(this, kMsgCommand, kCmdTrayShow, 0); });
+    m_trayMenu->addAction(T("tc_config"), this,
+                          [this] { PostUiMessage(this, kMsgCommand, kCmdTrayShow, 0); });
     m_trayMenu->addSeparator();
     m_trayMenu->addAction(T("tc_exit"), this, [this] { PostUiMessage(this, kMsgCommand, kCmdTrayExit, 0); });
     m_tray->setContextMenu(m_trayMenu);
@@ -788,7 +808,8 @@ void CTarselDlg::ExitProgram() {
     if (m_store && m_bProfilesLoaded && !m_store->SaveAll())
         Log("Exit: saving the profiles failed (%s)", m_store->ProFilePath().c_str());
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != this && (w->windowTitle() == kMacroTopTitle || w->windowTitle() == kMsgTopWindowTitle)) w->close();
+        if (w != this && (w->windowTitle() == kMacroTopTitle || w->windowTitle() == kMsgTopWindowTitle))
+            w->close();
     PostClose();
 }
 
@@ -824,8 +845,6 @@ void CTarselDlg::closeEvent(QCloseEvent* e) {
     e->accept();
     if (QCoreApplication::instance() && parent() == nullptr && m_bQuitOnClose) QCoreApplication::quit();
 }
-
-void CTarselDlg::changeEvent(QEvent* e) { QWidget::changeEvent(e); }
 
 // ---- keyboard and painting -------------------------------------------------------------------
 
@@ -880,7 +899,8 @@ void CTarselDlg::paintEvent(QPaintEvent*) {
         return;
     }
     if (HasPicture(m_bgNormal)) p.drawImage(0, 0, m_bgNormal);
-    QFont f = AppFont() ? *AppFont() : OwnFont(gVar.opt.FontSize > 0 ? gVar.opt.FontSize : 14, QFont::DemiBold);
+    QFont f =
+        AppFont() ? *AppFont() : OwnFont(gVar.opt.FontSize > 0 ? gVar.opt.FontSize : 14, QFont::DemiBold);
     p.setFont(f);
     p.setPen(QColorFromGdi(gVar.opt.Txt_clr));
     if (!app::gPaths.versionCaption.empty())
@@ -891,8 +911,9 @@ void CTarselDlg::paintEvent(QPaintEvent*) {
     p.setFont(small);
     static const char* const kCaptions[6] = {"tc_ms3", "tc_dpi", "tc_ms4", nullptr, "tc_macro", "tc_bullet4"};
     for (int i = 0; i < 6; ++i) {
-        const QRect& r = m_naviCaptionRects.size() > static_cast<size_t>(i) ? m_naviCaptionRects[static_cast<size_t>(i)]
-                                                                            : QRect();
+        const QRect& r = m_naviCaptionRects.size() > static_cast<size_t>(i)
+                             ? m_naviCaptionRects[static_cast<size_t>(i)]
+                             : QRect();
         if (r.isNull() || !kCaptions[i]) continue;
         const QRect cr = r.adjusted(10, 0, -10, 0);  // the button's width plus half the gap on each side
         p.drawText(cr, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
@@ -903,9 +924,12 @@ void CTarselDlg::paintEvent(QPaintEvent*) {
         CPngBtn* b = m_modes[static_cast<size_t>(i)].get();
         if (!b || b->isHidden()) continue;
         QString caption;
-        if (gVar.ms.PopByte1 == 3) caption = T(i == 0 ? "tc_ms17" : "tc_ms18");
-        else if (gVar.ms.ShowOnlyModeString) caption = T(i == 0 ? "tc_chiji17" : "tc_chiji19");
-        else caption = QString("%1%2").arg(T("tc_ms7")).arg(i + 1);
+        if (gVar.ms.PopByte1 == 3)
+            caption = T(i == 0 ? "tc_ms17" : "tc_ms18");
+        else if (gVar.ms.ShowOnlyModeString)
+            caption = T(i == 0 ? "tc_chiji17" : "tc_chiji19");
+        else
+            caption = QString("%1%2").arg(T("tc_ms7")).arg(i + 1);
         p.drawText(QRect(b->x() + b->width() + 5, b->y() - 2, 90, b->height() + 4),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
     }
@@ -923,8 +947,10 @@ bool CTarselDlg::event(QEvent* e) {
             OnCommand(reinterpret_cast<QObject*>(m->LParam()), m->WParam());
             return true;
         case kMsgTray:
-            if (m->LParam() == kTrayLeftUp) ShowWindowFromTray();
-            else if (m->LParam() == kTrayRightUp && m_trayMenu) m_trayMenu->popup(QCursor::pos());
+            if (m->LParam() == kTrayLeftUp)
+                ShowWindowFromTray();
+            else if (m->LParam() == kTrayRightUp && m_trayMenu)
+                m_trayMenu->popup(QCursor::pos());
             return true;
         case kMsgMenuChoice:
             if (m->LParam() == 0 || m->LParam() == kMenuStyle) OnProfileMenu(static_cast<int>(m->WParam()));
@@ -935,8 +961,10 @@ bool CTarselDlg::event(QEvent* e) {
             profiles::ProfileRecord* r = nullptr;
             if (item && m_store && m_list && m_list->row(item) >= 0)
                 r = m_store->List().FindById(static_cast<uint32_t>(item->data(Qt::UserRole).toULongLong()));
-            if (!r) ShowText("OnListItemClick: pItem=0");
-            else SelectProfile(r);
+            if (!r)
+                ShowText("OnListItemClick: pItem=0");
+            else
+                SelectProfile(r);
             return true;
         }
         case kMsgKeySet:
@@ -952,14 +980,11 @@ bool CTarselDlg::event(QEvent* e) {
             Log("OnMonitorNotify  nMajor=%x, nMinor=%x", static_cast<unsigned>(m->WParam() & 0xFF),
                 static_cast<unsigned>((m->WParam() >> 8) & 0xFF));
             return true;
-        case kMsgApplyFailed: {
-            QWidget* owner = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->windowTitle() == app::kProgressTitle && w->isVisible()) owner = w;
+        case kMsgApplyFailed:
+            // The worker's failure, shown on the UI thread (above the progress window when it is
+            // still open: the box goes to the active window).
             platform::ShowMessage(app::kApplyFailedText, "Error");
-            (void)owner;
             return true;
-        }
         case app::kMsgClose:
             PostClose();
             return true;

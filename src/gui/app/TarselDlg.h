@@ -32,13 +32,13 @@ class CNotifyDlg;
 class QtMessageTarget;
 
 // Message numbers the window handles besides the toolkit's.
-constexpr uint32_t kMsgTray = 0x46C;           // tray icon / second copy: lParam = mouse message
-constexpr uint32_t kMsgListItem = 0x594;       // profile list: wParam 256, lParam = item
-constexpr uint32_t kMsgKeySet = 0x59B;         // keyboard monitor: wParam = key set 0..2
-constexpr uint32_t kMsgSwatchBusy = 0x66D;     // colour swatch: wParam = busy flag
-constexpr uint32_t kMsgBehavior = 0x7EB;       // listener: wParam = the four report bytes
-constexpr uint32_t kMsgMonitor = 0x7EE;        // monitor notice
-constexpr uint32_t kMsgApplyFailed = 0x7F0;    // apply worker: the failure text waits in the window
+constexpr uint32_t kMsgTray = 0x46C;         // tray icon / second copy: lParam = mouse message
+constexpr uint32_t kMsgListItem = 0x594;     // profile list: wParam 256, lParam = item
+constexpr uint32_t kMsgKeySet = 0x59B;       // keyboard monitor: wParam = key set 0..2
+constexpr uint32_t kMsgSwatchBusy = 0x66D;   // colour swatch: wParam = busy flag
+constexpr uint32_t kMsgBehavior = 0x7EB;     // listener: wParam = the four report bytes
+constexpr uint32_t kMsgMonitor = 0x7EE;      // monitor notice
+constexpr uint32_t kMsgApplyFailed = 0x7F0;  // apply worker: the failure text waits in the window
 constexpr uint32_t kCmdTrayShow = 0x6000;
 constexpr uint32_t kCmdTrayExit = 0x6001;
 constexpr int kTrayLeftUp = 514;
@@ -50,7 +50,7 @@ constexpr int kMaxProfiles = 12;
 // window's background. The busy flag makes its pages ignore input during modal operations.
 class CPageContainer : public QWidget {
     Q_OBJECT
-public:
+  public:
     CPageContainer(QWidget* parent, const QString& name) : QWidget(parent) { setObjectName(name); }
     void SetBusy(bool on) { m_bBusy = on; }
     bool Busy() const { return m_bBusy; }
@@ -61,7 +61,7 @@ public:
     virtual void Refresh() { ++m_nRefreshes; }
     int Refreshes() const { return m_nRefreshes; }
 
-private:
+  private:
     bool m_bBusy = false;
     int m_nPage = 0;
     int m_nRefreshes = 0;
@@ -69,17 +69,24 @@ private:
 
 // The dialogs the window asks the user with; tests replace them.
 struct TarselDialogs {
-    std::function<bool(QWidget*, const QString&)> confirm;                  // yes/no
-    std::function<bool(QWidget*, const QString&, QString*)> askText;        // name input
-    std::function<void(const QString&)> openUrl;                            // web links
-    std::function<bool()> trayAvailable;                                    // a notification area exists
+    std::function<bool(QWidget*, const QString&)> confirm;            // yes/no
+    std::function<bool(QWidget*, const QString&, QString*)> askText;  // name input
+    std::function<void(const QString&)> openUrl;                      // web links
+    std::function<bool()> trayAvailable;                              // a notification area exists
 };
 
 class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     Q_OBJECT
-public:
+  public:
     enum Tab { kTabMouse = 1, kTabKeyboard = 2, kTabPad = 3 };
-    enum Page { kPageLight = 1, kPageDpi = 2, kPageSetting = 3, kPageLod = 4, kPageMacro = 5, kPageRecoil = 6 };
+    enum Page {
+        kPageLight = 1,
+        kPageDpi = 2,
+        kPageSetting = 3,
+        kPageLod = 4,
+        kPageMacro = 5,
+        kPageRecoil = 6
+    };
 
     // `hotplug`: arrival/removal notices (udev or the emulator's); may be null.
     explicit CTarselDlg(std::unique_ptr<device::HotplugMonitor> hotplug = nullptr, QWidget* parent = nullptr);
@@ -163,15 +170,14 @@ public:
     // Set by the DPI page: current level.
     std::function<void(int)> setDpiLevel;
 
-protected:
+  protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    void changeEvent(QEvent* e) override;
 
-private:
+  private:
     // The companion keyboard asks for a key set of mode 1 (keyboard monitor thread).
     bool SwitchKeySet(int index) override;
     bool BuildUi();
@@ -202,7 +208,7 @@ private:
     std::unique_ptr<device::HotplugMonitor> m_hotplug;
     QSocketNotifier* m_hotplugNotifier = nullptr;
     std::array<app::ApplyWorker, 3> m_workers;  // mouse, keyboard, pad
-    device::KbMonitor m_kbMonitor;               // companion keyboard's key-set switches
+    device::KbMonitor m_kbMonitor;              // companion keyboard's key-set switches
     std::unique_ptr<profiles::CProfileStore> m_store;
     bool m_bProfilesLoaded = false;
     TarselDialogs m_dialogs;

@@ -24,7 +24,7 @@ struct FakeDev : device::CHidDev {
     std::vector<uint32_t> flags;
     std::vector<bool> hadWindow;
     int result = 1;
-    bool hold = false;     // Apply waits until released
+    bool hold = false;  // Apply waits until released
     bool started = false;
     int Apply(uint8_t* profile, device::IMessageTarget* wnd, uint32_t msg, uint32_t f) override {
         EXPECT_NE(profile, nullptr);
@@ -40,7 +40,7 @@ struct FakeDev : device::CHidDev {
 };
 
 class ApplyWorkerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dev.m_pDrv = &drv;
         SetupLog(0, "/nonexistent/");

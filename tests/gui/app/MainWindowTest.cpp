@@ -1,13 +1,14 @@
 // The main window on the emulated demo mouse: start-up outcomes, device reports and popups,
 // arrival and removal, profiles, apply and reset runs, navigation, keys, and screenshots of every
 // tab and navigation state (build/screens/app_*.png).
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "core/app/GlobalVars.h"
 #include "core/app/Log.h"
@@ -36,7 +37,7 @@ uintptr_t Pack(int b0, int b1, int b2, int b3) {
 }
 
 class MainWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
         app::StartupOptions so;
@@ -439,6 +440,14 @@ TEST_F(MainWindowTest, ApplyAndResetRunThroughTheWorkerAndSave) {
     dlg->Worker(CTarselDlg::kTabMouse)->WaitCompleted(2);
     EXPECT_EQ(dlg->Pairs().ms.dev->m_bWriteAllModes, 1);
     EXPECT_NE(Profile()->SoundPath().find("DrvSound.wav"), std::string::npos);
+
+    // A failed apply (the worker's notice) is shown once; the profiles stay.
+    SendUiMessage(dlg.get(), kMsgApplyFailed, 0, 0);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0],
+              std::make_pair(std::string("   Update settings failed!      "), std::string("Error")));
+    EXPECT_EQ(dlg->Store()->List().Count(), 3u);
+    messages.shown.clear();
 
     // Device gone: the run ends without writing.
     hub->Unplug("vesk", nullptr);

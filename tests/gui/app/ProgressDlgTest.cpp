@@ -1,10 +1,11 @@
 // The progress window: the bar follows message 0x42B, values outside the range move it to the
 // start, missing pictures are reported and the window closes itself, keys do not end it.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "core/app/ApplyWorker.h"
 #include "gui/app/ProgressDlg.h"
@@ -54,16 +55,18 @@ TEST(ProgressDlg, BarFollowsProgressMessagesAndOutOfRangeGoesToTheStart) {
 TEST(ProgressDlg, MissingBarPictureIsReportedAndTheWindowClosesItself) {
     test::MessageLog messages;
     QTemporaryDir empty;
-    CProgressDlg dlg(nullptr, kSkins + "progress_nr.png", empty.path().toStdString() + "/progress_ov.png", "x");
+    CProgressDlg dlg(nullptr, kSkins + "progress_nr.png", empty.path().toStdString() + "/progress_ov.png",
+                     "x");
     EXPECT_FALSE(dlg.Init());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].first, "ProgressDlg skin loss");
     EXPECT_EQ(FindWindowTarget(app::kProgressTitle), nullptr);  // the apply runs without progress
-    EXPECT_EQ(dlg.exec(), QDialog::Rejected);                     // ends at once by its own close
+    EXPECT_EQ(dlg.exec(), QDialog::Rejected);                   // ends at once by its own close
 }
 
 TEST(ProgressDlg, TargetOfAClosedWindowDropsMessages) {
-    auto dlg = std::make_unique<CProgressDlg>(nullptr, kSkins + "progress_nr.png", kSkins + "progress_ov.png", "x");
+    auto dlg =
+        std::make_unique<CProgressDlg>(nullptr, kSkins + "progress_nr.png", kSkins + "progress_ov.png", "x");
     ASSERT_TRUE(dlg->Init());
     auto target = FindWindowTarget(app::kProgressTitle);
     ASSERT_NE(target, nullptr);

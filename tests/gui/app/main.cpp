@@ -1,6 +1,7 @@
 // Tests of the window program's parts: one QApplication on the offscreen platform.
-#include <QApplication>
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 #include "gui/ui/SkinPaths.h"
 
