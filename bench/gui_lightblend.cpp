@@ -22,7 +22,8 @@ Frame MakeFrame(int w, int h, int litEvery) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) f.picture.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x + y) & 0xFF));
     f.mask.resize(static_cast<size_t>(w) * h);
-    for (size_t i = 0; i < f.mask.size(); ++i) f.mask[i] = (i % litEvery == 0) ? static_cast<uint8_t>(i & 0xFF) : 0;
+    for (size_t i = 0; i < f.mask.size(); ++i)
+        f.mask[i] = (i % litEvery == 0) ? static_cast<uint8_t>(i & 0xFF) : 0;
     f.colours = ColourBufferFromImage(f.picture);
     return f;
 }
@@ -54,12 +55,14 @@ void BM_PreviewFramePerRow(benchmark::State& state) {
     // A colour stepping along rows, as the wave and comet effects do.
     const Frame f = MakeFrame(520, 360, 1);
     std::vector<GdiColour> rows(360);
-    for (size_t i = 0; i < rows.size(); ++i) rows[i] = MakeGdi(static_cast<uint8_t>(i), 255 - static_cast<uint8_t>(i), 128);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = MakeGdi(static_cast<uint8_t>(i), 255 - static_cast<uint8_t>(i), 128);
     QImage target = f.picture;
     for (auto _ : state) {
         target = f.picture;
         target.detach();
-        PaintLightPreview(target, f.mask, f.colours, [&](int, int y) { return rows[static_cast<size_t>(y)]; });
+        PaintLightPreview(target, f.mask, f.colours,
+                          [&](int, int y) { return rows[static_cast<size_t>(y)]; });
         benchmark::DoNotOptimize(target.constBits());
     }
 }

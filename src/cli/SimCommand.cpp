@@ -27,7 +27,7 @@ int RunSim(const std::vector<std::string>& argsIn) {
         std::fputs(kUsage, cmd.empty() ? stderr : stdout);
         return cmd.empty() ? 2 : 0;
     }
-    static const char* known[] = {"plug", "unplug", "press", "fault", "status"};
+    static const char* known[] = {"plug", "unplug", "press", "set", "fault", "status"};
     bool isKnown = false;
     for (const char* k : known) isKnown |= cmd[0] == k;
     if (!isKnown) {

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -63,6 +64,7 @@ bool SimControlServer::Start(std::string* err) {
         m_listen = -1;
         return false;
     }
+    ::chmod(path.c_str(), 0600);  // only the owner may drive the emulators, whatever the folder allows
     m_stopFd = ::eventfd(0, EFD_CLOEXEC);
     m_thread = std::thread([this] { Serve(); });
     return true;
@@ -89,6 +91,13 @@ void SimControlServer::Serve() {
         if (fds[1].revents) return;
         int c = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
         if (c < 0) continue;
+        ucred peer{};
+        socklen_t peerLen = sizeof peer;
+        if (::getsockopt(c, SOL_SOCKET, SO_PEERCRED, &peer, &peerLen) < 0 || peer.uid != ::getuid()) {
+            app::Log("sim: control connection from another user refused");
+            ::close(c);
+            continue;
+        }
         // One line from the client; a client that sends nothing is dropped after 2 s so it cannot hold
         // the channel.
         std::string line;

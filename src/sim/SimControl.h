@@ -1,7 +1,7 @@
 #pragma once
 // The control channel of a running program on emulated devices: a Unix stream socket
-// "control.sock" in the state folder (the folder is created with mode 0700, so only its owner can
-// connect). A client sends one line, the arguments separated by single spaces, and reads the reply
+// "control.sock" in the state folder. Only the owner can connect: the socket has mode 0600 and a
+// connection from another user id is refused. A client sends one line, the arguments separated by single spaces, and reads the reply
 // until the server closes: the first line is "ok" or "error", the rest is the hub's reply text.
 #include <atomic>
 #include <memory>

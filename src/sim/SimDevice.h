@@ -42,6 +42,12 @@ class SimDevice {
     // False with a message for an unknown button.
     virtual bool Press(const std::string& button, std::vector<SimInput>* out, std::string* err) = 0;
     virtual std::vector<std::string> Buttons() const = 0;
+    // Changes one setting from outside (e.g. the identity code, to try a device the program rejects).
+    virtual bool Set(const std::string& key, const std::string& value, std::string* err) {
+        (void)value;
+        *err = Id() + " has no setting \"" + key + "\"";
+        return false;
+    }
     // Several lines describing the state for "sim status".
     virtual std::string Status() const = 0;
 

@@ -462,6 +462,16 @@ bool SimHub::Press(const std::string& id, const std::string& button, std::string
     return true;
 }
 
+bool SimHub::Set(const std::string& id, const std::string& key, const std::string& value, std::string* err) {
+    std::lock_guard lock(m_mutex);
+    Entry* e = FindEntry(id);
+    if (!e) return *err = "no emulated device \"" + id + "\"", false;
+    if (!e->dev->Set(key, value, err)) return false;
+    Note("-- " + id + " set " + key + " " + value);
+    SaveDevice(*e->dev);
+    return true;
+}
+
 bool SimHub::AddFault(const Fault& f, std::string* err) {
     std::lock_guard lock(m_mutex);
     if (!FindEntry(f.device)) return *err = "no emulated device \"" + f.device + "\"", false;
@@ -522,6 +532,11 @@ std::string SimHub::Control(const std::vector<std::string>& args, bool* ok) {
         std::string id = args.size() == 3 ? args[2] : dflt;
         if (!Press(id, args[1], &err)) return err;
         return *ok = true, id + " " + args[1] + " pressed";
+    }
+    if (cmd == "set" && (args.size() == 3 || args.size() == 4)) {
+        std::string id = args.size() == 4 ? args[3] : dflt;
+        if (!Set(id, args[1], args[2], &err)) return err;
+        return *ok = true, id + " " + args[1] + " set to " + args[2];
     }
     if (cmd == "fault" && args.size() == 2 && args[1] == "clear") {
         ClearFaults();

@@ -37,6 +37,7 @@ struct Fault {
     std::string device;  // emulator id
 };
 
+// Always made with std::make_shared: channels and monitors keep the hub alive while they exist.
 class SimHub : public std::enable_shared_from_this<SimHub> {
   public:
     explicit SimHub(std::string stateDir = "");
@@ -54,12 +55,13 @@ class SimHub : public std::enable_shared_from_this<SimHub> {
     bool Plug(const std::string& id, std::string* err);
     bool Unplug(const std::string& id, std::string* err);
     bool Press(const std::string& id, const std::string& button, std::string* err);
+    bool Set(const std::string& id, const std::string& key, const std::string& value, std::string* err);
     bool AddFault(const Fault& f, std::string* err);
     void ClearFaults();
     std::string Status();
     // One control command as the control channel gets it: plug [DEV] | unplug [DEV] | press BUTTON [DEV] |
-    // fault noanswer|short|wrong|unplug [N] [DEV] | fault clear | status. Returns the reply; *ok tells
-    // success.
+    // set KEY VALUE [DEV] | fault noanswer|short|wrong|unplug [N] [DEV] | fault clear | status. Returns the
+    // reply; *ok tells success.
     std::string Control(const std::vector<std::string>& args, bool* ok);
 
     // Runs `fn` on the emulator with the hub's lock held (tests look at its memory this way).

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -334,6 +335,37 @@ bool VeskEmulator::Press(const std::string& button, std::vector<SimInput>* out, 
         return true;
     }
     *err = "unknown button \"" + button + "\" (known: dpi-up, dpi-down, dpi-cycle, mode, rate, lod)";
+    return false;
+}
+
+bool VeskEmulator::Set(const std::string& key, const std::string& value, std::string* err) {
+    char* end = nullptr;
+    long n = std::strtol(value.c_str(), &end, 10);
+    bool number = !value.empty() && end && *end == 0;
+    if (key == "psd") {
+        std::vector<uint8_t> v;
+        if (!FromHex(value, &v) || v.size() != 4) return *err = "psd takes 8 hexadecimal digits", false;
+        std::memcpy(m_cfg.psd.data(), v.data(), 4);
+        return true;
+    }
+    if (key == "sensor") {
+        if (!number || n < 0 || n > 63) return *err = "sensor takes a code from 0 to 63", false;
+        m_cfg.sensorCode = static_cast<uint8_t>(n);
+        for (auto& g : m_general) g[kGenSensor] = static_cast<uint8_t>((g[kGenSensor] & 0xC0) | n);
+        return true;
+    }
+    if (key == "mode") {
+        if (!number || n < 1 || n > Modes())
+            return *err = "mode takes 1 to " + std::to_string(Modes()), false;
+        m_mode = static_cast<int>(n);
+        return true;
+    }
+    if (key == "debounce") {
+        if (!number || n < 1 || n > 255) return *err = "debounce takes 1 to 255", false;
+        m_debounce = static_cast<int>(n);
+        return true;
+    }
+    *err = "unknown setting \"" + key + "\" (known: sensor, psd, mode, debounce)";
     return false;
 }
 

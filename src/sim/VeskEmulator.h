@@ -64,6 +64,8 @@ class VeskEmulator final : public SimDevice {
     int GetFeature(int iface, uint8_t* buf, size_t len) override;
     bool Press(const std::string& button, std::vector<SimInput>* out, std::string* err) override;
     std::vector<std::string> Buttons() const override;
+    // sensor N (general byte 1, 0..63) | psd HHHHHHHH (identity code) | mode N | debounce N (1..255)
+    bool Set(const std::string& key, const std::string& value, std::string* err) override;
     std::string Status() const override;
     std::string SaveState() const override;
     std::string Variant() const override { return "msfw=" + std::to_string(m_cfg.msFw); }

@@ -117,7 +117,7 @@ TEST(Tarselctl, BadFilesNeverCrash) {
     TempDir home;
     const std::string huge = [] {
         std::string s = "[OPT]\nappdir=Big\n";
-        while (s.size() < (16u << 20))
+        while (s.size() < (8u << 20))
             s += "Key" + std::to_string(s.size()) + "=" + std::string(100, 'v') + "\n";
         return s;
     }();

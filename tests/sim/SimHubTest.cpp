@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <fstream>
@@ -149,6 +150,13 @@ TEST(SimControl, CommandsRepliesAndMistakes) {
         {{"fault", "short", "4"}, true, "fault short 4 armed on vesk"},
         {{"status"}, true, "fault vesk short 4"},
         {{"fault", "clear"}, true, "faults cleared"},
+        {{"set", "psd", "01020304"}, true, "vesk psd set to 01020304"},
+        {{"status"}, true, "identity=01020304"},
+        {{"set", "sensor", "9"}, true, "sensor set to 9"},
+        {{"status"}, true, "sensor=9"},
+        {{"set", "psd", "0102"}, false, "8 hexadecimal digits"},
+        {{"set", "mode", "4"}, false, "mode takes 1 to 3"},
+        {{"set", "colour", "red"}, false, "unknown setting"},
         {{}, false, "usage:"},
         {{"dance"}, false, "usage:"},
     };
@@ -156,6 +164,12 @@ TEST(SimControl, CommandsRepliesAndMistakes) {
         EXPECT_EQ(b.Control(c.args, &reply), c.ok) << reply;
         EXPECT_NE(reply.find(c.replyPart), std::string::npos) << reply;
     }
+    // The sensor code is what every general block reports in byte 1.
+    b.rig.hub->WithDevice("vesk", [](sim::SimDevice* d) {
+        auto* v = static_cast<sim::VeskEmulator*>(d);
+        for (int m = 1; m <= 3; ++m) EXPECT_EQ(v->General(m)[1], 9);
+        return 0;
+    });
 }
 
 TEST(SimControl, ARunningHubIsDrivenThroughItsSocket) {
@@ -164,6 +178,9 @@ TEST(SimControl, ARunningHubIsDrivenThroughItsSocket) {
     sim::SimControlServer server(b.rig.hub);
     std::string err, reply;
     ASSERT_TRUE(server.Start(&err)) << err;
+    struct stat st {};
+    ASSERT_EQ(::stat((dir.path + "control.sock").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     bool connected = false;
     EXPECT_TRUE(sim::SendSimControl(dir.path, {"press", "dpi-up"}, &reply, &connected));
     EXPECT_TRUE(connected);

@@ -245,3 +245,30 @@ TEST(VeskEmulator, CorruptStateTextIsRefusedWithoutChangingTheDevice) {
     }
     EXPECT_TRUE(d.LoadState(good, &err)) << err;
 }
+
+TEST(VeskEmulator, EveryProtocolVariantTakesItsOwnGeneralBlockForm) {
+    struct Case {
+        int msFw;
+        uint8_t reportId, lengthByte;
+        size_t size;
+        int modes;
+    } cases[] = {
+        {0x01, 4, 0x7B, 140, 3}, {0x02, 4, 0x7B, 140, 3}, {0x03, 4, 0x7B, 140, 3},  {0x04, 6, 0x9F, 158, 3},
+        {0x11, 4, 0x7B, 140, 2}, {0x14, 6, 0x9F, 158, 2}, {0x301, 4, 0x7B, 140, 3}, {0x204, 6, 0x9F, 158, 3},
+    };
+    for (const auto& c : cases) {
+        sim::VeskSimConfig cfg;
+        cfg.msFw = c.msFw;
+        Mouse m(cfg);
+        ASSERT_NE(m.data, kNoHandle) << c.msFw;
+        EXPECT_EQ(m.dataId, c.reportId);
+        std::vector<uint8_t> g = Pattern(c.size, static_cast<uint8_t>(c.msFw));
+        EXPECT_TRUE(m.Write(0x21, 0, c.lengthByte, g)) << c.msFw;
+        std::vector<uint8_t> back = m.Read(0x21);
+        EXPECT_TRUE(std::equal(g.begin() + 2, g.end(), back.begin() + 2)) << c.msFw;
+        EXPECT_EQ(m.Dev([](VeskEmulator& d) { return d.Modes(); }), c.modes) << c.msFw;
+        // Mode numbers beyond the device's modes are ignored.
+        ASSERT_TRUE(m.Cmd({0x02, 3}));
+        EXPECT_EQ(m.Answer()[1], c.modes == 3 ? 3 : 1) << c.msFw;
+    }
+}

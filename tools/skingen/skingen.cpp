@@ -3,6 +3,7 @@
 //     build/bin/skingen data
 // Every picture is drawn here from shapes; no text is baked in where the program draws text
 // (buttons, dialogs, popups). Sizes follow the layout keys of cfg.ini and the controls' places.
+#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <QBuffer>
 #include <QtMath>
 #include <cmath>
 #include <cstdio>
@@ -20,7 +20,7 @@
 
 namespace {
 
-QString g_out;     // <data>/skins/
+QString g_out;  // <data>/skins/
 int g_count = 0;
 
 // ---- palette ----
@@ -208,8 +208,10 @@ void GlyphTrash(QPainter& p, QRectF r, QColor c) {
     const qreal w = r.width(), h = r.height();
     const QRectF body(r.left() + w * 0.3, r.top() + h * 0.34, w * 0.4, h * 0.42);
     p.drawRoundedRect(body, 1.5, 1.5);
-    p.drawLine(QPointF(r.left() + w * 0.24, r.top() + h * 0.28), QPointF(r.right() - w * 0.24, r.top() + h * 0.28));
-    p.drawLine(QPointF(r.left() + w * 0.42, r.top() + h * 0.2), QPointF(r.right() - w * 0.42, r.top() + h * 0.2));
+    p.drawLine(QPointF(r.left() + w * 0.24, r.top() + h * 0.28),
+               QPointF(r.right() - w * 0.24, r.top() + h * 0.28));
+    p.drawLine(QPointF(r.left() + w * 0.42, r.top() + h * 0.2),
+               QPointF(r.right() - w * 0.42, r.top() + h * 0.2));
 }
 void GlyphPen(QPainter& p, QRectF r, QColor c) {
     p.setPen(QPen(c, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -286,7 +288,8 @@ void NavBulb(QPainter& p, QRectF r, QColor c) {
     p.drawLine(QPointF(m.x() - 2.5, m.y() + 12), QPointF(m.x() + 2.5, m.y() + 12));
     for (int i = 0; i < 5; ++i) {
         const double a = qDegreesToRadians(-160.0 + i * 35.0);
-        p.drawLine(m + QPointF(std::cos(a) * 10, std::sin(a) * 10), m + QPointF(std::cos(a) * 13, std::sin(a) * 13));
+        p.drawLine(m + QPointF(std::cos(a) * 10, std::sin(a) * 10),
+                   m + QPointF(std::cos(a) * 13, std::sin(a) * 13));
     }
 }
 void NavDpi(QPainter& p, QRectF r, QColor c) {
@@ -309,8 +312,10 @@ void NavGear(QPainter& p, QRectF r, QColor c) {
         const double rad = (i % 2 == 0) ? 12.0 : 9.0;
         const QPointF pt = m + QPointF(std::cos(a0) * rad, std::sin(a0) * rad);
         const QPointF pt2 = m + QPointF(std::cos(a0 + M_PI / teeth) * rad, std::sin(a0 + M_PI / teeth) * rad);
-        if (i == 0) g.moveTo(pt);
-        else g.lineTo(pt);
+        if (i == 0)
+            g.moveTo(pt);
+        else
+            g.lineTo(pt);
         g.lineTo(pt2);
     }
     g.closeSubpath();
@@ -604,7 +609,8 @@ void Logo(QPainter& p, QPointF at, qreal s, QColor c) {
         const qreal x = at.x() + i * s * 0.32;
         claw.moveTo(x, at.y() + s);
         claw.cubicTo(x + s * 0.05, at.y() + s * 0.5, x + s * 0.2, at.y() + s * 0.2, x + s * 0.42, at.y());
-        claw.cubicTo(x + s * 0.28, at.y() + s * 0.3, x + s * 0.16, at.y() + s * 0.6, x + s * 0.12, at.y() + s);
+        claw.cubicTo(x + s * 0.28, at.y() + s * 0.3, x + s * 0.16, at.y() + s * 0.6, x + s * 0.12,
+                     at.y() + s);
         claw.closeSubpath();
         p.drawPath(claw);
     }
@@ -820,8 +826,8 @@ void Rifle(QPainter& p, QRectF r, int kind, QColor c) {
     p.setBrush(c);
     QPainterPath body;
     body.addRoundedRect(QRectF(x0 + len * 0.22, cy - 8, len * 0.5, 13), 2, 2);  // receiver
-    body.addRect(QRectF(x0 + len * 0.72, cy - 5, len * 0.28, 4));                // barrel
-    if (kind != 6) body.addRect(QRectF(x0, cy - 6, len * 0.24, 10));             // stock
+    body.addRect(QRectF(x0 + len * 0.72, cy - 5, len * 0.28, 4));               // barrel
+    if (kind != 6) body.addRect(QRectF(x0, cy - 6, len * 0.24, 10));            // stock
     QPainterPath grip;
     grip.moveTo(x0 + len * 0.30, cy + 5);
     grip.lineTo(x0 + len * 0.36, cy + 5);
@@ -832,8 +838,10 @@ void Rifle(QPainter& p, QRectF r, int kind, QColor c) {
     const qreal mx = x0 + len * (kind == 1 ? 0.46 : 0.48);
     mag.moveTo(mx, cy + 5);
     mag.lineTo(mx + 9, cy + 5);
-    if (kind == 1) mag.quadTo(mx + 14, cy + 16, mx + 16, cy + 24);
-    else mag.lineTo(mx + 11, cy + 22);
+    if (kind == 1)
+        mag.quadTo(mx + 14, cy + 16, mx + 16, cy + 24);
+    else
+        mag.lineTo(mx + 11, cy + 22);
     mag.lineTo(mx + (kind == 1 ? 8 : 3), cy + (kind == 1 ? 26 : 22));
     mag.closeSubpath();
     if (kind == 5) {  // drum
@@ -842,14 +850,16 @@ void Rifle(QPainter& p, QRectF r, int kind, QColor c) {
     }
     body.addPath(grip);
     body.addPath(mag);
-    if (kind == 0 || kind == 2 || kind == 4) body.addRect(QRectF(x0 + len * 0.36, cy - 13, len * 0.26, 4));  // rail
+    if (kind == 0 || kind == 2 || kind == 4)
+        body.addRect(QRectF(x0 + len * 0.36, cy - 13, len * 0.26, 4));  // rail
     p.drawPath(body.simplified());
 }
 
 void PresetPage() {
     const int W = 720, H = 580;
-    const QRect tiles[7] = {{17, 209, 191, 114}, {210, 93, 191, 114}, {17, 325, 191, 115}, {210, 209, 191, 114},
-                            {17, 442, 191, 114}, {210, 325, 191, 115}, {210, 442, 191, 114}};
+    const QRect tiles[7] = {{17, 209, 191, 114},  {210, 93, 191, 114}, {17, 325, 191, 115},
+                            {210, 209, 191, 114}, {17, 442, 191, 114}, {210, 325, 191, 115},
+                            {210, 442, 191, 114}};
     const char* names[7] = {"M4", "AKM", "M16", "UMP9", "SCAR-L", "TOMPSON", "UZI"};
     for (bool over : {false, true}) {
         QImage img = NewImage(W, H);
@@ -873,15 +883,18 @@ void PresetPage() {
             Rifle(p, t.adjusted(10, 8, -10, -26), i, over ? kAccentHi : QColor(0x8a, 0x93, 0xa0));
             p.setFont(Font(13, QFont::Bold));
             p.setPen(over ? Qt::white : kIcon);
-            p.drawText(QRectF(t.left(), t.bottom() - 26, t.width(), 22), Qt::AlignCenter, QString::fromLatin1(names[i]));
+            p.drawText(QRectF(t.left(), t.bottom() - 26, t.width(), 22), Qt::AlignCenter,
+                       QString::fromLatin1(names[i]));
         }
         p.end();
         // Outside the rounded corners the page is cut away: pure key green, as the shaping expects.
         for (int y = 0; y < H; ++y) {
             auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
             for (int x = 0; x < W; ++x) {
-                if (qAlpha(line[x]) < 128) line[x] = qRgb(0, 255, 0);
-                else line[x] |= 0xFF000000u;
+                if (qAlpha(line[x]) < 128)
+                    line[x] = qRgb(0, 255, 0);
+                else
+                    line[x] |= 0xFF000000u;
             }
         }
         Save(img, over ? "chiji_ov.png" : "chiji_nr.png");
@@ -945,10 +958,14 @@ void IcoMove(QPainter& p) {
     p.setPen(QPen(kAccentHi, 1.4, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(8, 1.5), QPointF(8, 14.5));
     p.drawLine(QPointF(1.5, 8), QPointF(14.5, 8));
-    for (auto [a, b] : {std::pair{QPointF(8, 1.5), QPointF(6, 4)}, {QPointF(8, 1.5), QPointF(10, 4)},
-                        {QPointF(8, 14.5), QPointF(6, 12)}, {QPointF(8, 14.5), QPointF(10, 12)},
-                        {QPointF(1.5, 8), QPointF(4, 6)}, {QPointF(1.5, 8), QPointF(4, 10)},
-                        {QPointF(14.5, 8), QPointF(12, 6)}, {QPointF(14.5, 8), QPointF(12, 10)}})
+    for (auto [a, b] : {std::pair{QPointF(8, 1.5), QPointF(6, 4)},
+                        {QPointF(8, 1.5), QPointF(10, 4)},
+                        {QPointF(8, 14.5), QPointF(6, 12)},
+                        {QPointF(8, 14.5), QPointF(10, 12)},
+                        {QPointF(1.5, 8), QPointF(4, 6)},
+                        {QPointF(1.5, 8), QPointF(4, 10)},
+                        {QPointF(14.5, 8), QPointF(12, 6)},
+                        {QPointF(14.5, 8), QPointF(12, 10)}})
         p.drawLine(a, b);
 }
 void IcoWheel(QPainter& p) {
@@ -1221,26 +1238,72 @@ void KeyboardPicture() {
         qreal y;
     };
     const std::vector<Row> rows = {
-        {{{1, "Esc"}, {0.6, nullptr}, {1, "F1"}, {1, "F2"}, {1, "F3"}, {1, "F4"}, {0.5, nullptr}, {1, "F5"}, {1, "F6"},
-          {1, "F7"}, {1, "F8"}, {0.5, nullptr}, {1, "F9"}, {1, "F10"}, {1, "F11"}, {1, "F12"}, {0.4, nullptr},
-          {1, "Prt"}, {1, "Scr"}, {1, "Pau"}},
+        {{{1, "Esc"}, {0.6, nullptr}, {1, "F1"},      {1, "F2"},  {1, "F3"},      {1, "F4"}, {0.5, nullptr},
+          {1, "F5"},  {1, "F6"},      {1, "F7"},      {1, "F8"},  {0.5, nullptr}, {1, "F9"}, {1, "F10"},
+          {1, "F11"}, {1, "F12"},     {0.4, nullptr}, {1, "Prt"}, {1, "Scr"},     {1, "Pau"}},
          0},
-        {{{1, "`"}, {1, "1"}, {1, "2"}, {1, "3"}, {1, "4"}, {1, "5"}, {1, "6"}, {1, "7"}, {1, "8"}, {1, "9"},
-          {1, "0"}, {1, "-"}, {1, "="}, {2, "Back"}, {0.4, nullptr}, {1, "Ins"}, {1, "Hm"}, {1, "PU"}, {0.4, nullptr},
-          {1, "Num"}, {1, "/"}, {1, "*"}, {1, "-"}},
+        {{{1, "`"},  {1, "1"},  {1, "2"},       {1, "3"},   {1, "4"}, {1, "5"},    {1, "6"},       {1, "7"},
+          {1, "8"},  {1, "9"},  {1, "0"},       {1, "-"},   {1, "="}, {2, "Back"}, {0.4, nullptr}, {1, "Ins"},
+          {1, "Hm"}, {1, "PU"}, {0.4, nullptr}, {1, "Num"}, {1, "/"}, {1, "*"},    {1, "-"}},
          1.3},
-        {{{1.5, "Tab"}, {1, "Q"}, {1, "W"}, {1, "E"}, {1, "R"}, {1, "T"}, {1, "Y"}, {1, "U"}, {1, "I"}, {1, "O"},
-          {1, "P"}, {1, "["}, {1, "]"}, {1.5, "\\"}, {0.4, nullptr}, {1, "Del"}, {1, "End"}, {1, "PD"}, {0.4, nullptr},
-          {1, "7"}, {1, "8"}, {1, "9"}, {1, "+"}},
+        {{{1.5, "Tab"},   {1, "Q"},    {1, "W"},       {1, "E"},   {1, "R"},   {1, "T"},
+          {1, "Y"},       {1, "U"},    {1, "I"},       {1, "O"},   {1, "P"},   {1, "["},
+          {1, "]"},       {1.5, "\\"}, {0.4, nullptr}, {1, "Del"}, {1, "End"}, {1, "PD"},
+          {0.4, nullptr}, {1, "7"},    {1, "8"},       {1, "9"},   {1, "+"}},
          2.3},
-        {{{1.75, "Caps"}, {1, "A"}, {1, "S"}, {1, "D"}, {1, "F"}, {1, "G"}, {1, "H"}, {1, "J"}, {1, "K"}, {1, "L"},
-          {1, ";"}, {1, "'"}, {2.25, "Enter"}, {3.8, nullptr}, {1, "4"}, {1, "5"}, {1, "6"}},
+        {{{1.75, "Caps"},
+          {1, "A"},
+          {1, "S"},
+          {1, "D"},
+          {1, "F"},
+          {1, "G"},
+          {1, "H"},
+          {1, "J"},
+          {1, "K"},
+          {1, "L"},
+          {1, ";"},
+          {1, "'"},
+          {2.25, "Enter"},
+          {3.8, nullptr},
+          {1, "4"},
+          {1, "5"},
+          {1, "6"}},
          3.3},
-        {{{2.25, "Shift"}, {1, "Z"}, {1, "X"}, {1, "C"}, {1, "V"}, {1, "B"}, {1, "N"}, {1, "M"}, {1, ","}, {1, "."},
-          {1, "/"}, {2.75, "Shift"}, {1.4, nullptr}, {1, "Up"}, {1.4, nullptr}, {1, "1"}, {1, "2"}, {1, "3"}, {1, "Ent"}},
+        {{{2.25, "Shift"},
+          {1, "Z"},
+          {1, "X"},
+          {1, "C"},
+          {1, "V"},
+          {1, "B"},
+          {1, "N"},
+          {1, "M"},
+          {1, ","},
+          {1, "."},
+          {1, "/"},
+          {2.75, "Shift"},
+          {1.4, nullptr},
+          {1, "Up"},
+          {1.4, nullptr},
+          {1, "1"},
+          {1, "2"},
+          {1, "3"},
+          {1, "Ent"}},
          4.3},
-        {{{1.25, "Ctrl"}, {1.25, "Win"}, {1.25, "Alt"}, {6.25, nullptr}, {1.25, "Alt"}, {1.25, "Fn"}, {1.25, "Menu"},
-          {1.25, "Ctrl"}, {0.4, nullptr}, {1, "Lt"}, {1, "Dn"}, {1, "Rt"}, {0.4, nullptr}, {2, "0"}, {1, "."}},
+        {{{1.25, "Ctrl"},
+          {1.25, "Win"},
+          {1.25, "Alt"},
+          {6.25, nullptr},
+          {1.25, "Alt"},
+          {1.25, "Fn"},
+          {1.25, "Menu"},
+          {1.25, "Ctrl"},
+          {0.4, nullptr},
+          {1, "Lt"},
+          {1, "Dn"},
+          {1, "Rt"},
+          {0.4, nullptr},
+          {2, "0"},
+          {1, "."}},
          5.3},
     };
     p.setFont(Font(8, QFont::Normal));
@@ -1258,7 +1321,8 @@ void KeyboardPicture() {
                 p.drawRoundedRect(k, 3, 3);
                 if (label) {
                     p.setPen(QColor(0xd8, 0xdc, 0xe2));
-                    p.drawText(k.adjusted(3, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop, QString::fromLatin1(label));
+                    p.drawText(k.adjusted(3, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop,
+                               QString::fromLatin1(label));
                 }
             }
             x += kw + gap;
@@ -1296,7 +1360,9 @@ void WriteIcon(const QString& path) {
     }
     QByteArray ico;
     auto u16 = [&](int v) { ico.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) ico.append(char((v >> (8 * i)) & 0xFF)); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) ico.append(char((v >> (8 * i)) & 0xFF));
+    };
     u16(0);
     u16(1);  // icon
     u16(static_cast<int>(pngs.size()));
@@ -1332,7 +1398,9 @@ void WriteSound(const QString& path) {
     }
     QByteArray wav;
     auto u16 = [&](int v) { wav.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wav.append(char((v >> (8 * i)) & 0xFF)); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) wav.append(char((v >> (8 * i)) & 0xFF));
+    };
     const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
     wav.append("RIFF");
     u32(36 + dataBytes);

@@ -16,50 +16,96 @@ QString DefaultKeyName(int vk) {
     if (vk >= 0x70 && vk <= 0x87) return QStringLiteral("F%1").arg(vk - 0x6F);
     if (vk >= 0x60 && vk <= 0x69) return QStringLiteral("Num %1").arg(vk - 0x60);
     switch (vk) {
-        case 0x08: return QStringLiteral("Backspace");
-        case 0x09: return QStringLiteral("Tab");
-        case 0x0D: return QStringLiteral("Enter");
-        case 0x13: return QStringLiteral("Pause");
-        case 0x14: return QStringLiteral("Caps Lock");
-        case 0x1B: return QStringLiteral("Esc");
-        case 0x20: return QStringLiteral("Space");
-        case 0x21: return QStringLiteral("Page Up");
-        case 0x22: return QStringLiteral("Page Down");
-        case 0x23: return QStringLiteral("End");
-        case 0x24: return QStringLiteral("Home");
-        case 0x25: return QStringLiteral("Left");
-        case 0x26: return QStringLiteral("Up");
-        case 0x27: return QStringLiteral("Right");
-        case 0x28: return QStringLiteral("Down");
-        case 0x2C: return QStringLiteral("Print Screen");
-        case 0x2D: return QStringLiteral("Insert");
-        case 0x2E: return QStringLiteral("Delete");
-        case 0x6A: return QStringLiteral("Num *");
-        case 0x6B: return QStringLiteral("Num +");
-        case 0x6D: return QStringLiteral("Num -");
-        case 0x6E: return QStringLiteral("Num .");
-        case 0x6F: return QStringLiteral("Num /");
-        case 0x90: return QStringLiteral("Num Lock");
-        case 0x91: return QStringLiteral("Scroll Lock");
-        case 0xBA: return QStringLiteral(";");
-        case 0xBB: return QStringLiteral("=");
-        case 0xBC: return QStringLiteral(",");
-        case 0xBD: return QStringLiteral("-");
-        case 0xBE: return QStringLiteral(".");
-        case 0xBF: return QStringLiteral("/");
-        case 0xC0: return QStringLiteral("`");
-        case 0xDB: return QStringLiteral("[");
-        case 0xDC: return QStringLiteral("\\");
-        case 0xDD: return QStringLiteral("]");
-        case 0xDE: return QStringLiteral("'");
-        default: return QStringLiteral("0x%1").arg(vk, 2, 16, QLatin1Char('0'));
+        case 0x08:
+            return QStringLiteral("Backspace");
+        case 0x09:
+            return QStringLiteral("Tab");
+        case 0x0D:
+            return QStringLiteral("Enter");
+        case 0x13:
+            return QStringLiteral("Pause");
+        case 0x14:
+            return QStringLiteral("Caps Lock");
+        case 0x1B:
+            return QStringLiteral("Esc");
+        case 0x20:
+            return QStringLiteral("Space");
+        case 0x21:
+            return QStringLiteral("Page Up");
+        case 0x22:
+            return QStringLiteral("Page Down");
+        case 0x23:
+            return QStringLiteral("End");
+        case 0x24:
+            return QStringLiteral("Home");
+        case 0x25:
+            return QStringLiteral("Left");
+        case 0x26:
+            return QStringLiteral("Up");
+        case 0x27:
+            return QStringLiteral("Right");
+        case 0x28:
+            return QStringLiteral("Down");
+        case 0x2C:
+            return QStringLiteral("Print Screen");
+        case 0x2D:
+            return QStringLiteral("Insert");
+        case 0x2E:
+            return QStringLiteral("Delete");
+        case 0x6A:
+            return QStringLiteral("Num *");
+        case 0x6B:
+            return QStringLiteral("Num +");
+        case 0x6D:
+            return QStringLiteral("Num -");
+        case 0x6E:
+            return QStringLiteral("Num .");
+        case 0x6F:
+            return QStringLiteral("Num /");
+        case 0x90:
+            return QStringLiteral("Num Lock");
+        case 0x91:
+            return QStringLiteral("Scroll Lock");
+        case 0xBA:
+            return QStringLiteral(";");
+        case 0xBB:
+            return QStringLiteral("=");
+        case 0xBC:
+            return QStringLiteral(",");
+        case 0xBD:
+            return QStringLiteral("-");
+        case 0xBE:
+            return QStringLiteral(".");
+        case 0xBF:
+            return QStringLiteral("/");
+        case 0xC0:
+            return QStringLiteral("`");
+        case 0xDB:
+            return QStringLiteral("[");
+        case 0xDC:
+            return QStringLiteral("\\");
+        case 0xDD:
+            return QStringLiteral("]");
+        case 0xDE:
+            return QStringLiteral("'");
+        default:
+            return QStringLiteral("0x%1").arg(vk, 2, 16, QLatin1Char('0'));
     }
 }
 
 bool IsModifier(int vk) {
     switch (vk) {
-        case kVkShift: case kVkControl: case kVkMenu: case kVkLWin: case kVkRWin:
-        case kVkLShift: case kVkRShift: case kVkLControl: case kVkRControl: case kVkLMenu: case kVkRMenu:
+        case kVkShift:
+        case kVkControl:
+        case kVkMenu:
+        case kVkLWin:
+        case kVkRWin:
+        case kVkLShift:
+        case kVkRShift:
+        case kVkLControl:
+        case kVkRControl:
+        case kVkLMenu:
+        case kVkRMenu:
             return true;
         default:
             return false;
@@ -69,15 +115,27 @@ bool IsModifier(int vk) {
 // The bit a modifier key sets, and the bits of both sides of it.
 uint8_t ModifierBit(int vk) {
     switch (vk) {
-        case kVkShift: case kVkLShift: return kModLShift;
-        case kVkControl: case kVkLControl: return kModLCtrl;
-        case kVkMenu: case kVkLMenu: return kModLAlt;
-        case kVkLWin: return kModLWin;
-        case kVkRShift: return kModRShift;
-        case kVkRControl: return kModRCtrl;
-        case kVkRMenu: return kModRAlt;
-        case kVkRWin: return kModRWin;
-        default: return 0;
+        case kVkShift:
+        case kVkLShift:
+            return kModLShift;
+        case kVkControl:
+        case kVkLControl:
+            return kModLCtrl;
+        case kVkMenu:
+        case kVkLMenu:
+            return kModLAlt;
+        case kVkLWin:
+            return kModLWin;
+        case kVkRShift:
+            return kModRShift;
+        case kVkRControl:
+            return kModRCtrl;
+        case kVkRMenu:
+            return kModRAlt;
+        case kVkRWin:
+            return kModRWin;
+        default:
+            return 0;
     }
 }
 
@@ -95,15 +153,25 @@ int RemapKey(int vk, int kbType) { return g_remap ? g_remap(vk, kbType) : vk; }
 int VirtualKeyFromEvent(const QKeyEvent& e) {
     // X11 key symbols of the side-specific modifiers, when the platform reports them.
     switch (e.nativeVirtualKey()) {
-        case 0xffe1: return kVkLShift;
-        case 0xffe2: return kVkRShift;
-        case 0xffe3: return kVkLControl;
-        case 0xffe4: return kVkRControl;
-        case 0xffe9: return kVkLMenu;
-        case 0xffea: case 0xfe03: return kVkRMenu;
-        case 0xffeb: return kVkLWin;
-        case 0xffec: return kVkRWin;
-        default: break;
+        case 0xffe1:
+            return kVkLShift;
+        case 0xffe2:
+            return kVkRShift;
+        case 0xffe3:
+            return kVkLControl;
+        case 0xffe4:
+            return kVkRControl;
+        case 0xffe9:
+            return kVkLMenu;
+        case 0xffea:
+        case 0xfe03:
+            return kVkRMenu;
+        case 0xffeb:
+            return kVkLWin;
+        case 0xffec:
+            return kVkRWin;
+        default:
+            break;
     }
     const int k = e.key();
     if (k >= Qt::Key_A && k <= Qt::Key_Z) return 'A' + (k - Qt::Key_A);
@@ -113,46 +181,89 @@ int VirtualKeyFromEvent(const QKeyEvent& e) {
     }
     if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 0x70 + (k - Qt::Key_F1);
     switch (k) {
-        case Qt::Key_Shift: return kVkLShift;
-        case Qt::Key_Control: return kVkLControl;
-        case Qt::Key_Alt: return kVkLMenu;
-        case Qt::Key_AltGr: return kVkRMenu;
-        case Qt::Key_Meta: case Qt::Key_Super_L: return kVkLWin;
-        case Qt::Key_Super_R: return kVkRWin;
-        case Qt::Key_Backspace: return 0x08;
-        case Qt::Key_Tab: case Qt::Key_Backtab: return 0x09;
-        case Qt::Key_Return: case Qt::Key_Enter: return 0x0D;
-        case Qt::Key_Pause: return 0x13;
-        case Qt::Key_CapsLock: return 0x14;
-        case Qt::Key_Escape: return 0x1B;
-        case Qt::Key_Space: return 0x20;
-        case Qt::Key_PageUp: return 0x21;
-        case Qt::Key_PageDown: return 0x22;
-        case Qt::Key_End: return 0x23;
-        case Qt::Key_Home: return 0x24;
-        case Qt::Key_Left: return 0x25;
-        case Qt::Key_Up: return 0x26;
-        case Qt::Key_Right: return 0x27;
-        case Qt::Key_Down: return 0x28;
-        case Qt::Key_Print: return 0x2C;
-        case Qt::Key_Insert: return 0x2D;
-        case Qt::Key_Delete: return 0x2E;
-        case Qt::Key_NumLock: return 0x90;
-        case Qt::Key_ScrollLock: return 0x91;
-        case Qt::Key_Asterisk: return 0x6A;
-        case Qt::Key_Plus: return e.modifiers() & Qt::KeypadModifier ? 0x6B : 0xBB;
-        case Qt::Key_Minus: return e.modifiers() & Qt::KeypadModifier ? 0x6D : 0xBD;
-        case Qt::Key_Period: return e.modifiers() & Qt::KeypadModifier ? 0x6E : 0xBE;
-        case Qt::Key_Slash: return e.modifiers() & Qt::KeypadModifier ? 0x6F : 0xBF;
-        case Qt::Key_Semicolon: return 0xBA;
-        case Qt::Key_Equal: return 0xBB;
-        case Qt::Key_Comma: return 0xBC;
-        case Qt::Key_QuoteLeft: return 0xC0;
-        case Qt::Key_BracketLeft: return 0xDB;
-        case Qt::Key_Backslash: return 0xDC;
-        case Qt::Key_BracketRight: return 0xDD;
-        case Qt::Key_Apostrophe: return 0xDE;
-        default: return 0;
+        case Qt::Key_Shift:
+            return kVkLShift;
+        case Qt::Key_Control:
+            return kVkLControl;
+        case Qt::Key_Alt:
+            return kVkLMenu;
+        case Qt::Key_AltGr:
+            return kVkRMenu;
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+            return kVkLWin;
+        case Qt::Key_Super_R:
+            return kVkRWin;
+        case Qt::Key_Backspace:
+            return 0x08;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return 0x09;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 0x0D;
+        case Qt::Key_Pause:
+            return 0x13;
+        case Qt::Key_CapsLock:
+            return 0x14;
+        case Qt::Key_Escape:
+            return 0x1B;
+        case Qt::Key_Space:
+            return 0x20;
+        case Qt::Key_PageUp:
+            return 0x21;
+        case Qt::Key_PageDown:
+            return 0x22;
+        case Qt::Key_End:
+            return 0x23;
+        case Qt::Key_Home:
+            return 0x24;
+        case Qt::Key_Left:
+            return 0x25;
+        case Qt::Key_Up:
+            return 0x26;
+        case Qt::Key_Right:
+            return 0x27;
+        case Qt::Key_Down:
+            return 0x28;
+        case Qt::Key_Print:
+            return 0x2C;
+        case Qt::Key_Insert:
+            return 0x2D;
+        case Qt::Key_Delete:
+            return 0x2E;
+        case Qt::Key_NumLock:
+            return 0x90;
+        case Qt::Key_ScrollLock:
+            return 0x91;
+        case Qt::Key_Asterisk:
+            return 0x6A;
+        case Qt::Key_Plus:
+            return e.modifiers() & Qt::KeypadModifier ? 0x6B : 0xBB;
+        case Qt::Key_Minus:
+            return e.modifiers() & Qt::KeypadModifier ? 0x6D : 0xBD;
+        case Qt::Key_Period:
+            return e.modifiers() & Qt::KeypadModifier ? 0x6E : 0xBE;
+        case Qt::Key_Slash:
+            return e.modifiers() & Qt::KeypadModifier ? 0x6F : 0xBF;
+        case Qt::Key_Semicolon:
+            return 0xBA;
+        case Qt::Key_Equal:
+            return 0xBB;
+        case Qt::Key_Comma:
+            return 0xBC;
+        case Qt::Key_QuoteLeft:
+            return 0xC0;
+        case Qt::Key_BracketLeft:
+            return 0xDB;
+        case Qt::Key_Backslash:
+            return 0xDC;
+        case Qt::Key_BracketRight:
+            return 0xDD;
+        case Qt::Key_Apostrophe:
+            return 0xDE;
+        default:
+            return 0;
     }
 }
 
@@ -190,8 +301,8 @@ QString ComboText(const KeyCombo& c) {
     static const struct {
         uint8_t bit;
         const char* name;
-    } kNames[] = {{kModLCtrl, "L-Ctrl"}, {kModLAlt, "L-Alt"},   {kModLShift, "L-Shift"}, {kModLWin, "L-Win"},
-                  {kModRCtrl, "R-Ctrl"}, {kModRAlt, "R-Alt"},   {kModRShift, "R-Shift"}, {kModRWin, "R-Win"}};
+    } kNames[] = {{kModLCtrl, "L-Ctrl"}, {kModLAlt, "L-Alt"}, {kModLShift, "L-Shift"}, {kModLWin, "L-Win"},
+                  {kModRCtrl, "R-Ctrl"}, {kModRAlt, "R-Alt"}, {kModRShift, "R-Shift"}, {kModRWin, "R-Win"}};
     QStringList parts;
     for (const auto& n : kNames)
         if (c.modifiers & n.bit) parts << QString::fromLatin1(n.name);

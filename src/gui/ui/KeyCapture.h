@@ -40,7 +40,7 @@ int VirtualKeyFromEvent(const QKeyEvent& e);
 
 // The capture step of the key-combination box. Times come from platform::GetClock().
 class KeyCaptureState {
-public:
+  public:
     // Returns true when the combination changed.
     bool Capture(int vk, bool released, bool modifierBoxesShown, bool singleKey);
     const KeyCombo& Combo() const { return m_combo; }
@@ -48,7 +48,7 @@ public:
     // "L-Ctrl + A" style text.
     QString Text() const;
 
-private:
+  private:
     KeyCombo m_combo;
     int m_lastVk = -1;
     bool m_lastReleased = false;

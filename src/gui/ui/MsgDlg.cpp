@@ -21,7 +21,7 @@ namespace tarsel::gui {
 namespace {
 constexpr GdiColour kHintRed = 0x0000FF;
 constexpr int kEditId = 513;
-constexpr int kMaxTextRead = 50;   // characters of the text box looked at per change
+constexpr int kMaxTextRead = 50;  // characters of the text box looked at per change
 constexpr int kMaxNameChars = 259;
 
 QString Tr(const char* key) { return QString::fromStdString(app::Text(key)); }
@@ -58,7 +58,8 @@ int LeadingDecimal(const QString& s) {
 }
 
 bool IsForbiddenNameChar(QChar c) {
-    static const QString kForbidden = QStringLiteral("&%$#@*!()+=<>[]{}|.,?;:\"'/\\") + QChar(0xFF01) + QChar(0xFFE5);
+    static const QString kForbidden =
+        QStringLiteral("&%$#@*!()+=<>[]{}|.,?;:\"'/\\") + QChar(0xFF01) + QChar(0xFFE5);
     return kForbidden.contains(c);
 }
 
@@ -83,7 +84,8 @@ bool CSkinDialog::Init() {
         return false;
     }
     resize(m_bg.size());
-    QRect parentRect = parentWidget() ? parentWidget()->window()->frameGeometry() : QRect(QPoint(0, 0), ScreenSize());
+    QRect parentRect =
+        parentWidget() ? parentWidget()->window()->frameGeometry() : QRect(QPoint(0, 0), ScreenSize());
     move(PlaceDialog(parentRect, m_bg.width(), m_bg.height(), ScreenSize()));
     return true;
 }
@@ -97,25 +99,25 @@ int CSkinDialog::exec() {
     return QDialog::exec();
 }
 
-void CSkinDialog::BuildFrame(int fromBottom, bool okOnly) {
+void CSkinDialog::BuildFrame(int fromBottom, Buttons buttons) {
     const int W = m_bg.width();
     const int H = m_bg.height();
     const bool tips = app::gVar.opt.BtnTips != 0;
     m_close = std::make_unique<CPngBtn>();
     QPoint src(W - 36, 10);
-    CreateImageButton(m_close.get(), this, &m_bg, &src, "exit_nr.png", "exit_ov.png", "exit_ov.png", false, tips,
-                      nullptr, src.x(), src.y());
+    CreateImageButton(m_close.get(), this, &m_bg, &src, "exit_nr.png", "exit_ov.png", "exit_ov.png", false,
+                      tips, nullptr, src.x(), src.y());
     const QString ok = Tr("tc_ok");
     const QString cancel = Tr("tc_cancel");
     const QPoint cancelAt(W - 154, H - fromBottom);
-    const QPoint okAt = okOnly ? cancelAt : QPoint(W - 288, H - fromBottom);
+    const QPoint okAt = buttons == Buttons::kOkInCancelPlace ? cancelAt : QPoint(W - 288, H - fromBottom);
     m_cancel = std::make_unique<CPngBtn>();
-    CreateImageButton(m_cancel.get(), this, &m_bg, &cancelAt, "button_nr.png", "button_ov.png", "button_nr.png",
-                      false, tips, &cancel, cancelAt.x(), cancelAt.y());
+    CreateImageButton(m_cancel.get(), this, &m_bg, &cancelAt, "button_nr.png", "button_ov.png",
+                      "button_nr.png", false, tips, &cancel, cancelAt.x(), cancelAt.y());
     m_ok = std::make_unique<CPngBtn>();
-    CreateImageButton(m_ok.get(), this, &m_bg, &okAt, "button_nr.png", "button_ov.png", "button_nr.png", false, tips,
-                      &ok, okAt.x(), okAt.y());
-    if (okOnly) m_cancel->hide();
+    CreateImageButton(m_ok.get(), this, &m_bg, &okAt, "button_nr.png", "button_ov.png", "button_nr.png",
+                      false, tips, &ok, okAt.x(), okAt.y());
+    if (buttons != Buttons::kOkAndCancel) m_cancel->hide();
 }
 
 QLineEdit* CSkinDialog::MakeEdit(const QRect& r, int id) {
@@ -124,15 +126,18 @@ QLineEdit* CSkinDialog::MakeEdit(const QRect& r, int id) {
     e->setGeometry(r);
     e->setAlignment(Qt::AlignCenter);
     e->setFont(m_textFont);
-    e->setStyleSheet(QStringLiteral("QLineEdit{background:#101216;color:#e6e8ec;border:1px solid #3c4250;}"
-                                    "QLineEdit:focus{border:1px solid #2f9bd8;}"));
+    e->setStyleSheet(
+        QStringLiteral("QLineEdit{background:#101216;color:#e6e8ec;border:1px solid #3c4250;}"
+                       "QLineEdit:focus{border:1px solid #2f9bd8;}"));
     e->show();
     return e;
 }
 
 void CSkinDialog::OnCommand(CPngBtn* sender) {
-    if (sender == m_close.get() || sender == m_cancel.get()) reject();
-    else if (sender == m_ok.get()) accept();
+    if (sender == m_close.get() || sender == m_cancel.get())
+        reject();
+    else if (sender == m_ok.get())
+        accept();
 }
 
 bool CSkinDialog::event(QEvent* e) {
@@ -191,13 +196,14 @@ bool CMsgDlg::Init() {
         return false;
     }
     if (m_nMode == kInfo) m_icon = LoadPicture(FixedSkinFolder() + "msgico.png");
-    BuildFrame(42, m_nMode == kInfo);
+    BuildFrame(42, m_nMode == kInfo ? Buttons::kOkInCancelPlace : Buttons::kOkAndCancel);
     const int W = m_bg.width();
     const int M = (W - 360) / 2;
     if (m_nMode >= kText && m_nMode <= kKeyCombo) {
         m_edit = MakeEdit(QRect(M, 150, 360, 24), kEditId);
         if (m_nMode == kNumber)
-            m_edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_edit));
+            m_edit->setValidator(
+                new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_edit));
         if (m_nMode == kKeyCombo) {
             m_edit->setReadOnly(true);
             m_edit->installEventFilter(this);
@@ -213,8 +219,8 @@ bool CMsgDlg::Init() {
         const int top = 150 + 24 + 15;
         for (auto& box : m_boxes) {
             box = std::make_unique<CPngBtn>();
-            CreateImageButton(box.get(), this, nullptr, nullptr, "Check_nr.png", "Check_nr.png", "Check_dn.png", true,
-                              tips, nullptr, left, top);
+            CreateImageButton(box.get(), this, nullptr, nullptr, "Check_nr.png", "Check_nr.png",
+                              "Check_dn.png", true, tips, nullptr, left, top);
             box->setVisible(m_bShowModBoxes && box->IsCreated());
             left += 17 + 50;
         }
@@ -297,8 +303,10 @@ void CMsgDlg::OnCommand(CPngBtn* sender) {
             break;
         case kText:
             m_textResult = m_edit->text();
-            if (m_textResult.isEmpty()) reject();
-            else accept();
+            if (m_textResult.isEmpty())
+                reject();
+            else
+                accept();
             break;
         case kKeyCombo:
             if (m_bShowModBoxes) {
@@ -318,7 +326,8 @@ void CMsgDlg::OnCommand(CPngBtn* sender) {
 
 void CMsgDlg::CaptureKey(int vk, bool released) {
     if (vk <= 0) return;
-    if (m_capture.Capture(vk, released, m_bShowModBoxes, m_bSingleKey) && m_edit) m_edit->setText(m_capture.Text());
+    if (m_capture.Capture(vk, released, m_bShowModBoxes, m_bSingleKey) && m_edit)
+        m_edit->setText(m_capture.Text());
 }
 
 bool CMsgDlg::eventFilter(QObject* obj, QEvent* e) {
@@ -393,7 +402,7 @@ bool CQueryDlg::Init() {
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return false;
     }
-    BuildFrame(47, false);
+    BuildFrame(47, Buttons::kOkAndCancel);
     if (m_labels.size() <= 1) {
         m_edits[0] = MakeEdit(QRect((m_bg.width() - 420) / 2, 130, 420, 24), 547);
     } else {
@@ -434,12 +443,12 @@ bool CTempDlg::Init() {
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return false;
     }
-    BuildFrame(37, true);
+    BuildFrame(37, Buttons::kOkOnly);
     const bool tips = app::gVar.opt.BtnTips != 0;
     m_combo = std::make_unique<CComboBtn>();
     const QPoint at(80, 145);
-    CreateImageButton(m_combo.get(), this, &m_bg, &at, "keymenu_nr.png", "keymenu_ov.png", "keymenu_ov.png", false,
-                      tips, nullptr, at.x(), at.y());
+    CreateImageButton(m_combo.get(), this, &m_bg, &at, "keymenu_nr.png", "keymenu_ov.png", "keymenu_ov.png",
+                      false, tips, nullptr, at.x(), at.y());
     m_combo->AddItem(0, 245, Tr("tc_scrollup"));
     m_combo->AddItem(0, 246, Tr("tc_scrolldown"));
     m_combo->AddItem(1, 249, Tr("tc_macro_msg25"));
@@ -451,7 +460,8 @@ bool CTempDlg::Init() {
     m_combo->SelectIndex(0);
     m_nChosenId = m_combo->CurrentId();
     m_edit = MakeEdit(QRect(300, 145, 80, 24), kEditId);
-    m_edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_edit));
+    m_edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_edit));
     m_edit->setText(QStringLiteral("1"));
     return true;
 }
@@ -478,14 +488,17 @@ void CTempDlg::OnCommand(CPngBtn* sender) {
 // ---------------------------------------------------------------------------------------------
 
 CNotifyDlg::CNotifyDlg(QWidget* parent, QPoint position)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
+    : QWidget(parent,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_pic = LoadPicture(FixedSkinFolder() + "notify.png");
     const QSize size = HasPicture(m_pic) ? m_pic.size() : QSize(180, 180);
     resize(size);
-    if (position.x() != 0 && position.y() != 0) move(position);
-    else CenterOnParent(this, size.width(), size.height());
+    if (position.x() != 0 && position.y() != 0)
+        move(position);
+    else
+        CenterOnParent(this, size.width(), size.height());
     if (HasPicture(m_pic)) setMask(RegionFromPicture(m_pic, 0xFF222020, 0x222020, 0));
     m_show.setSingleShot(true);
     connect(&m_show, &QTimer::timeout, this, [this] { OnTimer(kTimerShow); });
@@ -536,7 +549,8 @@ QImage CNotifyDlg::Render() const {
     auto line = [&](const QString& s, const QFont& f) {
         p.setFont(f);
         const QRect box(0, row * r, width(), r);
-        p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, p.fontMetrics().elidedText(s, Qt::ElideRight, width()));
+        p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine,
+                   p.fontMetrics().elidedText(s, Qt::ElideRight, width()));
         ++row;
     };
     line(m_lines[0], small);

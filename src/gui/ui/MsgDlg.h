@@ -30,10 +30,13 @@ QPoint PlaceDialog(const QRect& parent, int w, int h, const QSize& screen);
 // Shared frame of the modal dialogs: background, close/OK/Cancel buttons, title and text font.
 class CSkinDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit CSkinDialog(QWidget* parent);
     ~CSkinDialog() override;
-    void SetTitle(const QString& t) { m_title = t; update(); }
+    void SetTitle(const QString& t) {
+        m_title = t;
+        update();
+    }
     bool BackgroundMissing() const { return !m_bHaveBackground; }
     CPngBtn* OkButton() const { return m_ok.get(); }
     CPngBtn* CancelButton() const { return m_cancel.get(); }
@@ -43,9 +46,14 @@ public:
     int exec() override;
     QImage Render();
 
-protected:
-    // Buttons at their places; okY/cancelY offsets as each dialog needs.
-    void BuildFrame(int buttonsFromBottom, bool okOnly);
+  protected:
+    enum class Buttons {
+        kOkAndCancel,      // OK at (W - 288, H - d), Cancel at (W - 154, H - d)
+        kOkInCancelPlace,  // the information box: OK where Cancel would be, Cancel hidden
+        kOkOnly,           // OK at its own place, Cancel hidden
+    };
+    // Close button at (W - 36, 10) and the OK/Cancel buttons `fromBottom` pixels above the bottom.
+    void BuildFrame(int fromBottom, Buttons buttons);
     virtual void OnCommand(CPngBtn* sender);
     virtual void PaintContent(QPainter& p);
     bool event(QEvent* e) override;
@@ -63,13 +71,16 @@ protected:
 
 class CMsgDlg : public CSkinDialog {
     Q_OBJECT
-public:
+  public:
     enum Mode { kInfo = 1, kText = 2, kNumber = 3, kKeyCombo = 4, kConfirm = 5 };
     explicit CMsgDlg(QWidget* parent = nullptr);
     ~CMsgDlg() override;
 
     void SetMode(int mode) { m_nMode = mode; }
-    void SetMessage(const QString& m) { m_message = m; update(); }
+    void SetMessage(const QString& m) {
+        m_message = m;
+        update();
+    }
     void SetMaxLength(int n) { m_nMaxLen = n; }
     void SetSingleKey(bool on) { m_bSingleKey = on; }
     void SetShowModifierBoxes(bool on) { m_bShowModBoxes = on; }
@@ -85,14 +96,14 @@ public:
 
     bool Init() override;
 
-protected:
+  protected:
     void OnCommand(CPngBtn* sender) override;
     void PaintContent(QPainter& p) override;
     bool event(QEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
-private:
+  private:
     void OnTextEdited();
     void CaptureKey(int vk, bool released);
     QRect MessageRect() const;
@@ -111,7 +122,7 @@ private:
     std::array<std::unique_ptr<CPngBtn>, 4> m_boxes;
 };
 
-// Mode 1 box; returns the dialog result (1 OK, 2 cancel... here QDialog::Accepted/Rejected).
+// Mode 1 box; returns the dialog result (QDialog::Accepted for OK, Rejected for Cancel or close).
 int ShowInfo(QWidget* parent, const QString& text);
 bool Confirm(QWidget* parent, const QString& text);
 // True with the text (at most 259 characters) when OK was chosen with a non-empty text.
@@ -122,17 +133,17 @@ bool IsForbiddenNameChar(QChar c);
 
 class CQueryDlg : public CSkinDialog {
     Q_OBJECT
-public:
+  public:
     CQueryDlg(QWidget* parent, const QStringList& labels, const std::array<int, 2>& values);
     bool Init() override;
     std::array<int, 2> Values() const { return m_values; }
     QLineEdit* EditAt(int i) const { return m_edits[static_cast<size_t>(i)]; }
 
-protected:
+  protected:
     void OnCommand(CPngBtn* sender) override;
     void PaintContent(QPainter& p) override;
 
-private:
+  private:
     QStringList m_labels;
     std::array<int, 2> m_values;
     std::array<QLineEdit*, 2> m_edits{};
@@ -140,7 +151,7 @@ private:
 
 class CTempDlg : public CSkinDialog {
     Q_OBJECT
-public:
+  public:
     // mode 6: scroll events; mode 7: the four special events.
     CTempDlg(QWidget* parent, int mode);
     ~CTempDlg() override;
@@ -150,10 +161,10 @@ public:
     CComboBtn* Chooser() const { return m_combo.get(); }
     QLineEdit* Edit() const { return m_edit; }
 
-protected:
+  protected:
     void OnCommand(CPngBtn* sender) override;
 
-private:
+  private:
     int m_nMode;
     int m_nChosenId = -1;
     int m_nValue = 0;
@@ -168,9 +179,9 @@ int LeadingDecimal(const QString& s);
 // the display time, then faded out in steps of 10 every 20 ms.
 class CNotifyDlg : public QWidget {
     Q_OBJECT
-public:
-    static constexpr int kTimerShow = 1204;   // display time over
-    static constexpr int kTimerFade = 1205;   // one fade step
+  public:
+    static constexpr int kTimerShow = 1204;  // display time over
+    static constexpr int kTimerFade = 1205;  // one fade step
     static constexpr int kFadePeriodMs = 20;
     static constexpr int kFadeStep = 10;
 
@@ -187,13 +198,13 @@ public:
     QImage Render() const;
     void SetDisplayTime(int ms) { m_nDisplayMs = ms; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override {}
     void keyReleaseEvent(QKeyEvent*) override {}
 
-private:
+  private:
     void ApplyOpacity(int op);
 
     QImage m_pic;

@@ -59,8 +59,8 @@ QImage ComposePicture(const QImage* background, const QImage& foreground, int fg
     return out;
 }
 
-QImage CropWithTint(const QImage* src, int left, int top, int right, int bottom, std::optional<GdiColour> colour,
-                    uint8_t alpha) {
+QImage CropWithTint(const QImage* src, int left, int top, int right, int bottom,
+                    std::optional<GdiColour> colour, uint8_t alpha) {
     const int w = right - left;
     const int h = bottom - top;
     if (w <= 0 || h <= 0) return {};
@@ -170,10 +170,10 @@ namespace {
 // background. The platform's own window move is used where it exists (a real desktop), else the
 // window is moved by the mouse delta.
 class BackgroundDragger : public QObject {
-public:
+  public:
     explicit BackgroundDragger(QWidget* w) : QObject(w), m_widget(w) {}
 
-protected:
+  protected:
     bool eventFilter(QObject* obj, QEvent* ev) override {
         if (obj != m_widget) return false;
         switch (ev->type()) {
@@ -202,7 +202,7 @@ protected:
         }
     }
 
-private:
+  private:
     QWidget* m_widget;
     bool m_dragging = false;
     QPoint m_pressGlobal;

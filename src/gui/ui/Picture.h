@@ -33,8 +33,8 @@ QImage ComposePicture(const QImage* background, const QImage& foreground, int fg
                       int bgX, int bgY, int width, int height);
 // New ARGB picture (right-left) x (bottom-top): the source area when given, then, when a colour is
 // given, the whole picture filled with that colour at `alpha`.
-QImage CropWithTint(const QImage* src, int left, int top, int right, int bottom, std::optional<GdiColour> colour,
-                    uint8_t alpha);
+QImage CropWithTint(const QImage* src, int left, int top, int right, int bottom,
+                    std::optional<GdiColour> colour, uint8_t alpha);
 
 struct MaskResult {
     QImage normal;                 // the device picture composed onto its page background

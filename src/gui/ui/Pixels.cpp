@@ -25,7 +25,8 @@ std::vector<uint8_t> MaskFromImage(const QImage& image) {
     std::vector<uint8_t> mask(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < w; ++x) mask[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(qAlpha(line[x]));
+        for (int x = 0; x < w; ++x)
+            mask[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(qAlpha(line[x]));
     }
     return mask;
 }
@@ -48,8 +49,8 @@ std::vector<uint8_t> ColourBufferFromImage(const QImage& image) {
     return buf;
 }
 
-void PaintLightPreviewUniform(QImage& target, const std::vector<uint8_t>& mask, const std::vector<uint8_t>& colours,
-                              GdiColour light) {
+void PaintLightPreviewUniform(QImage& target, const std::vector<uint8_t>& mask,
+                              const std::vector<uint8_t>& colours, GdiColour light) {
     PaintLightPreview(target, mask, colours, [light](int, int) { return light; });
 }
 
@@ -60,7 +61,8 @@ std::vector<QRect> OpaqueRuns(const QImage& image, uint32_t keyRgb, uint8_t tole
     const int w = argb.width();
     const int h = argb.height();
     const int lr = qRed(keyRgb), lg = qGreen(keyRgb), lb = qBlue(keyRgb);
-    const int hr = std::min(lr + tolerance, 255), hg = std::min(lg + tolerance, 255), hb = std::min(lb + tolerance, 255);
+    const int hr = std::min(lr + tolerance, 255), hg = std::min(lg + tolerance, 255),
+              hb = std::min(lb + tolerance, 255);
     for (int y = 0; y < h; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         int x = 0;

@@ -41,8 +41,8 @@ void PaintLightPreview(QImage& target, const std::vector<uint8_t>& mask, const s
                        LightFn&& lightOf);
 
 // The same with one light colour for the whole picture (the usual case of the preview).
-void PaintLightPreviewUniform(QImage& target, const std::vector<uint8_t>& mask, const std::vector<uint8_t>& colours,
-                              GdiColour light);
+void PaintLightPreviewUniform(QImage& target, const std::vector<uint8_t>& mask,
+                              const std::vector<uint8_t>& colours, GdiColour light);
 
 // Runs of non-transparent pixels, one rectangle (height 1) per maximal run, rows top to bottom.
 // The key is read as the scan reads a pixel word, 0x00RRGGBB: so the number 0x222020 names the

@@ -29,7 +29,8 @@ CPngBtn::CPngBtn(QWidget* parent) : QAbstractButton(parent), m_ownFont(OwnFont(k
             [this] { SendUiMessage(parentWidget(), kMsgCommand, 0, SenderParam(this)); });
 }
 
-void CPngBtn::SetImages(int x, int y, int w, int h, const QImage* normal, const QImage* over, const QImage* down) {
+void CPngBtn::SetImages(int x, int y, int w, int h, const QImage* normal, const QImage* over,
+                        const QImage* down) {
     auto crop = [&](const QImage* src) { return src ? CropPicture(*src, x, y, w, h) : QImage(); };
     m_imgNormal = crop(normal);
     m_imgOver = crop(over);
@@ -60,13 +61,12 @@ void CPngBtn::SetChecked(bool checked) {
 }
 
 void CPngBtn::SetBackground(const QImage* parentBackground, int left, int top, int right, int bottom) {
-    m_imgBackground = parentBackground ? CropPicture(*parentBackground, left, top, right - left, bottom - top) : QImage();
+    m_imgBackground =
+        parentBackground ? CropPicture(*parentBackground, left, top, right - left, bottom - top) : QImage();
     update();
 }
 
-void CPngBtn::SetTooltip(const QString& text) {
-    setToolTip(text);
-}
+void CPngBtn::SetTooltip(const QString& text) { setToolTip(text); }
 
 void CPngBtn::SetTextColours(GdiColour over, GdiColour normal, GdiColour down) {
     m_clrOver = over;
@@ -84,8 +84,10 @@ void CPngBtn::SetAlternate(const QImage& img, bool use) {
 void CPngBtn::SetClipRegion(const QRegion& region, bool clip) {
     m_region = region;
     m_bClipToRegion = clip;
-    if (clip && !region.isEmpty()) setMask(region);
-    else clearMask();
+    if (clip && !region.isEmpty())
+        setMask(region);
+    else
+        clearMask();
 }
 
 void CPngBtn::SetButtonFont(const QFont& font) {
@@ -271,9 +273,12 @@ QPoint ComboMenuPosition(const QRect& b, int n, int placement, int workAreaHeigh
     const int x = b.left() + 2;
     const int bottom = b.top() + b.height();  // exclusive bottom, as the platform's rectangles
     int y;
-    if (placement == 1) y = b.top() - (kMenuItemHeight * n) / 2;
-    else if (bottom + kMenuItemHeight * n <= workAreaHeight) y = bottom;
-    else y = b.top() - kMenuItemHeight * n;
+    if (placement == 1)
+        y = b.top() - (kMenuItemHeight * n) / 2;
+    else if (bottom + kMenuItemHeight * n <= workAreaHeight)
+        y = bottom;
+    else
+        y = b.top() - kMenuItemHeight * n;
     return {x, y};
 }
 
@@ -285,7 +290,8 @@ bool CComboBtn::OpenMenu() {
     if (items.empty()) return false;
     const QRect b(mapToGlobal(QPoint(0, 0)), size());
     int workHeight = b.bottom() + 1 + kMenuItemHeight * static_cast<int>(items.size());
-    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) workHeight = s->availableGeometry().height();
+    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+        workHeight = s->availableGeometry().height();
     const QPoint at = ComboMenuPosition(b, static_cast<int>(items.size()), m_nPlacement, workHeight);
     const int width = m_nMenuWidth > 0 ? m_nMenuWidth : b.width() - 4;
     const auto& opt = app::gVar.opt;
@@ -322,9 +328,10 @@ void ApplyCommon(CPngBtn* btn, bool checkMode) {
 }
 }  // namespace
 
-bool CreateImageButton(CPngBtn* btn, QWidget* parent, const QImage* parentBackground, const QPoint* sourcePoint,
-                       const std::string& normal, const std::string& over, const std::string& down, bool checkMode,
-                       bool tooltips, const QString* text, int x, int y) {
+bool CreateImageButton(CPngBtn* btn, QWidget* parent, const QImage* parentBackground,
+                       const QPoint* sourcePoint, const std::string& normal, const std::string& over,
+                       const std::string& down, bool checkMode, bool tooltips, const QString* text, int x,
+                       int y) {
     const std::string folder = GetSkinFolder();
     const QImage nr = LoadPicture(folder + normal);
     const QImage ov = LoadPicture(folder + over);
@@ -354,8 +361,8 @@ bool CreateImageButton(CPngBtn* btn, QWidget* parent, const QImage* parentBackgr
 }
 
 bool CreateImageButtonEx(CPngBtn* btn, QWidget* parent, const std::string& normal, const std::string& over,
-                         const std::string& down, bool checkMode, bool pressOffset, bool tooltips, const QRect* area,
-                         const QString* text, int x, int y) {
+                         const std::string& down, bool checkMode, bool pressOffset, bool tooltips,
+                         const QRect* area, const QString* text, int x, int y) {
     const std::string folder = GetSkinFolder();
     const QImage nr = LoadPicture(folder + normal);
     const QImage ov = LoadPicture(folder + over);

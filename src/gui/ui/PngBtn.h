@@ -16,7 +16,7 @@ namespace tarsel::gui {
 
 class CPngBtn : public QAbstractButton {
     Q_OBJECT
-public:
+  public:
     explicit CPngBtn(QWidget* parent = nullptr);
 
     // Area (x, y, w, h) of each given picture becomes that state's picture (an empty crop counts as
@@ -32,13 +32,25 @@ public:
     void SetCheckMode(bool on) { m_bCheckMode = on; }
     void SetToggleOnClick(bool on) { m_bToggleOnClick = on; }
     void SetPressOffset(bool on) { m_bPressOffset = on; }
-    void SetFrameDebug(bool on) { m_bFrameDebug = on; update(); }
-    void SetTextRect(std::optional<QRect> r) { m_textRect = r; update(); }
+    void SetFrameDebug(bool on) {
+        m_bFrameDebug = on;
+        update();
+    }
+    void SetTextRect(std::optional<QRect> r) {
+        m_textRect = r;
+        update();
+    }
     // Qt alignment and text flags; 0 = vertically centred single line with end ellipsis, centred
     // horizontally when the text x offset is 0 or less.
-    void SetTextFormat(int flags) { m_textFormat = flags; update(); }
+    void SetTextFormat(int flags) {
+        m_textFormat = flags;
+        update();
+    }
     void SetAlternate(const QImage& img, bool use);
-    void SetUseAlternate(bool use) { m_bUseAlternate = use; update(); }
+    void SetUseAlternate(bool use) {
+        m_bUseAlternate = use;
+        update();
+    }
     void SetClipRegion(const QRegion& region, bool clip);
     void SetButtonFont(const QFont& font);
 
@@ -68,7 +80,7 @@ public:
 
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
@@ -107,7 +119,7 @@ struct ComboItem {
 
 class CComboBtn : public CPngBtn {
     Q_OBJECT
-public:
+  public:
     static constexpr int kLists = 4;
     static constexpr int kMaxMenuItems = 20;
 
@@ -131,12 +143,12 @@ public:
     // Opens the popup menu as a left-button release does; returns whether a menu opened.
     bool OpenMenu();
 
-protected:
+  protected:
     bool event(QEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent*) override {}
 
-private:
+  private:
     std::vector<ComboItem> m_lists[kLists];
     int m_nActiveList = 0;
     int m_nCurIndex = -1;
@@ -153,14 +165,15 @@ QPoint ComboMenuPosition(const QRect& buttonScreenRect, int itemCount, int place
 // Builds a button from three skin pictures (selected skin folder). Shows "The size of %s is not
 // equal" when the over or down picture differs in size from the normal one (the button is still
 // made). Without all three pictures no window is made (IsCreated() false). Always true.
-bool CreateImageButton(CPngBtn* btn, QWidget* parent, const QImage* parentBackground, const QPoint* sourcePoint,
-                       const std::string& normal, const std::string& over, const std::string& down, bool checkMode,
-                       bool tooltips, const QString* text, int x, int y);
+bool CreateImageButton(CPngBtn* btn, QWidget* parent, const QImage* parentBackground,
+                       const QPoint* sourcePoint, const std::string& normal, const std::string& over,
+                       const std::string& down, bool checkMode, bool tooltips, const QString* text, int x,
+                       int y);
 // As CreateImageButton, but silent when a picture is missing; `area` picks a part of the pictures
 // (sprite sheets) and gives the size; no background copy. Returns whether the window was made.
 bool CreateImageButtonEx(CPngBtn* btn, QWidget* parent, const std::string& normal, const std::string& over,
-                         const std::string& down, bool checkMode, bool pressOffset, bool tooltips, const QRect* area,
-                         const QString* text, int x, int y);
+                         const std::string& down, bool checkMode, bool pressOffset, bool tooltips,
+                         const QRect* area, const QString* text, int x, int y);
 // Re-skins existing buttons of a page (lighting pages): missing over/down fall back to normal.
 void ReskinButtons(QWidget* page, const QImage* parentBackground, CPngBtn* const* buttons, int count,
                    const std::string& normal, const std::string& over, const std::string& down);

@@ -134,7 +134,8 @@ void CPngSlider::SetPos(int value, bool notify) {
     move(px - width() / 2, m_nCrossOffset);
     update();
     if (m_track->HasFilledImage()) m_track->SetFillExtent(px + 1);
-    if (notify) PostUiMessage(m_track, kMsgSliderSet, static_cast<uintptr_t>(GetValue()), m_track->SliderId());
+    if (notify)
+        PostUiMessage(m_track, kMsgSliderSet, static_cast<uintptr_t>(GetValue()), m_track->SliderId());
 }
 
 void CPngSlider::SetThumbPicture(const QImage& picture) {
@@ -151,8 +152,10 @@ void CPngSlider::paintEvent(QPaintEvent*) {
     QImage off(size(), QImage::Format_ARGB32);
     off.fill(Qt::transparent);
     QPainter p(&off);
-    if (m_clrSolid != 0) p.fillRect(off.rect(), QColorFromGdi(m_clrSolid));
-    else if (m_pTrackImage && HasPicture(*m_pTrackImage)) p.drawImage(QPoint(0, 0), *m_pTrackImage, geometry());
+    if (m_clrSolid != 0)
+        p.fillRect(off.rect(), QColorFromGdi(m_clrSolid));
+    else if (m_pTrackImage && HasPicture(*m_pTrackImage))
+        p.drawImage(QPoint(0, 0), *m_pTrackImage, geometry());
     if (HasPicture(m_imgThumb)) p.drawImage(0, 0, m_imgThumb);
     p.end();
     QPainter(this).drawImage(0, 0, off);
@@ -322,7 +325,8 @@ bool CreateSlider(CPngSliderBar* track, QWidget* page, const QImage& thumbPictur
     }
     track->CreateTrack(page, trackRect, windowId, sliderId, thumbPicture);
     if (trackOffset) track->SetTrackOffset(*trackOffset);
-    track->BuildImages(pageBackground, backgroundSource, trackPic, HasPicture(filledPic) ? &filledPic : nullptr);
+    track->BuildImages(pageBackground, backgroundSource, trackPic,
+                       HasPicture(filledPic) ? &filledPic : nullptr);
     track->Thumb().SetRange(min, max);
     track->Thumb().SetPos(min, track->NotifyOnSet());
     track->SetScaleMark(scaleMark);

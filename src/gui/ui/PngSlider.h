@@ -32,7 +32,7 @@ class CPngSliderBar;
 
 class CPngSlider : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit CPngSlider(CPngSliderBar* track);
 
     void SetRange(int min, int max);
@@ -50,8 +50,14 @@ public:
     // Value of a position (the position itself without map); 0 outside the range or the map.
     int ValueOfPosition(int position) const;
     void SetThumbPicture(const QImage& picture);
-    void SetTrackImage(const QImage* trackImage) { m_pTrackImage = trackImage; update(); }
-    void SetSolidBackground(GdiColour c) { m_clrSolid = c; update(); }
+    void SetTrackImage(const QImage* trackImage) {
+        m_pTrackImage = trackImage;
+        update();
+    }
+    void SetSolidBackground(GdiColour c) {
+        m_clrSolid = c;
+        update();
+    }
     void SetLiveNotify(bool on) { m_bLiveNotify = on; }
     void SetSliderEnabled(bool on) { m_bEnabled = on; }
     void SetCrossOffset(int y) { m_nCrossOffset = y; }
@@ -59,13 +65,13 @@ public:
     int TrackLength() const;
     int PixelOf(int position) const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
 
-private:
+  private:
     int ThumbLength() const { return width(); }
     int PositionUnderThumb() const;
 
@@ -86,7 +92,7 @@ private:
 
 class CPngSliderBar : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit CPngSliderBar(QWidget* parent = nullptr);
 
     CPngSlider& Thumb() { return *m_thumb; }
@@ -98,7 +104,10 @@ public:
     void SetNotifyOnSet(bool on) { m_bNotifyOnSet = on; }
     bool NotifyOnSet() const { return m_bNotifyOnSet; }
     void SetIgnoreClicks(bool on) { m_bIgnoreClicks = on; }
-    void SetFrameDebug(bool on) { m_bFrameDebug = on; update(); }
+    void SetFrameDebug(bool on) {
+        m_bFrameDebug = on;
+        update();
+    }
     void SetFillExtent(int px);
     int FillExtent() const { return m_nFill; }
     bool HasFilledImage() const { return HasPic(m_imgFilled); }
@@ -107,18 +116,22 @@ public:
     // Builds the track (and filled) image from the page background's area and the pictures.
     void BuildImages(const QImage* pageBackground, const QRect& backgroundSource, const QImage& trackPicture,
                      const QImage* filledPicture);
-    void SetScaleMark(const QImage* mark) { m_imgMark = mark ? *mark : QImage(); update(); }
+    void SetScaleMark(const QImage* mark) {
+        m_imgMark = mark ? *mark : QImage();
+        update();
+    }
     QImage Render() const;
 
     // Creation (see CreateSlider).
-    bool CreateTrack(QWidget* page, const QRect& trackRect, int windowId, int sliderId, const QImage& thumbPicture);
+    bool CreateTrack(QWidget* page, const QRect& trackRect, int windowId, int sliderId,
+                     const QImage& thumbPicture);
 
-protected:
+  protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
 
-private:
+  private:
     static bool HasPic(const QImage& i) { return i.width() > 0; }
     friend class CPngSlider;
 
@@ -135,7 +148,7 @@ private:
     bool m_bNotifyOnSet = false;
     bool m_bIgnoreClicks = false;
 
-public:
+  public:
     void SetTrackOffset(QPoint p) { m_trackOffset = p; }
 };
 

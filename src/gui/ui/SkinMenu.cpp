@@ -104,7 +104,8 @@ void CSkinMenu::paintEvent(QPaintEvent*) {
         Qt::Alignment align = Qt::AlignVCenter;
         align |= g_menuAlign == 1 ? Qt::AlignHCenter : g_menuAlign == 2 ? Qt::AlignRight : Qt::AlignLeft;
         const QRect tr = r.adjusted(10, 0, -10, 0);
-        p.drawText(tr, static_cast<int>(align), p.fontMetrics().elidedText(ItemText(i), Qt::ElideRight, tr.width()));
+        p.drawText(tr, static_cast<int>(align),
+                   p.fontMetrics().elidedText(ItemText(i), Qt::ElideRight, tr.width()));
     }
     p.setPen(QColorFromGdi(m_frame));
     p.drawRect(0, 0, width() - 1, height() - 1);
@@ -165,9 +166,11 @@ void CSkinMenu::keyPressEvent(QKeyEvent* e) {
 void CSkinMenu::Choose(int index) {
     if (index < 0 || index >= ItemCount()) return;
     const uint32_t id = m_items[static_cast<size_t>(index)].id;
-    QPointer<QWidget> owner = m_owner;
-    if (g_openMenu == this) DestroyMenuEx();
-    else hide();
+    const QPointer<QWidget> owner = m_owner;
+    if (g_openMenu == this)
+        DestroyMenuEx();
+    else
+        hide();
     if (owner) SendUiMessage(owner, kMsgMenuChoice, id, 0);
 }
 

@@ -2,6 +2,7 @@
 // The skinned popup menu: one open at a time, drawn from the skin's menu bitmaps, reporting the
 // chosen item id to its owner with message 0x477 (wParam = id, lParam = 0), sent synchronously.
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <string>
@@ -16,9 +17,9 @@ namespace tarsel::gui {
 #pragma pack(push, 1)
 // One menu entry as the menu has always received it.
 struct MenuItemEx {
-    uint32_t flags = 0xFF;     // always 0xFF
-    uint32_t id = 0;           // reported back with 0x477
-    char16_t text[40] = {};    // UTF-16, at most 39 characters, zero-terminated
+    uint32_t flags = 0xFF;   // always 0xFF
+    uint32_t id = 0;         // reported back with 0x477
+    char16_t text[40] = {};  // UTF-16, at most 39 characters, zero-terminated
 };
 #pragma pack(pop)
 static_assert(sizeof(MenuItemEx) == 88);
@@ -28,7 +29,7 @@ static_assert(offsetof(MenuItemEx, text) == 8);
 // Fills an entry; the text is cut to 39 UTF-16 units.
 MenuItemEx MakeMenuItem(uint32_t id, const std::string& utf8Text);
 
-constexpr int kMenuItemHeight = 20;    // pixels per entry
+constexpr int kMenuItemHeight = 20;  // pixels per entry
 constexpr GdiColour kMenuFrameColour = 0x505050;
 
 struct MenuColours {
@@ -54,9 +55,10 @@ QWidget* OpenSkinMenu();
 
 class CSkinMenu : public QWidget {
     Q_OBJECT
-public:
-    CSkinMenu(QWidget* owner, int width, const MenuColours& colours, const std::vector<std::string>& bitmapPaths,
-              int style, GdiColour frameColour, const std::vector<MenuItemEx>& items, const QFont* font);
+  public:
+    CSkinMenu(QWidget* owner, int width, const MenuColours& colours,
+              const std::vector<std::string>& bitmapPaths, int style, GdiColour frameColour,
+              const std::vector<MenuItemEx>& items, const QFont* font);
 
     int ItemCount() const { return static_cast<int>(m_items.size()); }
     uint32_t ItemId(int index) const { return m_items.at(static_cast<size_t>(index)).id; }
@@ -68,7 +70,7 @@ public:
     // The entry under a point in menu coordinates, -1 for none.
     int IndexAt(QPoint p) const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
@@ -76,8 +78,8 @@ protected:
     void keyPressEvent(QKeyEvent*) override;
     void leaveEvent(QEvent*) override;
 
-private:
-    QWidget* m_owner;
+  private:
+    QPointer<QWidget> m_owner;  // the owner may go away while its menu is open
     MenuColours m_colours;
     QImage m_bkNormal, m_bkOver;
     int m_style;

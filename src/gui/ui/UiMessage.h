@@ -10,16 +10,16 @@
 namespace tarsel::gui {
 
 // Message numbers used by the toolkit.
-constexpr uint32_t kMsgCommand = 0x0111;      // button click: wParam = control id (0), lParam = sender
-constexpr uint32_t kMsgMenuChoice = 0x0477;   // skinned menu -> owner: wParam = chosen item id
-constexpr uint32_t kMsgSliderSet = 0x0800;    // slider -> page: wParam = value, lParam = slider id
-constexpr uint32_t kMsgSliderMove = 0x0801;   // slider -> page while dragging: same arguments
-constexpr uint32_t kMsgKeyEvent = 0x040A;     // key event to the key-capture box: wParam = virtual key,
-                                              // lParam bit 7 = released
-constexpr uint32_t kMsgProgress = 0x042B;     // apply -> progress window: wParam = percent
+constexpr uint32_t kMsgCommand = 0x0111;     // button click: wParam = control id (0), lParam = sender
+constexpr uint32_t kMsgMenuChoice = 0x0477;  // skinned menu -> owner: wParam = chosen item id
+constexpr uint32_t kMsgSliderSet = 0x0800;   // slider -> page: wParam = value, lParam = slider id
+constexpr uint32_t kMsgSliderMove = 0x0801;  // slider -> page while dragging: same arguments
+constexpr uint32_t kMsgKeyEvent = 0x040A;    // key event to the key-capture box: wParam = virtual key,
+                                             // lParam bit 7 = released
+constexpr uint32_t kMsgProgress = 0x042B;    // apply -> progress window: wParam = percent
 
 class UiMessageEvent : public QEvent {
-public:
+  public:
     UiMessageEvent(uint32_t msg, uintptr_t wParam, intptr_t lParam)
         : QEvent(EventType()), m_msg(msg), m_wParam(wParam), m_lParam(lParam) {}
     static QEvent::Type EventType();
@@ -27,7 +27,7 @@ public:
     uintptr_t WParam() const { return m_wParam; }
     intptr_t LParam() const { return m_lParam; }
 
-private:
+  private:
     uint32_t m_msg;
     uintptr_t m_wParam;
     intptr_t m_lParam;

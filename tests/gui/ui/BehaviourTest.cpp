@@ -1,14 +1,15 @@
 // Window dragging by the background, tool tips under BtnTips, frame debugging and re-skinning.
-#include <QLabel>
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
+#include "UiTestUtil.h"
 #include "core/app/GlobalVars.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/PngBtn.h"
 #include "gui/ui/PngSlider.h"
 #include "gui/ui/SkinMenu.h"
 #include "gui/ui/SkinPaths.h"
-#include "UiTestUtil.h"
 
 namespace tarsel::gui {
 namespace {
@@ -31,8 +32,9 @@ TEST(DragByBackground, MovesTheWindowAndClosesTheMenu) {
     const QPoint start = window.pos();
     test::SendMouse(page, QEvent::MouseButtonPress, {10, 10});
     EXPECT_EQ(OpenSkinMenu(), nullptr);
-    QMouseEvent move(QEvent::MouseMove, QPointF(40, 30), QPointF(page->mapToGlobal(QPoint(10, 10)) + QPoint(30, 20)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(40, 30),
+                     QPointF(page->mapToGlobal(QPoint(10, 10)) + QPoint(30, 20)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(page, &move);
     test::SendMouse(page, QEvent::MouseButtonRelease, {40, 30});
     EXPECT_EQ(window.pos(), start + QPoint(30, 20));
@@ -50,13 +52,13 @@ TEST(Tooltips, FollowTheBtnTipsSwitch) {
     const QString text = QStringLiteral("Apply");
     app::gVar.opt.BtnTips = 0;
     CPngBtn quiet;
-    CreateImageButton(&quiet, &page, nullptr, nullptr, "button_nr.png", "button_ov.png", "button_nr.png", false,
-                      app::gVar.opt.BtnTips != 0, &text, 0, 0);
+    CreateImageButton(&quiet, &page, nullptr, nullptr, "button_nr.png", "button_ov.png", "button_nr.png",
+                      false, app::gVar.opt.BtnTips != 0, &text, 0, 0);
     EXPECT_TRUE(quiet.toolTip().isEmpty());
     app::gVar.opt.BtnTips = 1;
     CPngBtn tipped;
-    CreateImageButton(&tipped, &page, nullptr, nullptr, "button_nr.png", "button_ov.png", "button_nr.png", false,
-                      app::gVar.opt.BtnTips != 0, &text, 0, 0);
+    CreateImageButton(&tipped, &page, nullptr, nullptr, "button_nr.png", "button_ov.png", "button_nr.png",
+                      false, app::gVar.opt.BtnTips != 0, &text, 0, 0);
     EXPECT_EQ(tipped.toolTip(), text);
     CComboBtn combo(&page);
     combo.AddItem(0, 5, QStringLiteral("Breathing"));
@@ -72,8 +74,8 @@ TEST(FrameDebug, ButtonsAndTracksShowTheirEdges) {
     app::gVar.opt.FrameDebug = 1;
     QWidget page;
     CPngBtn btn;
-    CreateImageButton(&btn, &page, nullptr, nullptr, "button_nr.png", "button_ov.png", "button_nr.png", false, false,
-                      nullptr, 0, 0);
+    CreateImageButton(&btn, &page, nullptr, nullptr, "button_nr.png", "button_ov.png", "button_nr.png", false,
+                      false, nullptr, 0, 0);
     EXPECT_EQ(btn.Render().pixel(0, 5), qRgb(0x0A, 0x00, 0xFF));  // GDI colour 0xFF000A
     CPngSliderBar track;
     const QImage thumb = LoadPicture(GetSkinFolder() + "slider.png");
@@ -89,8 +91,8 @@ TEST(Reskin, ButtonsAndSlidersTakeTheNewPictures) {
     QImage bg(400, 100, QImage::Format_ARGB32);
     bg.fill(qRgb(1, 2, 3));
     CPngBtn a;
-    CreateImageButton(&a, &page, nullptr, nullptr, "check_nr.png", "check_ov.png", "check_dn.png", true, false,
-                      nullptr, 10, 10);
+    CreateImageButton(&a, &page, nullptr, nullptr, "check_nr.png", "check_ov.png", "check_dn.png", true,
+                      false, nullptr, 10, 10);
     CPngBtn* buttons[] = {&a, nullptr};
     ReskinButtons(&page, &bg, buttons, 2, "lightup_nr.png", "missing_ov.png", "lightup_dn.png");
     EXPECT_EQ(a.NormalImage().size(), QSize(34, 17));

@@ -1,13 +1,14 @@
 // Image buttons and choosers: states, clicks, check boxes, hover pictures, the drop-down menu.
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include "UiTestUtil.h"
 #include "core/app/GlobalVars.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/PngBtn.h"
 #include "gui/ui/SkinMenu.h"
 #include "gui/ui/SkinPaths.h"
-#include "UiTestUtil.h"
 
 namespace tarsel::gui {
 namespace {
@@ -16,7 +17,7 @@ using test::MsgSpy;
 // A skin folder of three plain pictures per button, each state its own colour, so a test can
 // tell from one pixel which picture is shown.
 class ButtonSkin : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         folder = dir.path().toStdString() + "/";
@@ -46,8 +47,8 @@ protected:
 TEST_F(ButtonSkin, ClickSendsACommandWithTheButtonAsSender) {
     CPngBtn btn;
     const QString text = QStringLiteral("OK");
-    ASSERT_TRUE(CreateImageButton(&btn, &page, nullptr, nullptr, "b_nr.png", "b_ov.png", "b_dn.png", false, false,
-                                  &text, 12, 34));
+    ASSERT_TRUE(CreateImageButton(&btn, &page, nullptr, nullptr, "b_nr.png", "b_ov.png", "b_dn.png", false,
+                                  false, &text, 12, 34));
     ASSERT_TRUE(btn.IsCreated());
     EXPECT_EQ(btn.geometry(), QRect(12, 34, 30, 20));
     MsgSpy spy(&page);
@@ -60,7 +61,8 @@ TEST_F(ButtonSkin, ClickSendsACommandWithTheButtonAsSender) {
 
 TEST_F(ButtonSkin, HoverPressAndCheckPickThePictureAndTextColour) {
     CPngBtn btn;
-    CreateImageButton(&btn, &page, nullptr, nullptr, "b_nr.png", "b_ov.png", "b_dn.png", false, false, nullptr, 0, 0);
+    CreateImageButton(&btn, &page, nullptr, nullptr, "b_nr.png", "b_ov.png", "b_dn.png", false, false,
+                      nullptr, 0, 0);
     EXPECT_EQ(Shown(btn), QColor(Qt::darkGray).rgb());
     EXPECT_EQ(btn.CurrentLook().textColour, 0xC8C8C8u);
     test::Enter(&btn);
@@ -81,7 +83,8 @@ TEST_F(ButtonSkin, HoverPressAndCheckPickThePictureAndTextColour) {
 
 TEST_F(ButtonSkin, CheckModeTogglesOnPressAndShowsDisabledChecked) {
     CPngBtn box;
-    CreateImageButton(&box, &page, nullptr, nullptr, "b_nr.png", "b_ov.png", "b_dn.png", true, false, nullptr, 0, 0);
+    CreateImageButton(&box, &page, nullptr, nullptr, "b_nr.png", "b_ov.png", "b_dn.png", true, false, nullptr,
+                      0, 0);
     MsgSpy spy(&page);
     test::Click(&box);  // without toggle-on-click the page decides
     EXPECT_FALSE(box.Checked());
@@ -126,34 +129,34 @@ TEST_F(ButtonSkin, TextOffsetZeroCentresOffsetOneLeftAligns) {
 TEST_F(ButtonSkin, UnequalOrMissingPicturesAreReportedNotFatal) {
     test::MessageLog log;
     CPngBtn odd;
-    EXPECT_TRUE(CreateImageButton(&odd, &page, nullptr, nullptr, "b_nr.png", "wide_ov.png", "b_dn.png", false, false,
-                                  nullptr, 0, 0));
+    EXPECT_TRUE(CreateImageButton(&odd, &page, nullptr, nullptr, "b_nr.png", "wide_ov.png", "b_dn.png", false,
+                                  false, nullptr, 0, 0));
     ASSERT_EQ(log.shown.size(), 1u);
     EXPECT_EQ(log.shown[0], std::make_pair(std::string("The size of b_nr.png is not equal"), std::string()));
     EXPECT_TRUE(odd.IsCreated());
 
     CPngBtn missing;
-    EXPECT_TRUE(CreateImageButton(&missing, &page, nullptr, nullptr, "b_nr.png", "none_ov.png", "b_dn.png", false,
-                                  false, nullptr, 0, 0));
+    EXPECT_TRUE(CreateImageButton(&missing, &page, nullptr, nullptr, "b_nr.png", "none_ov.png", "b_dn.png",
+                                  false, false, nullptr, 0, 0));
     EXPECT_FALSE(missing.IsCreated());
     CPngBtn ex;
-    EXPECT_FALSE(CreateImageButtonEx(&ex, &page, "b_nr.png", "none.png", "b_dn.png", true, false, false, nullptr,
-                                     nullptr, 0, 0));
+    EXPECT_FALSE(CreateImageButtonEx(&ex, &page, "b_nr.png", "none.png", "b_dn.png", true, false, false,
+                                     nullptr, nullptr, 0, 0));
     EXPECT_EQ(log.shown.size(), 1u);  // the Ex form stays silent
     // Sprite sheet: a part of the pictures gives the size.
     const QRect area(5, 5, 10, 8);
-    ASSERT_TRUE(CreateImageButtonEx(&ex, &page, "b_nr.png", "b_ov.png", "b_dn.png", true, true, false, &area, nullptr,
-                                    7, 9));
+    ASSERT_TRUE(CreateImageButtonEx(&ex, &page, "b_nr.png", "b_ov.png", "b_dn.png", true, true, false, &area,
+                                    nullptr, 7, 9));
     EXPECT_EQ(ex.geometry(), QRect(7, 9, 10, 8));
     EXPECT_TRUE(ex.CheckMode());
 }
 
 class ComboSkin : public ButtonSkin {
-protected:
+  protected:
     void SetUp() override {
         ButtonSkin::SetUp();
-        CreateImageButton(&combo, &page, nullptr, nullptr, "b_nr.png", "b_ov.png", "b_ov.png", false, false, nullptr,
-                          10, 10);
+        CreateImageButton(&combo, &page, nullptr, nullptr, "b_nr.png", "b_ov.png", "b_ov.png", false, false,
+                          nullptr, 10, 10);
         page.show();
     }
     void TearDown() override {
@@ -216,7 +219,7 @@ TEST_F(ComboSkin, MenuShowsAtMostTwentyItemsAndNothingForAnEmptyList) {
 }
 
 TEST(ComboMenu, OpensUpwardWithoutRoomBelow) {
-    const QRect b(100, 500, 205, 24);  // bottom edge at 524
+    const QRect b(100, 500, 205, 24);                              // bottom edge at 524
     EXPECT_EQ(ComboMenuPosition(b, 3, 0, 554), QPoint(102, 440));  // 30 px left, 60 needed
     EXPECT_EQ(ComboMenuPosition(b, 3, 0, 584), QPoint(102, 524));  // exactly enough room
     EXPECT_EQ(ComboMenuPosition(b, 3, 1, 554), QPoint(102, 470));  // centred on the top edge

@@ -1,19 +1,24 @@
 // Skinned dialogs: the key-capture box, the text and number boxes, the chooser dialog and the
 // fading popup.
+#include <gtest/gtest.h>
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <QTimer>
+#include <atomic>
+#include <thread>
 
+#include "UiTestUtil.h"
 #include "core/app/GlobalVars.h"
 #include "core/app/Texts.h"
 #include "core/platform/Clock.h"
+#include "gui/ui/DialogHooks.h"
 #include "gui/ui/MsgDlg.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/PngBtn.h"
 #include "gui/ui/SkinMenu.h"
 #include "gui/ui/SkinPaths.h"
-#include "UiTestUtil.h"
 
 namespace tarsel::gui {
 namespace {
@@ -92,7 +97,8 @@ TEST(TextBox, ForbiddenCharactersCutTheNameAndShowTheHint) {
     EXPECT_EQ(dlg.HintLine()->Text(), QStringLiteral("No special characters"));
     dlg.Edit()->setText(QStringLiteral("ab c"));
     EXPECT_TRUE(dlg.HintLine()->Text().isEmpty());
-    for (QChar c : {QChar('@'), QChar(0xFF01), QChar(0xFFE5), QChar('\\')}) EXPECT_TRUE(IsForbiddenNameChar(c));
+    for (QChar c : {QChar('@'), QChar(0xFF01), QChar(0xFFE5), QChar('\\')})
+        EXPECT_TRUE(IsForbiddenNameChar(c));
     EXPECT_FALSE(IsForbiddenNameChar(QChar('-')));
     test::Click(dlg.OkButton());
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
@@ -145,9 +151,10 @@ TEST(MsgDlg, MissingBackgroundEndsTheDialog) {
 TEST(Placement, CentresOnTheParentElseOnTheScreen) {
     const QSize screen(1920, 1080);
     EXPECT_EQ(PlaceDialog(QRect(100, 100, 1067, 800), 525, 260, screen), QPoint(100 + 271, 100 + 270));
-    EXPECT_EQ(PlaceDialog(QRect(-3000, 100, 1067, 800), 525, 260, screen), QPoint(697, 410));  // parent off screen
-    EXPECT_EQ(PlaceDialog(QRect(0, 0, 300, 200), 525, 260, screen), QPoint(697, 410));         // larger than parent
-    EXPECT_EQ(PlaceDialog(QRect(0, 0, 300, 200), 2000, 260, screen), QPoint(10, 410));         // larger than screen
+    EXPECT_EQ(PlaceDialog(QRect(-3000, 100, 1067, 800), 525, 260, screen),
+              QPoint(697, 410));                                                        // parent off screen
+    EXPECT_EQ(PlaceDialog(QRect(0, 0, 300, 200), 525, 260, screen), QPoint(697, 410));  // larger than parent
+    EXPECT_EQ(PlaceDialog(QRect(0, 0, 300, 200), 2000, 260, screen), QPoint(10, 410));  // larger than screen
 }
 
 TEST(TempDlg, ChooserAndValueLimit) {
@@ -155,6 +162,8 @@ TEST(TempDlg, ChooserAndValueLimit) {
     CTempDlg dlg(nullptr, 7);
     ASSERT_TRUE(dlg.Init());
     ASSERT_TRUE(dlg.Chooser()->IsCreated());
+    EXPECT_EQ(dlg.OkButton()->pos(), QPoint(dlg.width() - 288, dlg.height() - 37));
+    EXPECT_TRUE(dlg.CancelButton()->isHidden());
     EXPECT_EQ(dlg.ChosenId(), 249);
     SendUiMessage(dlg.Chooser(), kMsgMenuChoice, 247, 0);
     EXPECT_EQ(dlg.ChosenId(), 247);
@@ -167,6 +176,46 @@ TEST(TempDlg, ChooserAndValueLimit) {
     test::Click(dlg.OkButton());
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.RepeatValue(), 5);
+}
+
+// Presses a button of the modal skinned box as soon as the event loop shows it (a box asked for
+// by another thread may appear a few event rounds later).
+void AnswerNextBox(bool ok, QString* seen, int tries = 1000) {
+    QTimer::singleShot(0, [ok, seen, tries] {
+        auto* dlg = qobject_cast<CMsgDlg*>(QApplication::activeModalWidget());
+        if (!dlg) {
+            ASSERT_GT(tries, 0) << "no skinned box appeared";
+            AnswerNextBox(ok, seen, tries - 1);
+            return;
+        }
+        if (seen) *seen = QString::number(dlg->Mode()) + ":" + dlg->windowTitle();
+        test::Click(ok ? dlg->OkButton() : dlg->CancelButton());
+    });
+}
+
+TEST(DialogHooks, CoreMessagesAndQuestionsUseTheSkinnedBoxes) {
+    InstallDialogHooks([] { return static_cast<QWidget*>(nullptr); });
+    QString seen;
+    AnswerNextBox(true, &seen);
+    EXPECT_TRUE(platform::AskQuestion("Overwrite the macro?", "Warning"));
+    EXPECT_EQ(seen, QStringLiteral("5:TarselMsgTopWindow"));
+    AnswerNextBox(false, nullptr);
+    EXPECT_FALSE(platform::AskQuestion("Overwrite the macro?", "Warning"));
+    AnswerNextBox(true, &seen);
+    platform::ShowMessage("Device not found", "Error");
+    EXPECT_EQ(seen, QStringLiteral("1:TarselMsgTopWindow"));
+    // From a worker thread the box still opens on the user-interface thread.
+    AnswerNextBox(true, &seen);
+    std::atomic<bool> answer{false}, done{false};
+    std::thread worker([&] {
+        answer = platform::AskQuestion("Apply now?", "");
+        done = true;
+    });
+    for (int round = 0; !done && round < 100000; ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    worker.join();
+    EXPECT_TRUE(answer);
+    RemoveDialogHooks();
 }
 
 TEST(QueryDlg, ReadsBothValuesOrZeroesOnCancel) {

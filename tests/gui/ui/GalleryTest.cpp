@@ -1,12 +1,14 @@
 // The toolkit gallery: every widget in its states, drawn from the default skin and saved as
 // build/screens/toolkit-*.png for review. A broken skin (missing and unequal pictures) must only
 // produce the messages, never a crash.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
+#include "UiTestUtil.h"
 #include "core/app/GlobalVars.h"
 #include "core/app/Texts.h"
 #include "gui/ui/MsgDlg.h"
@@ -15,7 +17,6 @@
 #include "gui/ui/PngSlider.h"
 #include "gui/ui/SkinMenu.h"
 #include "gui/ui/SkinPaths.h"
-#include "UiTestUtil.h"
 
 namespace tarsel::gui {
 namespace {
@@ -29,7 +30,7 @@ void SaveShot(const QImage& img, const QString& name) {
 }
 
 class Gallery : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         app::SetText("tc_ok", "OK");
         app::SetText("tc_cancel", "Cancel");
@@ -81,8 +82,8 @@ TEST_F(Gallery, ButtonsInEveryState) {
             auto b = std::make_unique<CPngBtn>();
             const QString text = s.text ? QString::fromLatin1(s.text) : QString();
             const QPoint at(x, y);
-            CreateImageButton(b.get(), page.get(), &bg, &at, s.nr, s.ov, s.dn, s.check, false, s.text ? &text : nullptr,
-                              x, y);
+            CreateImageButton(b.get(), page.get(), &bg, &at, s.nr, s.ov, s.dn, s.check, false,
+                              s.text ? &text : nullptr, x, y);
             ASSERT_TRUE(b->IsCreated()) << s.nr;
             if (state == 1) test::Enter(b.get());
             if (state == 2) b->setDown(true);
@@ -102,8 +103,8 @@ TEST_F(Gallery, ChooserWithItsMenu) {
     page->show();
     CComboBtn combo;
     const QPoint at(20, 20);
-    CreateImageButton(&combo, page.get(), &bg, &at, "Ledmenu_nr.png", "Ledmenu_ov.png", "Ledmenu_nr.png", false, false,
-                      nullptr, at.x(), at.y());
+    CreateImageButton(&combo, page.get(), &bg, &at, "Ledmenu_nr.png", "Ledmenu_ov.png", "Ledmenu_nr.png",
+                      false, false, nullptr, at.x(), at.y());
     const char* effects[] = {"Static", "Breathing", "Colour flow", "Wave", "Comet", "Off"};
     for (int i = 0; i < 6; ++i) combo.AddItem(0, 10 + i, QString::fromLatin1(effects[i]));
     combo.SetItemTextXOffset(10);
@@ -130,20 +131,20 @@ TEST_F(Gallery, Sliders) {
     const std::string filled = "bar_ov.png";
     const std::string dpiFilled = "dpi-bar-ov.png";
     CPngSliderBar speed, dpi, red, debug;
-    ASSERT_TRUE(CreateSlider(&speed, page.get(), thumb, &dot, &bg, 1, 3, 104, 148, "bar.png", &filled, nullptr,
-                             QRect(30, 30, 200, 13), QRect(30, 30, 200, 13)));
+    ASSERT_TRUE(CreateSlider(&speed, page.get(), thumb, &dot, &bg, 1, 3, 104, 148, "bar.png", &filled,
+                             nullptr, QRect(30, 30, 200, 13), QRect(30, 30, 200, 13)));
     speed.Thumb().SetScalePos(average_scale_on_bar(200, 10, 3));
     speed.SetPos(2, false);
-    ASSERT_TRUE(CreateSlider(&dpi, page.get(), thumb, &dot, &bg, 0, 7, 131, 131, "dpi-bar.png", &dpiFilled, nullptr,
-                             QRect(30, 70, 410, 15), QRect(30, 70, 410, 15)));
+    ASSERT_TRUE(CreateSlider(&dpi, page.get(), thumb, &dot, &bg, 0, 7, 131, 131, "dpi-bar.png", &dpiFilled,
+                             nullptr, QRect(30, 70, 410, 15), QRect(30, 70, 410, 15)));
     dpi.Thumb().SetScalePos(average_scale_on_bar(410, 10, 8));
     dpi.Thumb().SetValueMap({400, 800, 1200, 1600, 2400, 3200, 4800, 6400});
     dpi.SetPos(1600, false);
-    ASSERT_TRUE(CreateSlider(&red, page.get(), rgbThumb, nullptr, &bg, 0, 255, 104, 2167, "rgb_bar.png", nullptr,
-                             nullptr, QRect(30, 110, 270, 13), QRect(30, 110, 270, 13)));
+    ASSERT_TRUE(CreateSlider(&red, page.get(), rgbThumb, nullptr, &bg, 0, 255, 104, 2167, "rgb_bar.png",
+                             nullptr, nullptr, QRect(30, 110, 270, 13), QRect(30, 110, 270, 13)));
     red.SetPos(200, false);
-    ASSERT_TRUE(CreateSlider(&debug, page.get(), thumb, nullptr, &bg, 0, 10, 104, 5, "bar.png", &filled, nullptr,
-                             QRect(30, 150, 300, 13), QRect(30, 150, 300, 13)));
+    ASSERT_TRUE(CreateSlider(&debug, page.get(), thumb, nullptr, &bg, 0, 10, 104, 5, "bar.png", &filled,
+                             nullptr, QRect(30, 150, 300, 13), QRect(30, 150, 300, 13)));
     debug.SetFrameDebug(true);
     debug.SetPos(4, false);
     SaveShot(page->grab().toImage(), QStringLiteral("toolkit-sliders.png"));
@@ -156,10 +157,11 @@ TEST_F(Gallery, MessageBoxesInEveryMode) {
         dlg.SetMode(mode);
         dlg.SetTitle(QStringLiteral("Tarsel"));
         dlg.SetShowModifierBoxes(mode == CMsgDlg::kKeyCombo);
-        dlg.SetMessage(mode == CMsgDlg::kInfo      ? QStringLiteral("The profile was applied to the mouse.")
-                       : mode == CMsgDlg::kConfirm ? QStringLiteral("Restore the factory settings of this mode?")
+        dlg.SetMessage(mode == CMsgDlg::kInfo ? QStringLiteral("The profile was applied to the mouse.")
+                       : mode == CMsgDlg::kConfirm
+                           ? QStringLiteral("Restore the factory settings of this mode?")
                        : mode == CMsgDlg::kKeyCombo ? QStringLiteral("Press the key combination")
-                                                     : QStringLiteral("Name of the new profile"));
+                                                    : QStringLiteral("Name of the new profile"));
         ASSERT_TRUE(dlg.Init());
         if (mode == CMsgDlg::kText) dlg.Edit()->setText(QStringLiteral("FPS.night"));
         if (mode == CMsgDlg::kNumber) dlg.Edit()->setText(QStringLiteral("25"));
@@ -168,7 +170,8 @@ TEST_F(Gallery, MessageBoxesInEveryMode) {
             test::Click(dlg.ModifierBox(1));
         }
         test::Enter(dlg.OkButton());
-        SaveShot(dlg.grab().toImage(), QStringLiteral("toolkit-msgbox-%1.png").arg(QString::fromLatin1(names[mode])));
+        SaveShot(dlg.grab().toImage(),
+                 QStringLiteral("toolkit-msgbox-%1.png").arg(QString::fromLatin1(names[mode])));
     }
     CQueryDlg query(nullptr, {QStringLiteral("Horizontal"), QStringLiteral("Vertical")}, {12, -3});
     ASSERT_TRUE(query.Init());
@@ -200,7 +203,8 @@ TEST_F(Gallery, NotifyPopupAndItsFade) {
         return out;
     };
     p.drawImage(10, 10, shaped(popup.LastAppliedOpacity()));
-    popup.ShowPopup(QStringLiteral("MODE"), QStringLiteral("2"), QStringLiteral("Profile 1"), QStringLiteral("1000 Hz"));
+    popup.ShowPopup(QStringLiteral("MODE"), QStringLiteral("2"), QStringLiteral("Profile 1"),
+                    QStringLiteral("1000 Hz"));
     popup.OnTimer(CNotifyDlg::kTimerShow);
     for (int i = 0; i < 10; ++i) popup.OnTimer(CNotifyDlg::kTimerFade);
     p.drawImage(20 + popup.width(), 10, shaped(popup.LastAppliedOpacity()));
@@ -217,14 +221,16 @@ TEST_F(Gallery, DevicePreviewWithLights) {
     sheet.fill(Qt::black);
     QPainter p(&sheet);
     const QImage mouseBg = page.copy(290, 10, 360, 400);
-    auto mouse = LoadMask(DevicePictureFolder() + "mouse_nr.png", FixedSkinFolder() + "ms_mk.skn", &mouseBg, "ms_mk",
-                          true);
+    auto mouse = LoadMask(DevicePictureFolder() + "mouse_nr.png", FixedSkinFolder() + "ms_mk.skn", &mouseBg,
+                          "ms_mk", true);
     ASSERT_FALSE(mouse.mask.empty());
     QImage lit = mouse.normal.convertToFormat(QImage::Format_ARGB32);
-    PaintLightPreview(lit, mouse.mask, mouse.colours, [](int, int y) { return y < 200 ? 0xFF8000u : 0x00C0FFu; });
+    PaintLightPreview(lit, mouse.mask, mouse.colours,
+                      [](int, int y) { return y < 200 ? 0xFF8000u : 0x00C0FFu; });
     p.drawImage(0, 10, lit);
     const QImage padBg = page.copy(380, 60, 520, 360);
-    auto pad = LoadMask(FixedSkinFolder() + "pad_nr.png", FixedSkinFolder() + "pd_mk.skn", &padBg, "pd_mk", true);
+    auto pad =
+        LoadMask(FixedSkinFolder() + "pad_nr.png", FixedSkinFolder() + "pd_mk.skn", &padBg, "pd_mk", true);
     ASSERT_FALSE(pad.mask.empty());
     QImage padLit = pad.normal.convertToFormat(QImage::Format_ARGB32);
     PaintLightPreview(padLit, pad.mask, pad.colours, [](int x, int) {
@@ -253,16 +259,16 @@ TEST_F(Gallery, BrokenSkinShowsMessagesAndNeverCrashes) {
     auto page = Page(QRect(0, 0, 300, 120));
     CPngBtn unequal, missing;
     const QString text = QStringLiteral("OK");
-    CreateImageButton(&unequal, page.get(), &bg, nullptr, "button_nr.png", "button_ov.png", "button_nr.png", false,
-                      false, &text, 10, 10);
-    CreateImageButton(&missing, page.get(), &bg, nullptr, "gone_nr.png", "gone_ov.png", "gone_dn.png", false, false,
-                      &text, 60, 10);
+    CreateImageButton(&unequal, page.get(), &bg, nullptr, "button_nr.png", "button_ov.png", "button_nr.png",
+                      false, false, &text, 10, 10);
+    CreateImageButton(&missing, page.get(), &bg, nullptr, "gone_nr.png", "gone_ov.png", "gone_dn.png", false,
+                      false, &text, 60, 10);
     CPngBtn::Look look = missing.CurrentLook();
     (void)look;
     CPngSliderBar slider;
     const QImage thumb = LoadPicture(d + "slider.png");
-    EXPECT_FALSE(CreateSlider(&slider, page.get(), thumb, nullptr, &bg, 0, 3, 1, 2, "bar.png", nullptr, nullptr,
-                              QRect(10, 60, 200, 13), QRect(10, 60, 200, 13)));
+    EXPECT_FALSE(CreateSlider(&slider, page.get(), thumb, nullptr, &bg, 0, 3, 1, 2, "bar.png", nullptr,
+                              nullptr, QRect(10, 60, 200, 13), QRect(10, 60, 200, 13)));
     SaveShot(page->grab().toImage(), QStringLiteral("toolkit-broken-skin.png"));
     SetSkinFolder("");
     ASSERT_EQ(log.shown.size(), 2u);
@@ -276,10 +282,11 @@ TEST_F(Gallery, EverySkinPictureOnOneSheet) {
     // A contact sheet of the skin folder, for reviewing the look at a glance.
     QDir skins(QString::fromStdString(FixedSkinFolder()));
     QStringList names = skins.entryList({"*.png", "*.bmp"}, QDir::Files, QDir::Name);
-    const QStringList big = {"main_nr.png", "main_dn.png", "height_nr.png", "chiji_nr.png", "chiji_ov.png",
-                             "keyimg.png", "pad_nr.png", "pickfundlg.png", "msg_nr.png", "progress_nr.png",
-                             "progress_ov.png", "notify.png", "bar.png", "bar_ov.png", "bar-ov.png", "dpi-bar.png",
-                             "dpi-bar-ov.png", "rgb_bar.png", "Colorwheel.png", "ColorRing.png"};
+    const QStringList big = {"main_nr.png",    "main_dn.png",     "height_nr.png",   "chiji_nr.png",
+                             "chiji_ov.png",   "keyimg.png",      "pad_nr.png",      "pickfundlg.png",
+                             "msg_nr.png",     "progress_nr.png", "progress_ov.png", "notify.png",
+                             "bar.png",        "bar_ov.png",      "bar-ov.png",      "dpi-bar.png",
+                             "dpi-bar-ov.png", "rgb_bar.png",     "Colorwheel.png",  "ColorRing.png"};
     QImage sheet(1000, 760, QImage::Format_ARGB32);
     sheet.fill(QColor(40, 44, 52));
     QPainter p(&sheet);

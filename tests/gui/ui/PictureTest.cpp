@@ -1,12 +1,13 @@
 // Picture operations: the light blend, masks, window shapes, composing and the skin folders.
-#include <QPainter>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include "UiTestUtil.h"
 #include "core/app/GlobalVars.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/SkinPaths.h"
-#include "UiTestUtil.h"
 
 namespace tarsel::gui {
 namespace {
@@ -40,7 +41,7 @@ TEST(LightPreview, LightsOnlyMaskedPixels) {
     const std::vector<uint8_t> mask = {0, 128, 255};
     QImage target = pic.copy();
     PaintLightPreviewUniform(target, mask, colours, 0x0000FF);
-    EXPECT_EQ(target.pixel(0, 0), qRgb(0, 0, 255));      // mask 0 keeps the picture
+    EXPECT_EQ(target.pixel(0, 0), qRgb(0, 0, 255));  // mask 0 keeps the picture
     EXPECT_EQ(target.pixel(1, 0), qRgb(128, 0, 126));
     EXPECT_EQ(target.pixel(2, 0), qRgb(255, 0, 0));
 }
@@ -78,8 +79,8 @@ TEST(RegionFromPicture, OpaqueIsTheRectangleTransparentIsEmpty) {
 TEST(RegionFromPicture, ToleranceWidensTheKeyUpward) {
     QImage img(3, 1, QImage::Format_ARGB32);
     img.setPixel(0, 0, qRgb(0, 255, 0));
-    img.setPixel(1, 0, qRgb(10, 250, 10));   // green below the key: part of the window
-    img.setPixel(2, 0, qRgb(10, 255, 10));   // within [key, key + 10]
+    img.setPixel(1, 0, qRgb(10, 250, 10));  // green below the key: part of the window
+    img.setPixel(2, 0, qRgb(10, 255, 10));  // within [key, key + 10]
     const auto runs = OpaqueRuns(img, 0x00FF00, 10);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0], QRect(1, 0, 1, 1));
@@ -177,11 +178,33 @@ TEST(CenterOnParent, MiddleOfTheParentFrame) {
     QWidget child(&parent, Qt::Window);
     CenterOnParent(&child, 100, 50);
     const QRect pf = parent.frameGeometry();
-    EXPECT_EQ(child.geometry().topLeft(), QPoint(pf.left() + (pf.width() - 100) / 2, pf.top() + (pf.height() - 50) / 2));
+    EXPECT_EQ(child.geometry().topLeft(),
+              QPoint(pf.left() + (pf.width() - 100) / 2, pf.top() + (pf.height() - 50) / 2));
     QWidget orphan;
     orphan.setGeometry(5, 5, 10, 10);
     CenterOnParent(&orphan, 100, 50);
     EXPECT_EQ(orphan.geometry(), QRect(5, 5, 10, 10));
+}
+
+}  // namespace
+}  // namespace tarsel::gui
+
+namespace tarsel::gui {
+namespace {
+
+TEST(AppFont, NeedsAFaceNameAndTheFontFile) {
+    const std::string saved = app::gVar.opt.FontName;
+    app::gVar.opt.FontName.clear();
+    EXPECT_FALSE(LoadAppFont());
+    EXPECT_EQ(AppFont(), nullptr);
+    QTemporaryDir dir;
+    SetProgramFolder(dir.path().toStdString());
+    app::gVar.opt.FontName = "Tarsel Sans";
+    EXPECT_FALSE(LoadAppFont());  // no appfont.ttf in the program folder
+    EXPECT_EQ(AppFont(), nullptr);
+    UnloadAppFont();
+    app::gVar.opt.FontName = saved;
+    SetProgramFolder(TARSEL_SOURCE_DIR "/data/");
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // Sliders: geometry of positions, scales, and what a drag or a click tells the page.
-#include <QWidget>
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
+#include "UiTestUtil.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/PngSlider.h"
 #include "gui/ui/SkinPaths.h"
-#include "UiTestUtil.h"
 
 namespace tarsel::gui {
 namespace {
@@ -13,7 +14,8 @@ using test::MsgSpy;
 
 TEST(SliderGeometry, ScalePointsSpreadOverTheTrack) {
     EXPECT_EQ(average_scale_on_bar(300, 10, 5), (std::vector<int>{5, 78, 150, 223, 295}));
-    EXPECT_EQ(average_scale_on_bar(200, 10, 3), (std::vector<int>{5, 101, 195}));  // the spare pixel goes to i = 1
+    EXPECT_EQ(average_scale_on_bar(200, 10, 3),
+              (std::vector<int>{5, 101, 195}));                          // the spare pixel goes to i = 1
     EXPECT_EQ(average_scale_on_bar(200, 10, 1), (std::vector<int>{5}));  // one point: no division by zero
     test::MessageLog log;
     const auto dense = average_scale_on_bar(20, 10, 30);
@@ -28,13 +30,10 @@ TEST(SliderGeometry, PositionFromPixel) {
         std::vector<int> scale;
         int expected;
     } cases[] = {
-        {15, 100, 0, 1, {10, 20}, 1},      // equal distance: the later point
-        {14, 100, 0, 1, {10, 20}, 0},
-        {50, 100, 0, 3, {}, 2},            // unit 33: |50-33| = 17 > |50-66| = 16
-        {49, 100, 0, 3, {}, 1},
-        {-20, 100, 0, 3, {}, 0},           // clamped
-        {500, 100, 0, 3, {}, 3},
-        {40, 100, 5, 5, {}, 5},            // one-position range
+        {15, 100, 0, 1, {10, 20}, 1},                           // equal distance: the later point
+        {14, 100, 0, 1, {10, 20}, 0}, {50, 100, 0, 3, {}, 2},   // unit 33: |50-33| = 17 > |50-66| = 16
+        {49, 100, 0, 3, {}, 1},       {-20, 100, 0, 3, {}, 0},  // clamped
+        {500, 100, 0, 3, {}, 3},      {40, 100, 5, 5, {}, 5},   // one-position range
         {0, 100, 10, 20, {}, 10},
     };
     for (const auto& c : cases)
@@ -47,15 +46,15 @@ TEST(SliderGeometry, PositionFromPixel) {
 }
 
 class SliderPage : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         page.resize(400, 60);
         bg = QImage(400, 60, QImage::Format_ARGB32);
         bg.fill(qRgb(20, 22, 26));
         thumb = LoadPicture(GetSkinFolder() + "slider.png");
         ASSERT_TRUE(HasPicture(thumb));
-        ASSERT_TRUE(CreateSlider(&track, &page, thumb, nullptr, &bg, 0, 4, 104, 148, "bar.png", &filled, nullptr,
-                                 QRect(10, 20, 200, 13), QRect(10, 20, 200, 13)));
+        ASSERT_TRUE(CreateSlider(&track, &page, thumb, nullptr, &bg, 0, 4, 104, 148, "bar.png", &filled,
+                                 nullptr, QRect(10, 20, 200, 13), QRect(10, 20, 200, 13)));
         track.Thumb().SetScalePos(average_scale_on_bar(200, 10, 5));
         track.Thumb().SetValueMap({400, 800, 1600, 3200, 6400});
         track.SetPos(400, false);

@@ -22,7 +22,7 @@ struct Msg {
 
 // Records every UiMessageEvent delivered to the watched object.
 class MsgSpy : public QObject {
-public:
+  public:
     explicit MsgSpy(QObject* watched) { watched->installEventFilter(this); }
     std::vector<Msg> msgs;
     std::vector<Msg> Of(uint32_t number) const {
@@ -32,7 +32,7 @@ public:
         return out;
     }
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == UiMessageEvent::EventType()) {
             auto* m = static_cast<UiMessageEvent*>(e);
@@ -44,16 +44,18 @@ protected:
 
 // Collects what platform::ShowMessage shows, for the lifetime of the object.
 class MessageLog {
-public:
+  public:
     MessageLog() {
-        platform::SetMessageHook([this](const std::string& t, const std::string& c) { shown.emplace_back(t, c); });
+        platform::SetMessageHook(
+            [this](const std::string& t, const std::string& c) { shown.emplace_back(t, c); });
     }
     ~MessageLog() { platform::SetMessageHook(nullptr); }
     std::vector<std::pair<std::string, std::string>> shown;
 };
 
 inline void SendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button = Qt::LeftButton) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
     QMouseEvent ev(type, QPointF(local), QPointF(w->mapToGlobal(local)),
                    type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
     QApplication::sendEvent(w, &ev);

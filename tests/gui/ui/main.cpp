@@ -1,6 +1,7 @@
 // Widget tests run on the offscreen platform with one QApplication for the whole program.
-#include <QApplication>
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 #include "gui/ui/SkinPaths.h"
 
