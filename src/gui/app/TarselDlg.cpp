@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSocketNotifier>
@@ -26,6 +25,7 @@
 #include "core/platform/Hooks.h"
 #include "gui/app/ProgressDlg.h"
 #include "gui/app/QtMessageTarget.h"
+#include "gui/ui/DialogHooks.h"
 #include "gui/ui/MsgDlg.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/PngBtn.h"
@@ -85,20 +85,7 @@ void MakeTextButton(CPngBtn* b, QWidget* parent, const QImage& nr, const QImage&
 // ---------------------------------------------------------------------------------------------
 
 void InstallGuiHooks() {
-    platform::SetMessageHook([](const std::string& text, const std::string& caption) {
-        Log("Message: %s%s%s", caption.c_str(), caption.empty() ? "" : ": ", text.c_str());
-        QWidget* parent = QApplication::activeWindow();
-        // The skinned box needs its background; without it (a broken skin folder) a plain box
-        // still tells the user.
-        if (HasPicture(LoadPicture(FixedSkinFolder() + "msg_nr.png")))
-            ShowInfo(parent, QString::fromStdString(text));
-        else
-            QMessageBox::warning(parent, QString::fromStdString(caption.empty() ? gVar.pszTitle : caption),
-                                 QString::fromStdString(text));
-    });
-    platform::SetQuestionHook([](const std::string& text, const std::string&) {
-        return Confirm(QApplication::activeWindow(), QString::fromStdString(text));
-    });
+    InstallDialogHooks([] { return QApplication::activeWindow(); });
 }
 
 CTarselDlg::CTarselDlg(std::unique_ptr<device::HotplugMonitor> hotplug, QWidget* parent)
@@ -118,7 +105,11 @@ CTarselDlg::~CTarselDlg() { Destroy(); }
 
 profiles::ProfileRecord* CTarselDlg::CurrentProfile() const { return m_store ? m_store->Current() : nullptr; }
 
-void CTarselDlg::ShowText(const QString& text) { platform::ShowMessage(text.toStdString(), ""); }
+void CTarselDlg::ShowText(const QString& text, const char* caption) {
+    // Every message the window gives is also in the log, where tests and bug reports find it.
+    Log("Message: %s", text.toUtf8().constData());
+    platform::ShowMessage(text.toStdString(), caption);
+}
 
 void CTarselDlg::PostClose() {
     m_bClosing = true;
@@ -212,7 +203,7 @@ bool CTarselDlg::BuildUi() {
     m_bgNormal = LoadPicture(skins + "main_nr.png");
     m_bgDown = LoadPicture(skins + "main_dn.png");
     if (!HasPicture(m_bgNormal) || !HasPicture(m_bgDown)) {
-        platform::ShowMessage("Load skins failed.", "Error");
+        ShowText("Load skins failed.", "Error");
         resize(640, 480);
         return false;
     }
@@ -983,7 +974,7 @@ bool CTarselDlg::event(QEvent* e) {
         case kMsgApplyFailed:
             // The worker's failure, shown on the UI thread (above the progress window when it is
             // still open: the box goes to the active window).
-            platform::ShowMessage(app::kApplyFailedText, "Error");
+            ShowText(app::kApplyFailedText, "Error");
             return true;
         case app::kMsgClose:
             PostClose();

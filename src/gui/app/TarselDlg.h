@@ -191,7 +191,7 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     void PlayProfileSound();
     void StopProfileSound();
     bool RunProgress(int tab, bool request, uint32_t flags);
-    void ShowText(const QString& text);
+    void ShowText(const QString& text, const char* caption = "");
     void ShowPopup(const QString& l1, const QString& l2, const QString& l3, const QString& l4, bool show);
     bool FindWithRetries(device::CHidDrv* drv, int tries, uint32_t waitMs, bool stopOnReject);
     bool AnyConnected();
@@ -246,8 +246,7 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     std::vector<QRect> m_naviCaptionRects;
 };
 
-// Installs the message and question hooks that show the skinned boxes (every message is also
-// logged as "Message: %s").
+// Installs the message and question hooks that show the skinned boxes over the active window.
 void InstallGuiHooks();
 
 }  // namespace tarsel::gui
