@@ -590,6 +590,49 @@ TEST_F(MainWindowTest, KeyboardKeySetRequestSwitchesToModeTwoAndItsSet) {
     EXPECT_TRUE(Logged("OnMonitorNotify  nMajor=1, nMinor=2"));
 }
 
+TEST_F(MainWindowTest, TrayModeThreeHidesOnExitAndTheTrayCommandsShowAndEnd) {
+    app::gVar.opt.TrayIcon = 3;
+    app::gVar.lists.PlaySound = 1;
+    ASSERT_TRUE(Make());
+    ASSERT_NE(dlg->Tray(), nullptr);
+    EXPECT_TRUE(dlg->isVisible());  // mode 3 starts shown
+    SendUiMessage(dlg.get(), kMsgCommand, 0, SenderParam(dlg->ExitButton()));
+    EXPECT_FALSE(dlg->isVisible());  // Exit hides
+    EXPECT_FALSE(Logged("DestroyWindow START"));
+
+    // Shown again from the tray menu; the profile's sound file is missing and the user is told.
+    Profile()->SetSoundPath(tmp.path().toStdString() + "/missing.wav");
+    SendUiMessage(dlg.get(), kMsgCommand, kCmdTrayShow, 0);
+    EXPECT_TRUE(dlg->isVisible());
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(Shown().back(), "Open file failed, " + tmp.path().toStdString() + "/missing.wav");
+
+    // The tray's Exit saves and ends.
+    const QString pro = QString::fromStdString(dlg->Store()->ProFilePath());
+    QFile::remove(pro);
+    SendUiMessage(dlg.get(), kMsgCommand, kCmdTrayExit, 0);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(QFile::exists(pro));
+    EXPECT_TRUE(Logged("DestroyWindow END"));
+    EXPECT_EQ(dlg->Tray(), nullptr);
+}
+
+TEST_F(MainWindowTest, GameModeWithAnOpenPresetRefusesToApply) {
+    ASSERT_TRUE(Make());
+    app::gVar.opt.MsFw = 0x12;  // a gun variant
+    Profile()->ms.modes[1].gunValue = 1;
+    Profile()->ms.modes[1].keySets[0][3].FunID = 0x080000C0;
+    dlg->ApplyRun();
+    EXPECT_EQ(Shown().back(), app::Text("tc_chiji7"));
+    EXPECT_FALSE(Logged("Start Apply"));
+    Profile()->ms.modes[1].keySets[0][4].FunID = 0x080000C2;  // the preset is closed: applies
+    messages.shown.clear();
+    dlg->ApplyRun();
+    dlg->Worker(CTarselDlg::kTabMouse)->WaitCompleted(1);
+    EXPECT_TRUE(Logged("Start Apply"));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(MainWindowTest, EndOfSessionSavesOnlyWithApplyNow) {
     ASSERT_TRUE(Make());
     const QString pro = QString::fromStdString(dlg->Store()->ProFilePath());
