@@ -175,6 +175,7 @@ int RunTarsel(int argc, char** argv) {
             });
         }
         rc = QApplication::exec();
+        instance.SetRequestHandler(nullptr);  // the window is going away
     }
     if (transport.control) transport.control->Stop();
     UnloadAppFont();
