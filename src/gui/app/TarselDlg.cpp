@@ -12,6 +12,7 @@
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QUrl>
+#include <cerrno>
 #include <random>
 
 #include "core/app/GlobalVars.h"
@@ -128,8 +129,8 @@ bool CTarselDlg::Init() {
     // Window icon: appico.ico of the program folder, else the built-in one.
     QIcon icon(Q(platform::FindFileNoCase(prog, "appico.ico")));
     if (icon.isNull() || icon.availableSizes().isEmpty()) {
-        Log("Load Icon err=%x", 2u);
-        icon = QApplication::style() ? QApplication::windowIcon() : QIcon();
+        Log("Load Icon err=%x", static_cast<unsigned>(ENOENT));
+        icon = QApplication::windowIcon();  // the built-in one
     }
     setWindowIcon(icon);
     setWindowTitle(Q(gVar.pszTitle));
@@ -173,7 +174,9 @@ bool CTarselDlg::Init() {
         return false;
     }
 
-    if (!BuildUi()) return true;  // the window stays, without its controls (the message was shown)
+    // Without the skin's background the controls are not made (the user was told); the window
+    // still starts, shows and handles its devices.
+    BuildUi();
     SetDeviceStatus((m_nFound & 1) != 0);
     if (m_pairs.ms) m_popup = std::make_unique<CNotifyDlg>(this, QPoint(50, 50));
     StartWorkers();

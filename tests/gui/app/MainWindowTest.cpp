@@ -190,6 +190,9 @@ TEST_F(MainWindowTest, BrokenSkinFolderLeavesAWindowWithoutControls) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0], std::make_pair(std::string("Load skins failed."), std::string("Error")));
     EXPECT_EQ(dlg->ApplyButton(), nullptr);
+    EXPECT_TRUE(dlg->isVisible());  // the rest of the start-up still runs
+    EXPECT_TRUE(dlg->Worker(CTarselDlg::kTabMouse)->Running());
+    EXPECT_EQ(dlg->Store()->List().Count(), 3u);
     dlg->RefreshPages();
     dlg->SelectTab(CTarselDlg::kTabMouse);
     (void)dlg->Render();  // paints without pictures
