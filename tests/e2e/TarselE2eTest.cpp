@@ -172,6 +172,22 @@ TEST_F(TarselE2e, SecondCopyShowsTheFirstAndEndsAnotherProductRunsBeside) {
     EXPECT_TRUE(first.WaitFor("OnConfig hWnd=", 2)) << first.Log();  // shown again on request
     EXPECT_TRUE(first.Running());
 
+    // A copy for the same mouse whose title differs finds no window to show and still ends.
+    const QString titled = MakeProgramFolder(root, "titled");
+    {
+        QFile f(titled + "/cfg.ini");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QString cfg = QString::fromUtf8(f.readAll());
+        f.close();
+        cfg.replace(QRegularExpression("(?m)^Title=.*$"), "Title=Another Title");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(cfg.toUtf8());
+    }
+    Tarsel third(root, "third", titled, root + "/sim3", root + "/data");
+    ASSERT_TRUE(third.WaitEnd()) << third.Log();
+    EXPECT_NE(third.Log().find("ALREADY_EXISTS, hWnd=0"), std::string::npos) << third.Log();
+    EXPECT_EQ(first.Count("OnConfig hWnd="), 2);
+
     const QString type4 = MakeProgramFolder(
         root, "type4", QStringLiteral(TARSEL_SOURCE_DIR "/data/products/vesk-type4/cfg.ini"));
     Tarsel other(root, "other", type4, root + "/sim4", root + "/data4");
