@@ -34,6 +34,8 @@ class CHidDrv {
         (void)mode;
         return 1;
     }
+    // The device's current mode 1..3 as it answers; anything else: unknown (no answer).
+    virtual int GetMode() { return 0; }
 
     bool IsLoaded() const { return m_hModule != nullptr; }
 

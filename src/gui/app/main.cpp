@@ -1,10 +1,4 @@
-// tarsel: the window.
-#include <QApplication>
-#include <QLabel>
+// tarsel: the window program.
+#include "gui/app/AppMain.h"
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QLabel label("Tarsel");
-    label.show();
-    return app.exec();
-}
+int main(int argc, char** argv) { return tarsel::gui::RunTarsel(argc, argv); }

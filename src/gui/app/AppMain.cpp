@@ -1,0 +1,186 @@
+#include "gui/app/AppMain.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+
+#include "core/app/GlobalVars.h"
+#include "core/app/Log.h"
+#include "core/app/Startup.h"
+#include "core/platform/Folders.h"
+#include "gui/app/SingleInstance.h"
+#include "gui/app/TarselDlg.h"
+#include "gui/ui/Picture.h"
+#include "gui/ui/SkinMenu.h"
+#include "gui/ui/SkinPaths.h"
+#include "gui/ui/UiMessage.h"
+#include "sim/SimSetup.h"
+
+#ifndef TARSEL_VERSION
+#define TARSEL_VERSION "0.1.0"
+#endif
+
+namespace tarsel::gui {
+
+namespace {
+constexpr int kScreenshotDelayMs = 800;  // lets the window lay out and paint once
+
+// SIGTERM and SIGINT (the desktop session ending, or the user stopping the program) take the
+// exit path, so the profile store is saved as when the user chooses Exit. The handler only writes
+// to a pipe; the UI thread does the work.
+int g_signalPipe[2] = {-1, -1};
+void OnTerminate(int) {
+    const char c = 1;
+    [[maybe_unused]] ssize_t n = write(g_signalPipe[1], &c, 1);
+}
+}  // namespace
+
+std::string AppUsage() {
+    return "Usage: tarsel [options]\n"
+           "Configures the mouse (and keyboard or pad) that cfg.ini in the program folder describes.\n"
+           "\n"
+           "  --sim[=DIR]          use emulated devices instead of hidraw; their state lives in DIR\n"
+           "                       (default: ~/.local/share/tarsel-sim/); drive them with\n"
+           "                       'tarselctl sim --sim=DIR plug|unplug|press ...'\n"
+           "  --program-dir DIR    the folder holding cfg.ini, text.xml and skins/\n"
+           "  --data-dir DIR       the base folder of the user data (default: $XDG_DATA_HOME)\n"
+           "  --screenshot FILE    save a picture of the main window once shown, then end\n"
+           "  --help               show this text\n"
+           "  --version            show the version\n";
+}
+
+AppOptions ParseAppOptions(const std::vector<std::string>& args) {
+    AppOptions o;
+    auto value = [&](size_t& i, const std::string& name, std::optional<std::string>* out) {
+        const std::string& a = args[i];
+        if (a == name) {
+            if (i + 1 >= args.size()) {
+                o.error = name + " needs a value";
+                return true;
+            }
+            *out = args[++i];
+            return true;
+        }
+        if (a.rfind(name + "=", 0) == 0) {
+            *out = a.substr(name.size() + 1);
+            if (out->value().empty()) o.error = name + " needs a value";
+            return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < args.size() && o.error.empty(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
+        else if (a == "--sim" || a.rfind("--sim=", 0) == 0)
+            o.transportArgs.push_back(a);
+        else if (value(i, "--program-dir", &o.programDir) || value(i, "--data-dir", &o.dataDir) ||
+                 value(i, "--screenshot", &o.screenshot))
+            continue;
+        else if (a.rfind("-", 0) == 0 && a.rfind("-platform", 0) != 0)
+            o.error = "unknown option " + a;
+    }
+    return o;
+}
+
+int RunTarsel(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    // Qt's own options (-platform offscreen and the like) are left to QApplication.
+    std::vector<std::string> ours;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-platform" || args[i] == "-style" || args[i] == "-qwindowgeometry") {
+            ++i;
+            continue;
+        }
+        ours.push_back(args[i]);
+    }
+    const AppOptions opt = ParseAppOptions(ours);
+    if (!opt.error.empty()) {
+        std::fprintf(stderr, "tarsel: %s\n%s", opt.error.c_str(), AppUsage().c_str());
+        return 2;
+    }
+    if (opt.help) {
+        std::fputs(AppUsage().c_str(), stdout);
+        return 0;
+    }
+    if (opt.version) {
+        std::printf("tarsel %s\n", TARSEL_VERSION);
+        return 0;
+    }
+
+    QApplication qapp(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);  // a window hidden in the tray keeps running
+    InstallGuiHooks();                               // the loaders' messages show as skinned boxes
+
+    // The program folder first, so that the loaders' messages find the dialog pictures.
+    SetProgramFolder(platform::ResolveProgramFolder(opt.programDir));
+    app::StartupOptions so;
+    so.programDir = opt.programDir;
+    so.dataDir = opt.dataDir;
+    const app::StartupResult start = app::RunStartup(so);
+    if (!start.ok) return 0;  // no program folder: silent end
+    SetProgramFolder(start.programFolder);
+    SetMenuAlign(app::gVar.opt.MenuAlign);  // the skinned menu is part of the program
+
+    SingleInstance instance(QString::fromStdString(start.instanceName));
+    bool shown = false;
+    if (!instance.Acquire(QString::fromStdString(start.title), &shown)) {
+        app::Log("ALREADY_EXISTS, hWnd=%x", shown ? 1u : 0u);
+        return 0;
+    }
+
+    if (!LoadAppFont() && !app::gVar.opt.FontName.empty())
+        app::Log("appfont.ttf not used: the desktop's dialog font stands in");
+
+    sim::TransportSetup transport = sim::SetUpTransport(opt.transportArgs);
+    int rc = 0;
+    {
+        CTarselDlg dlg(std::move(transport.hotplug));
+        instance.SetRequestHandler([&dlg](const QString& title) {
+            if (title != dlg.windowTitle()) return false;
+            PostUiMessage(&dlg, kMsgTray, 0, kTrayLeftUp);
+            return true;
+        });
+        QObject::connect(&qapp, &QGuiApplication::commitDataRequest, &dlg,
+                         [&dlg] { dlg.OnQueryEndSession(); });
+        std::unique_ptr<QSocketNotifier> terminate;
+        if (pipe(g_signalPipe) == 0) {
+            terminate = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
+            QObject::connect(terminate.get(), &QSocketNotifier::activated, &dlg, [&dlg] {
+                char buf[16];
+                [[maybe_unused]] ssize_t n = read(g_signalPipe[0], buf, sizeof buf);
+                app::Log("Terminate request");
+                dlg.ExitProgram();
+            });
+            struct sigaction sa {};
+            sa.sa_handler = OnTerminate;
+            sigemptyset(&sa.sa_mask);
+            sigaction(SIGTERM, &sa, nullptr);
+            sigaction(SIGINT, &sa, nullptr);
+        }
+        const bool ok = dlg.Init();
+        if (ok && opt.screenshot) {
+            const QString file = QString::fromStdString(*opt.screenshot);
+            QTimer::singleShot(kScreenshotDelayMs, &dlg, [&dlg, file] {
+                const bool saved = dlg.Render().save(file);
+                app::Log("Screenshot %s: %s", file.toUtf8().constData(), saved ? "saved" : "failed");
+                dlg.ExitProgram();
+            });
+        }
+        rc = QApplication::exec();
+        instance.SetRequestHandler(nullptr);  // the window is going away
+    }
+    if (transport.control) transport.control->Stop();
+    UnloadAppFont();
+    app::LogDriverExit();
+    return rc;
+}
+
+}  // namespace tarsel::gui

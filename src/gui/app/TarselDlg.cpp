@@ -1,0 +1,990 @@
+#include "gui/app/TarselDlg.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSocketNotifier>
+#include <QSystemTrayIcon>
+#include <QUrl>
+#include <cerrno>
+#include <random>
+
+#include "core/app/GlobalVars.h"
+#include "core/app/Log.h"
+#include "core/app/Texts.h"
+#include "core/config/SensorTable.h"
+#include "core/device/transport/HidTransport.h"
+#include "core/keys/MacroFiles.h"
+#include "core/platform/Clock.h"
+#include "core/platform/Folders.h"
+#include "core/platform/Hooks.h"
+#include "gui/app/ProgressDlg.h"
+#include "gui/app/QtMessageTarget.h"
+#include "gui/ui/DialogHooks.h"
+#include "gui/ui/MsgDlg.h"
+#include "gui/ui/Picture.h"
+#include "gui/ui/PngBtn.h"
+#include "gui/ui/SkinMenu.h"
+#include "gui/ui/SkinPaths.h"
+#include "gui/ui/UiMessage.h"
+
+namespace tarsel::gui {
+
+using app::gVar;
+using app::Log;
+using app::Text;
+
+namespace {
+
+constexpr QSize kNaviSize{40, 35};
+constexpr QRect kTabRects[3] = {QRect(280, 32, 61, 26), QRect(356, 32, 61, 26), QRect(422, 32, 61, 26)};
+constexpr QPoint kFirstMode{37, 139};
+constexpr int kModeSize = 17;
+constexpr QRect kListRect{QPoint(37, 171), QPoint(256, 330)};  // (37, 171)-(257, 331)
+constexpr QPoint kAddPos{37, 346};
+constexpr int kSmallBtn = 22;
+constexpr int kSmallGap = 10;
+constexpr QRect kHomeDefault{QPoint(450, 773), QPoint(609, 792)};  // (450, 773)-(610, 793)
+constexpr int kMenuWidth = 160;
+constexpr int kMenuStyle = 2;
+constexpr uint32_t kKbModeRetryMs = 300;
+constexpr int kDefaultProfileNameMax = 19;
+constexpr uint32_t kFunGamePreset = 0x080000C0;
+constexpr uint32_t kFunGamePresetOff = 0x080000C2;
+constexpr int kSensorChoices[3] = {0x3050, 0x3325, 0x3360};
+constexpr const char* kMacroTopTitle = "TarselMacroTopWindow";
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString T(const char* key) { return QString::fromStdString(Text(key)); }
+QRect FromRect(const app::Rect& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+bool EmptyRect(const app::Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
+uint8_t* Bytes(profiles::ProfileRecord* r) { return reinterpret_cast<uint8_t*>(r); }
+bool Connected(const device::DevicePair& p) { return p && p.drv->GetCmdHandle() != device::kNoHandle; }
+
+// A text button: the parts of the window's two backgrounds under it give its looks.
+void MakeTextButton(CPngBtn* b, QWidget* parent, const QImage& nr, const QImage& dn, const QRect& r,
+                    const QString& text) {
+    b->setParent(parent);
+    b->SetImages(r.x(), r.y(), r.width(), r.height(), &nr, &dn, &dn);
+    b->SetText(text);
+    b->SetTextColours(gVar.opt.Btn_txt_clr_ov, gVar.opt.Btn_txt_clr_nr, gVar.opt.Btn_txt_clr_dn);
+    if (const QFont* f = AppFont()) b->SetButtonFont(*f);
+    b->SetFrameDebug(gVar.opt.FrameDebug != 0);
+    b->setGeometry(r);
+    b->MarkCreated(true);
+    b->show();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+void InstallGuiHooks() {
+    InstallDialogHooks([] { return QApplication::activeWindow(); });
+}
+
+CTarselDlg::CTarselDlg(std::unique_ptr<device::HotplugMonitor> hotplug, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_hotplug(std::move(hotplug)) {
+    m_target = std::make_shared<QtMessageTarget>(this);
+    m_bShownAtStart = gVar.opt.TrayIcon != 1;
+    setFocusPolicy(Qt::StrongFocus);
+    m_dialogs.confirm = [](QWidget* p, const QString& t) { return Confirm(p, t); };
+    m_dialogs.askText = [](QWidget* p, const QString& t, QString* out) {
+        return AskText(p, t, out, kDefaultProfileNameMax);
+    };
+    m_dialogs.openUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    m_dialogs.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+}
+
+CTarselDlg::~CTarselDlg() { Destroy(); }
+
+profiles::ProfileRecord* CTarselDlg::CurrentProfile() const { return m_store ? m_store->Current() : nullptr; }
+
+void CTarselDlg::ShowText(const QString& text, const char* caption) {
+    // Every message the window gives is also in the log, where tests and bug reports find it.
+    Log("Message: %s", text.toUtf8().constData());
+    platform::ShowMessage(text.toStdString(), caption);
+}
+
+void CTarselDlg::PostClose() {
+    m_bClosing = true;
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+bool CTarselDlg::Init() {
+    const std::string& prog = app::gPaths.programFolder;
+    // Tray modes need a notification area: without one the window would stay out of reach, so it
+    // then behaves as without a tray icon (shown at start, Exit ends the program).
+    const bool wantsTray = gVar.opt.TrayIcon == 1 || gVar.opt.TrayIcon == 3;
+    m_bTrayMode = wantsTray && m_dialogs.trayAvailable && m_dialogs.trayAvailable();
+    if (wantsTray && !m_bTrayMode)
+        Log("TrayIcon: no notification area on this desktop; the window stays reachable");
+    m_bShownAtStart = !(m_bTrayMode && gVar.opt.TrayIcon == 1);
+    // Window icon: appico.ico of the program folder, else the built-in one.
+    QIcon icon(Q(platform::FindFileNoCase(prog, "appico.ico")));
+    if (icon.isNull() || icon.availableSizes().isEmpty()) {
+        Log("Load Icon err=%x", static_cast<unsigned>(ENOENT));
+        icon = QApplication::windowIcon();  // the built-in one
+    }
+    setWindowIcon(icon);
+    setWindowTitle(Q(gVar.pszTitle));
+
+    for (int& lod : app::g_nCurLODLevel) lod = (gVar.ms.LOD >> 8) & 0xFF;
+
+    m_store = std::make_unique<profiles::CProfileStore>(app::gPaths.userDataFolder);
+
+    // Device pairs; the drivers post their notices to this window.
+    m_pairs = device::CreateDevicePairs(gVar, m_target.get());
+    if (m_pairs.ms) {
+        device::CHidDev* dev = m_pairs.ms.dev.get();
+        profiles::FamilyInit init;
+        init.mouse = [dev](profiles::ProfileRecord& r) {
+            dev->InitProfile(Bytes(&r));
+            r.ms.sensorId = static_cast<uint32_t>(config::g_nCurSensor.load());
+        };
+        m_store = std::make_unique<profiles::CProfileStore>(app::gPaths.userDataFolder, init);
+    }
+    const char* missing = nullptr;
+    if (gVar.opt.MsFw != 0 && !m_pairs.ms)
+        missing = "No Mouse Assigned";
+    else if (gVar.opt.KbFw != 0 && !m_pairs.kb)
+        missing = "No Keyboard Assigned";
+    else if (gVar.opt.PadFw != 0 && !m_pairs.pad)
+        missing = "No Mouse Pad Assigned";
+    if (missing) {
+        ShowText(missing);
+        PostClose();
+        return false;
+    }
+    if (m_pairs.kbSw) m_pairs.kbSw.drv->FindDev();
+
+    m_nFound = 0;
+    if (m_pairs.ms && m_pairs.ms.drv->FindDev() == 1) m_nFound |= 1;
+    if (m_pairs.kb && m_pairs.kb.drv->FindDev() == 1) m_nFound |= 2;
+    if (m_pairs.pad && m_pairs.pad.drv->FindDev() == 1) m_nFound |= 4;
+    if (m_nFound == 0 && gVar.opt.Suwnd == 0) {
+        ShowText(T("tc_msg13"));
+        PostClose();
+        return false;
+    }
+
+    // Without the skin's background the controls are not made (the user was told); the window
+    // still starts, shows and handles its devices.
+    BuildUi();
+    SetDeviceStatus((m_nFound & 1) != 0);
+    if (m_pairs.ms) m_popup = std::make_unique<CNotifyDlg>(this, QPoint(50, 50));
+    StartWorkers();
+    if (m_hotplug) {
+        m_hotplugNotifier = new QSocketNotifier(m_hotplug->Fd(), QSocketNotifier::Read, this);
+        connect(m_hotplugNotifier, &QSocketNotifier::activated, this, [this] { OnHotplugReadable(); });
+    } else {
+        Log("no device notifications: the device must be present at start");
+    }
+    keys::LoadMacroLibraries(app::gPaths.userDataFolder, gVar.opt.MacroDir, gVar.opt.MacroHasMsKey);
+    if (gVar.ms.KeySwVk[0] != 0) {
+        // The companion keyboard: its switch channel, mode 1 for its matrix, then its reader.
+        LoadProfileList();
+        if (m_kbMonitor.Open(device::GetTransport(), m_pairs.kbSw ? m_pairs.kbSw.dev.get() : nullptr))
+            Log("KbMonitor: switch channel open");
+        m_kbMonitor.Start(m_target.get(), this, gVar.ms.KeySwVk);
+    }
+    PlaceDeviceTabs();
+    if (m_bTrayMode) SetupTray();
+    if (m_bShownAtStart) ShowWindowFromTray();
+    SyncMode();
+    return true;
+}
+
+bool CTarselDlg::BuildUi() {
+    const std::string skins = GetSkinFolder();
+    m_bgNormal = LoadPicture(skins + "main_nr.png");
+    m_bgDown = LoadPicture(skins + "main_dn.png");
+    if (!HasPicture(m_bgNormal) || !HasPicture(m_bgDown)) {
+        ShowText("Load skins failed.", "Error");
+        resize(640, 480);
+        return false;
+    }
+    resize(m_bgNormal.size());
+    EnableDragByBackground(this);
+    const auto& o = gVar.opt;
+    const bool tips = o.BtnTips != 0;
+    auto image = [&](std::unique_ptr<CPngBtn>& b, const char* nr, const char* ov, const char* dn, QPoint at,
+                     const QString* text = nullptr) {
+        b = std::make_unique<CPngBtn>();
+        CreateImageButton(b.get(), this, &m_bgNormal, &at, nr, ov, dn, false, tips, text, at.x(), at.y());
+        if (!b->IsCreated()) b->hide();
+    };
+
+    image(m_min, "min_nr.png", "min_ov.png", "min_ov.png", QPoint(o.ptMinBtn.x, o.ptMinBtn.y));
+    image(m_exit, "exit_nr.png", "exit_ov.png", "exit_ov.png", QPoint(o.ptMinBtn.x + 27, o.ptMinBtn.y));
+    m_reset = std::make_unique<CPngBtn>();
+    MakeTextButton(m_reset.get(), this, m_bgNormal, m_bgDown, QRect(o.ptResetBtn.x, o.ptResetBtn.y, 120, 27),
+                   T("tc_restore"));
+    m_apply = std::make_unique<CPngBtn>();
+    MakeTextButton(m_apply.get(), this, m_bgNormal, m_bgDown,
+                   QRect(o.ptResetBtn.x + 120 + 15, o.ptResetBtn.y, 110, 27), T("tc_apply"));
+    m_home = std::make_unique<CPngBtn>();
+    if (!EmptyRect(o.rcHomePageBtn)) {
+        MakeTextButton(m_home.get(), this, m_bgNormal, m_bgNormal, FromRect(o.rcHomePageBtn), QString());
+    } else {
+        MakeTextButton(m_home.get(), this, m_bgNormal, m_bgNormal, kHomeDefault, T("tc_web"));
+        if (Text("tc_web").empty()) m_home->hide();
+    }
+    if (!EmptyRect(o.rcWebFacebook)) {
+        m_facebook = std::make_unique<CPngBtn>();
+        MakeTextButton(m_facebook.get(), this, m_bgNormal, m_bgNormal, FromRect(o.rcWebFacebook), QString());
+    }
+    if (!EmptyRect(o.rcWebTwitter)) {
+        m_twitter = std::make_unique<CPngBtn>();
+        MakeTextButton(m_twitter.get(), this, m_bgNormal, m_bgNormal, FromRect(o.rcWebTwitter), QString());
+    }
+    for (CPngBtn* link : {m_home.get(), m_facebook.get(), m_twitter.get()})
+        if (link) link->setCursor(Qt::PointingHandCursor);
+    if (!EmptyRect(o.rcDevStatusBtn)) {
+        m_status = std::make_unique<CPngBtn>();
+        MakeTextButton(m_status.get(), this, m_bgNormal, m_bgDown, FromRect(o.rcDevStatusBtn), T("tc_msg13"));
+    }
+
+    // Navigation buttons: normal and pressed pictures (the normal one also for hovering).
+    static const char* const kNavi[6][2] = {
+        {"light_nr.png", "light_dn.png"},     {"DPI_nr.png", "DPI_dn.png"},
+        {"setting_nr.png", "setting_dn.png"}, {"LOD_nr.png", "LOD_dn.png"},
+        {"mac_nr.png", "mac_dn.png"},         {"trajectory_nr.png", "trajectory_dn.png"}};
+    for (int i = 0; i < 6; ++i) {
+        if (i == kPageLod - 1 && gVar.ms.ShowLOD == 0) continue;
+        image(m_navi[static_cast<size_t>(i)], kNavi[i][0], kNavi[i][0], kNavi[i][1],
+              QPoint(o.ptNavi.x, o.ptNavi.y));
+    }
+    if (m_navi[kPageRecoil - 1] && (o.MsFw & 0xF0) == 0) m_navi[kPageRecoil - 1]->hide();
+    if (m_navi[kPageLight - 1] && gVar.ms.ShowLED == 0) m_navi[kPageLight - 1]->hide();
+
+    static const char* const kTabPics[3][2] = {{"dev_ms_nr.png", "dev_ms_dn.png"},
+                                               {"dev_kb_nr.png", "dev_kb_dn.png"},
+                                               {"dev_pad_nr.png", "dev_pad_dn.png"}};
+    for (int i = 0; i < 3; ++i) {
+        image(m_tabs[static_cast<size_t>(i)], kTabPics[i][0], kTabPics[i][0], kTabPics[i][1],
+              kTabRects[i].topLeft());
+        m_tabs[static_cast<size_t>(i)]->hide();
+    }
+
+    m_list = new QListWidget(this);
+    m_list->setGeometry(kListRect);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setIconSize(QSize(16, 16));
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    const QColor txt = QColorFromGdi(o.LstBox_txt_clr_nr), sel = QColorFromGdi(o.Btn_txt_clr_dn);
+    m_list->setStyleSheet(QString("QListWidget{background:transparent;color:%1;}"
+                                  "QListWidget::item{height:20px;}"
+                                  "QListWidget::item:selected{color:%2;background:rgba(255,255,255,24);}")
+                              .arg(txt.name(), sel.name()));
+    if (const QFont* f = AppFont()) m_list->setFont(*f);
+    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        SendUiMessage(this, kMsgListItem, kListCtrlId, reinterpret_cast<intptr_t>(item));
+    });
+    image(m_add, "add_nr.png", "add_ov.png", "add_ov.png", kAddPos);
+    image(m_del, "del_nr.png", "del_ov.png", "del_ov.png",
+          QPoint(kAddPos.x() + kSmallBtn + kSmallGap, kAddPos.y()));
+    image(m_edit, "edit_nr.png", "edit_ov.png", "edit_ov.png",
+          QPoint(kAddPos.x() + 2 * (kSmallBtn + kSmallGap), kAddPos.y()));
+    if (o.HideDrvOpt & 2) {
+        m_list->hide();
+        m_add->hide(), m_del->hide(), m_edit->hide();
+    }
+
+    // Mode buttons.
+    const int modes = ModeCount();
+    const int spacing = gVar.ms.ModeSp != 0 ? gVar.ms.ModeSp : (modes == 2 ? 100 : 64);
+    for (int i = 0; i < 3; ++i) {
+        const QPoint at(kFirstMode.x() + i * spacing, kFirstMode.y());
+        image(m_modes[static_cast<size_t>(i)], "radio_nr.png", "radio_ov.png", "radio_dn.png", at);
+        if (i >= modes) m_modes[static_cast<size_t>(i)]->hide();
+    }
+
+    // Pages, hidden until their navigation button is chosen.
+    auto page = [&](CPageContainer*& c, const char* name, bool exists) {
+        if (!exists) return;
+        c = new CPageContainer(this, name);
+        c->setGeometry(FromRect(o.rcSubDlg));
+        c->hide();
+    };
+    page(m_msDlg, "CMsSettingDlg", static_cast<bool>(m_pairs.ms));
+    page(m_kbDlg, "CKbSettingDlg", static_cast<bool>(m_pairs.kb));
+    page(m_padDlg, "CPadSettingDlg", static_cast<bool>(m_pairs.pad));
+    page(m_macroDlg, "CMacroDlg", true);
+    page(m_bulletDlg, "CBulletDlg", true);
+
+    m_nCurTab = m_pairs.ms ? kTabMouse : (m_pairs.kb ? kTabKeyboard : kTabPad);
+    m_bUiBuilt = true;
+    PlaceNaviButtons();
+    SelectPage(m_nCurTab == kTabMouse ? kPageDpi : kPageLight);
+    return true;
+}
+
+int CTarselDlg::ModeCount() const {
+    const config::SensorCfg* s = config::pSensorCfg.load();
+    return s ? std::clamp(s->nModes, 1, 3) : 3;
+}
+
+void CTarselDlg::PlaceNaviButtons() {
+    for (auto& b : m_navi)
+        if (b) b->hide();
+    m_naviCaptionRects.assign(6, QRect());
+    const auto& o = gVar.opt;
+    int slot = 0;
+    auto put = [&](int page) {
+        CPngBtn* b = m_navi[static_cast<size_t>(page - 1)].get();
+        const QRect r(o.ptNavi.x + slot * (kNaviSize.width() + o.NaviSpc), o.ptNavi.y, kNaviSize.width(),
+                      kNaviSize.height());
+        ++slot;
+        if (!b || !b->IsCreated()) return;
+        b->setGeometry(r);
+        if (page == kPageLight && gVar.ms.ShowLED == 0) return;
+        b->show();
+        m_naviCaptionRects[static_cast<size_t>(page - 1)] =
+            QRect(r.x() - 20, r.bottom() + 3, r.width() + 40, 16);
+    };
+    if (m_nCurTab == kTabMouse) {
+        put(kPageLight), put(kPageDpi), put(kPageSetting), put(kPageMacro);
+        if (o.MsFw & 0xF0) put(kPageRecoil);
+        if (gVar.ms.ShowLOD) put(kPageLod);
+    } else {
+        put(kPageLight);
+        if (m_nCurTab == kTabKeyboard) put(kPageMacro);
+    }
+    update();
+}
+
+void CTarselDlg::PlaceDeviceTabs() {
+    if (!m_bUiBuilt) return;
+    const bool show[3] = {Connected(m_pairs.ms), Connected(m_pairs.kb),
+                          Connected(m_pairs.pad) || (m_pairs.pad && gVar.opt.Debug != 0)};
+    int slot = 0;
+    for (int i = 0; i < 3; ++i) {
+        CPngBtn* b = m_tabs[static_cast<size_t>(i)].get();
+        if (!gVar.opt.bCombined || !show[i] || !b->IsCreated()) {
+            b->hide();
+            continue;
+        }
+        b->move(kTabRects[slot++].topLeft());
+        b->SetChecked(m_nCurTab == i + 1);
+        b->show();
+    }
+}
+
+void CTarselDlg::SelectTab(int tab) {
+    if (!m_bUiBuilt || tab < kTabMouse || tab > kTabPad) return;
+    m_nCurTab = tab;
+    for (int i = 0; i < 3; ++i) m_tabs[static_cast<size_t>(i)]->SetChecked(i + 1 == tab);
+    PlaceNaviButtons();
+    SelectPage(tab == kTabMouse ? m_nLastMousePage : kPageLight);
+}
+
+bool CTarselDlg::RecordingRefused() {
+    if (macroRecording && macroRecording()) {
+        ShowText(T("tc_macro_msg17"));
+        return true;
+    }
+    return false;
+}
+
+void CTarselDlg::SelectPage(int n) {
+    DestroyMenuEx();
+    if (!m_bUiBuilt || n < kPageLight || n > kPageRecoil) return;
+    if (RecordingRefused()) return;
+    CPngBtn* light = m_navi[kPageLight - 1].get();
+    if (n == kPageLight && (!light || !light->IsCreated() || gVar.ms.ShowLED == 0) && m_nCurTab == kTabMouse)
+        n = kPageDpi;
+    if (n == kPageLod && !m_navi[kPageLod - 1]) n = kPageDpi;
+    const bool mouseKeeps = m_nCurTab == kTabMouse && n >= kPageLight && n <= kPageLod;
+    if (m_msDlg && !mouseKeeps) m_msDlg->hide();
+    for (CPageContainer* c : {m_kbDlg, m_padDlg, m_macroDlg, m_bulletDlg})
+        if (c) c->hide();
+    for (auto& b : m_navi)
+        if (b) b->SetChecked(false);
+    CPageContainer* shown = nullptr;
+    if (n == kPageMacro)
+        shown = m_macroDlg;
+    else if (n == kPageRecoil)
+        shown = m_bulletDlg;
+    else if (m_nCurTab == kTabKeyboard)
+        shown = m_kbDlg;
+    else if (m_nCurTab == kTabPad)
+        shown = m_padDlg;
+    else
+        shown = m_msDlg;
+    if (shown) {
+        if (shown == m_msDlg) m_msDlg->ShowPage(n);
+        shown->show();
+    }
+    if (CPngBtn* b = m_navi[static_cast<size_t>(n - 1)].get()) b->SetChecked(true);
+    m_nCurPage = n;
+    if (m_nCurTab == kTabMouse) m_nLastMousePage = n;
+    update();
+}
+
+void CTarselDlg::SetDeviceStatus(bool connected) {
+    m_bDevConnected = connected;
+    Log("Device status: %s", connected ? "connected" : "not connected");
+    if (!m_status) return;
+    m_status->SetText(T(connected ? "tc_msg14" : "tc_msg13"));
+    m_status->SetChecked(!connected);
+}
+
+bool CTarselDlg::Busy() const {
+    const CPageContainer* c =
+        m_nCurTab == kTabMouse ? m_msDlg : (m_nCurTab == kTabKeyboard ? m_kbDlg : m_padDlg);
+    return c && c->Busy();
+}
+
+void CTarselDlg::SetBusy(bool on) {
+    CPageContainer* c = m_nCurTab == kTabMouse ? m_msDlg : (m_nCurTab == kTabKeyboard ? m_kbDlg : m_padDlg);
+    if (c) c->SetBusy(on);
+}
+
+void CTarselDlg::StartWorkers() {
+    auto profile = [this]() -> uint8_t* { return Bytes(CurrentProfile()); };
+    auto find = [] { return FindWindowTarget(app::kProgressTitle); };
+    std::weak_ptr<QtMessageTarget> weak = m_target;
+    auto fail = [weak](const std::string&, const std::string&) {
+        if (auto t = weak.lock()) t->PostMessage(kMsgApplyFailed, 0, 0);
+    };
+    const bool go = gVar.opt.GoWithNoDev != 0;
+    device::DevicePair* pairs[3] = {&m_pairs.ms, &m_pairs.kb, &m_pairs.pad};
+    for (int i = 0; i < 3; ++i)
+        if (*pairs[i]) m_workers[static_cast<size_t>(i)].Start(pairs[i]->dev.get(), profile, find, fail, go);
+}
+
+bool CTarselDlg::SwitchKeySet(int index) {
+    // Runs on the keyboard monitor thread while the UI thread may work: it touches only the
+    // current profile's mode-1 key set index and the mouse worker's request queue.
+    profiles::ProfileRecord* p = CurrentProfile();
+    if (!p || index < 0 || index > 2) return false;
+    if (p->ms.currentMode == 1 && p->ms.modes[1].activeKeySet == static_cast<uint32_t>(index)) return false;
+    p->ms.modes[1].activeKeySet = static_cast<uint32_t>(index);
+    if (m_pairs.ms) m_workers[0].Request(3);
+    return true;
+}
+
+// ---- commands -------------------------------------------------------------------------------
+
+void CTarselDlg::OnCommand(QObject* sender, uintptr_t id) {
+    DestroyMenuEx();
+    if (id == kCmdTrayShow) return ShowWindowFromTray();
+    if (id == kCmdTrayExit) return ExitProgram();
+    if (!sender) return;
+    auto is = [&](const std::unique_ptr<CPngBtn>& b) { return b && sender == b.get(); };
+    if (is(m_exit)) return OnExitButton();
+    if (is(m_apply)) return ApplyRun();
+    if (is(m_reset)) return ResetRun();
+    if (is(m_min)) return showMinimized();
+    if (is(m_add)) return AddProfile();
+    if (is(m_del)) return DeleteProfile();
+    if (is(m_edit)) return OpenProfileMenu();
+    auto open = [&](const char* key) {
+        const QString url = T(key);
+        if (!url.isEmpty() && m_dialogs.openUrl) m_dialogs.openUrl(url);
+    };
+    if (is(m_home)) return open("tc_web");
+    if (is(m_facebook)) return open("tc_facebook");
+    if (is(m_twitter)) return open("tc_twitter");
+    for (int i = 0; i < 3; ++i) {
+        if (is(m_modes[static_cast<size_t>(i)])) return OnModeButton(i + 1);
+        if (is(m_tabs[static_cast<size_t>(i)])) return SelectTab(i + 1);
+    }
+    for (int i = 0; i < 6; ++i)
+        if (is(m_navi[static_cast<size_t>(i)])) return SelectPage(i + 1);
+}
+
+void CTarselDlg::OnExitButton() {
+    if (RecordingRefused()) return;
+    StopProfileSound();
+    if (m_bTrayMode)
+        hide();
+    else
+        ExitProgram();
+}
+
+void CTarselDlg::OnModeButton(int mode) {
+    if (gVar.ms.ShowOnlyModeString != 0) return;
+    for (int i = 0; i < 3; ++i) m_modes[static_cast<size_t>(i)]->SetChecked(i + 1 == mode);
+    SwitchMode(mode - 1, true);
+}
+
+bool CTarselDlg::RunProgress(int tab, bool request, uint32_t flags) {
+    const std::string skins = platform::WithSlash(app::gPaths.programFolder + "skins");
+    CProgressDlg dlg(this, skins + "progress_nr.png", skins + "progress_ov.png", T("tc_msg12"));
+    dlg.SetRange(0, 100);
+    dlg.Init();
+    if (request) m_workers[static_cast<size_t>(tab - 1)].Request(flags);
+    if (!request) return false;
+    dlg.exec();
+    return true;
+}
+
+void CTarselDlg::ApplyRun() {
+    if (RecordingRefused()) return;
+    profiles::ProfileRecord* p = CurrentProfile();
+    if ((gVar.opt.MsFw & 0xF0) && p && p->ms.modes[1].gunValue != 0 && m_nCurTab == kTabMouse) {
+        bool preset = false, presetOff = false;
+        for (const auto& set : p->ms.modes[1].keySets)
+            for (const auto& k : set) {
+                preset |= k.FunID == kFunGamePreset;
+                presetOff |= k.FunID == kFunGamePresetOff;
+            }
+        if (preset && !presetOff) {
+            ShowText(T("tc_chiji7"));
+            return;
+        }
+    }
+    const int tab = m_nCurTab;
+    device::DevicePair* pair =
+        tab == kTabMouse ? &m_pairs.ms : (tab == kTabKeyboard ? &m_pairs.kb : &m_pairs.pad);
+    if (!*pair) return;
+    app::ApplyWorker& worker = m_workers[static_cast<size_t>(tab - 1)];
+    if (tab == kTabPad && worker.Busy()) return;
+    SetBusy(true);
+    RunProgress(tab, true, tab == kTabMouse ? app::kApplyFullMouse : app::kApplyFullOther);
+    RefreshPages();
+    if (tab == kTabMouse && gVar.ms.SyncModeAfterApply && CurrentProfile()) {
+        const int n = m_pairs.ms.drv->GetMode() - 1;
+        if (n >= 0 && n <= 2) {
+            Log("SwitchMode to %d", n);
+            if (CurrentProfile()->ms.currentMode != static_cast<uint32_t>(n)) {
+                CurrentProfile()->ms.currentMode = static_cast<uint32_t>(n);
+                RefreshPages();
+            }
+        }
+    }
+    if (!m_store->SaveAll()) ShowText(Q("Saving the profiles failed: " + m_store->ProFilePath()));
+    SetBusy(false);
+}
+
+void CTarselDlg::ResetRun() {
+    if (RecordingRefused()) return;
+    SetBusy(true);
+    const int tab = m_nCurTab;
+    device::DevicePair* pair =
+        tab == kTabMouse ? &m_pairs.ms : (tab == kTabKeyboard ? &m_pairs.kb : &m_pairs.pad);
+    profiles::ProfileRecord* p = CurrentProfile();
+    if (m_dialogs.confirm(this, T("tc_msg7")) && *pair && p) {
+        p->SetSoundPath(app::gPaths.programFolder + "DrvSound.wav");
+        pair->dev->InitProfile(Bytes(p));
+        if (tab == kTabMouse) p->ms.sensorId = static_cast<uint32_t>(config::g_nCurSensor.load());
+        pair->dev->m_bWriteAllModes = 1;
+        RefreshPages();
+        if (tab == kTabMouse) {
+            const config::SensorCfg* s = config::pSensorCfg.load();
+            if (s && s->DEFLEVEL >= 0) {
+                for (int& l : app::g_nCurDpiLevel) l = s->DEFLEVEL;
+                if (setDpiLevel) setDpiLevel(s->DEFLEVEL);
+            }
+        }
+        const bool run = Connected(*pair) || gVar.opt.ApplyNow != 0;
+        RunProgress(tab, run, tab == kTabMouse ? app::kApplyFullMouse : app::kApplyFullOther);
+        if (!m_store->SaveAll()) ShowText(Q("Saving the profiles failed: " + m_store->ProFilePath()));
+    }
+    SetBusy(false);
+}
+
+// ---- profiles -------------------------------------------------------------------------------
+
+void CTarselDlg::AddTreeItem(profiles::ProfileRecord* r) {
+    if (!m_list) return;
+    auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(LoadPicture(GetSkinFolder() + "proico.png"))),
+                                     Q(r->Name()), m_list);
+    item->setData(Qt::UserRole, static_cast<qulonglong>(r->dwID));
+}
+
+void CTarselDlg::SyncTreeSelection() {
+    if (!m_list) return;
+    profiles::ProfileRecord* cur = CurrentProfile();
+    for (int i = 0; i < m_list->count(); ++i) {
+        QListWidgetItem* it = m_list->item(i);
+        if (cur && it->data(Qt::UserRole).toULongLong() == cur->dwID) {
+            m_list->setCurrentItem(it);
+            return;
+        }
+    }
+}
+
+void CTarselDlg::LoadProfileList() {
+    if (m_bProfilesLoaded || !m_store) return;
+    m_bProfilesLoaded = true;
+    if (m_store->List().Empty()) {
+        const int made = m_store->StartUp(gVar.opt.ProfileNum, Text("tc_proname"), app::gPaths.programFolder);
+        Log("Profiles: %d loaded, %d made", static_cast<int>(m_store->List().Count()) - made, made);
+    }
+    if (m_list) {
+        m_list->clear();
+        for (const auto& r : m_store->List()) AddTreeItem(r.get());
+    }
+    SelectProfile(m_store->Current() ? m_store->Current() : m_store->First());
+}
+
+void CTarselDlg::SelectProfile(profiles::ProfileRecord* record) {
+    if (!record || !m_store) return;
+    m_store->SetCurrent(record);
+    SyncTreeSelection();
+    RefreshPages();
+}
+
+void CTarselDlg::AddProfile() {
+    if (RecordingRefused() || !m_store) return;
+    if (m_store->List().Count() >= static_cast<size_t>(kMaxProfiles)) {
+        ShowText("The number of profile has reached it's maximum");
+        return;
+    }
+    SetBusy(true);
+    QString name;
+    if (m_dialogs.askText(this, T("tc_msg3"), &name)) {
+        bool dup = false;
+        for (const auto& r : m_store->List()) dup |= Q(r->Name()).compare(name, Qt::CaseInsensitive) == 0;
+        if (dup) {
+            ShowText(T("tc_msg20"));
+        } else if (profiles::ProfileRecord* p =
+                       m_store->List().Append(m_store->NewRecord(name.toStdString()))) {
+            m_store->SetCurrent(p);
+            if (!m_store->SaveAll()) ShowText(Q("Saving the profiles failed: " + m_store->ProFilePath()));
+            AddTreeItem(p);
+            SelectProfile(p);
+        }
+    }
+    SetBusy(false);
+}
+
+void CTarselDlg::DeleteProfile() {
+    if (RecordingRefused() || !m_store) return;
+    SetBusy(true);
+    if (m_store->List().Count() > 1) {
+        if (m_dialogs.confirm(this, T("tc_msg8")) && CurrentProfile()) {
+            const uint32_t id = CurrentProfile()->dwID;
+            if (m_list)
+                for (int i = 0; i < m_list->count(); ++i)
+                    if (m_list->item(i)->data(Qt::UserRole).toULongLong() == id) {
+                        delete m_list->takeItem(i);
+                        break;
+                    }
+            m_store->List().Remove(CurrentProfile());
+            m_store->SetCurrent(m_store->First());
+            if (!m_store->SaveAll()) ShowText(Q("Saving the profiles failed: " + m_store->ProFilePath()));
+            SelectProfile(m_store->First());
+        }
+    } else {
+        ShowText(T("tc_msg6"));
+    }
+    SetBusy(false);
+}
+
+void CTarselDlg::OpenProfileMenu() {
+    if (!m_edit) return;
+    std::vector<MenuItemEx> items;
+    items.push_back(MakeMenuItem(3, Text("tc_msg4")));
+    items.push_back(MakeMenuItem(4, Text("tc_msg5")));
+    if (gVar.opt.MsFw & 0xF0) {
+        if (!Text("tc_ms19").empty()) items.push_back(MakeMenuItem(5, Text("tc_ms19")));
+        if (!Text("tc_ms20").empty()) items.push_back(MakeMenuItem(6, Text("tc_ms20")));
+    }
+    items.push_back(MakeMenuItem(7, Text("tc_macro_msg20")));
+    const auto& o = gVar.opt;
+    MenuColours colours{o.Menu_txt_clr_nr, o.Menu_txt_clr_ov, o.Menu_txt_clr_dn};
+    CreateMenuEx(this, kMenuWidth, m_edit->mapToGlobal(QPoint(0, m_edit->height())), colours,
+                 MenuBitmapPaths(), kMenuStyle, kMenuFrameColour, items, AppFont());
+}
+
+void CTarselDlg::OnProfileMenu(int cmd) {
+    switch (cmd) {
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+            // Export and import of profiles and key settings come with their own module.
+            ShowText("Not available yet.");
+            break;
+        case 7:
+            RenameProfile();
+            break;
+        default:
+            break;
+    }
+}
+
+void CTarselDlg::RenameProfile() {
+    if (!m_list || !m_list->currentItem() || !CurrentProfile()) return;
+    SetBusy(true);
+    QString name;
+    if (m_dialogs.askText(this, T("tc_msg3"), &name)) {
+        profiles::ProfileRecord* cur = CurrentProfile();
+        bool dup = false;
+        for (const auto& r : m_store->List())
+            dup |= r.get() != cur && Q(r->Name()).compare(name, Qt::CaseInsensitive) == 0;
+        if (dup) {
+            ShowText(T("tc_msg20"));
+        } else {
+            cur->SetName(name.left(static_cast<int>(profiles::kProfileNameMax)).toStdString());
+            m_list->currentItem()->setText(Q(cur->Name()));
+            if (!m_store->SaveAll()) ShowText(Q("Saving the profiles failed: " + m_store->ProFilePath()));
+        }
+    }
+    SetBusy(false);
+}
+
+// ---- tray, show and exit ---------------------------------------------------------------------
+
+void CTarselDlg::SetupTray() {
+    m_tray = new QSystemTrayIcon(windowIcon(), this);
+    m_tray->setToolTip(Q(gVar.pszTitle));
+    m_trayMenu = new QMenu(this);
+    m_trayMenu->addAction(T("tc_config"), this,
+                          [this] { PostUiMessage(this, kMsgCommand, kCmdTrayShow, 0); });
+    m_trayMenu->addSeparator();
+    m_trayMenu->addAction(T("tc_exit"), this, [this] { PostUiMessage(this, kMsgCommand, kCmdTrayExit, 0); });
+    m_tray->setContextMenu(m_trayMenu);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::Trigger) PostUiMessage(this, kMsgTray, 0, kTrayLeftUp);
+    });
+    m_tray->show();
+}
+
+void CTarselDlg::ShowWindowFromTray() {
+    Log("OnConfig hWnd=%x", static_cast<unsigned>(winId()));
+    if (isVisible() && !isMinimized()) {
+        raise();
+        activateWindow();
+        return;
+    }
+    if (isVisible()) {
+        showNormal();
+        raise();
+        activateWindow();
+        return;
+    }
+    show();
+    LoadProfileList();
+    PlayProfileSound();
+    m_bShownAtStart = true;
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void CTarselDlg::PlayProfileSound() {
+    profiles::ProfileRecord* p = CurrentProfile();
+    if (!p || p->SoundPath().empty() || gVar.lists.PlaySound == 0) return;
+    const std::string path = p->SoundPath();
+    if (!platform::FileExists(path)) {
+        ShowText(Q("Open file failed, " + path));
+        return;
+    }
+    // No sound player is part of this build; the request is kept and logged.
+    m_bSoundLooping = true;
+    Log("PlaySound: %s (looping; no sound output available)", path.c_str());
+}
+
+void CTarselDlg::StopProfileSound() {
+    if (!m_bSoundLooping) return;
+    m_bSoundLooping = false;
+    Log("PlaySound: stopped");
+}
+
+void CTarselDlg::ExitProgram() {
+    // The attached keyboard goes back to its own mode 0 (once more after a pause when it fails).
+    if (m_pairs.kbSw && CurrentProfile() && Connected(m_pairs.kbSw) && !m_pairs.kbSw.dev->UpdateMatrix(0)) {
+        platform::GetClock().SleepMs(kKbModeRetryMs);
+        m_pairs.kbSw.dev->UpdateMatrix(0);
+    }
+    if (m_store && m_bProfilesLoaded && !m_store->SaveAll())
+        Log("Exit: saving the profiles failed (%s)", m_store->ProFilePath().c_str());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && (w->windowTitle() == kMacroTopTitle || w->windowTitle() == kMsgTopWindowTitle))
+            w->close();
+    PostClose();
+}
+
+bool CTarselDlg::OnQueryEndSession() {
+    Log("OnQueryEndSession");
+    if (gVar.opt.ApplyNow != 0) ExitProgram();
+    return true;
+}
+
+void CTarselDlg::Destroy() {
+    if (m_bDestroyed) return;
+    m_bDestroyed = true;
+    Log("DestroyWindow START");
+    m_target->Close();
+    m_kbMonitor.Stop();
+    for (auto& w : m_workers) w.Stop();
+    DestroyMenuEx();
+    m_popup.reset();
+    if (m_tray) {
+        m_tray->hide();
+        delete m_tray;
+        m_tray = nullptr;
+    }
+    delete m_hotplugNotifier;
+    m_hotplugNotifier = nullptr;
+    m_hotplug.reset();
+    m_pairs = device::DevicePairs();  // stops every driver (and the listener) before freeing it
+    Log("DestroyWindow END");
+}
+
+void CTarselDlg::closeEvent(QCloseEvent* e) {
+    Destroy();
+    e->accept();
+    if (QCoreApplication::instance() && parent() == nullptr && m_bQuitOnClose) QCoreApplication::quit();
+}
+
+// ---- keyboard and painting -------------------------------------------------------------------
+
+void CTarselDlg::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Space:
+        case Qt::Key_F1:
+            e->accept();  // neither closes the window nor presses a button
+            return;
+        default:
+            QWidget::keyPressEvent(e);
+    }
+}
+
+void CTarselDlg::keyReleaseEvent(QKeyEvent* e) {
+    // The letter A picks another sensor for encoding DPI values: a test aid kept for Debug builds of
+    // the configuration only, since a stray key would otherwise send wrong DPI codes to the device.
+    if (e->key() == Qt::Key_A && !e->isAutoRepeat() && gVar.opt.Debug != 0) {
+        static std::mt19937 rng(static_cast<unsigned>(platform::GetClock().NowMs()));
+        SwitchSensorByKey(kSensorChoices[rng() % 3]);
+        return;
+    }
+    QWidget::keyReleaseEvent(e);
+}
+
+void CTarselDlg::SwitchSensorByKey(int sensorCode) {
+    if (!config::FindSensorCfg(sensorCode)) return;  // the previous sensor stays current
+    config::set_cur_sensor(sensorCode);
+    Log("Set to %x", static_cast<unsigned>(sensorCode));
+    if (m_msDlg) m_msDlg->Refresh();
+}
+
+QImage CTarselDlg::Render() {
+    QImage img(size(), QImage::Format_ARGB32);
+    img.fill(Qt::black);
+    render(&img);
+    return img;
+}
+
+void CTarselDlg::paintEvent(QPaintEvent*) {
+    QImage off(size(), QImage::Format_ARGB32_Premultiplied);
+    off.fill(Qt::black);
+    QPainter p(&off);
+    if (gVar.opt.clrMask != 0) p.fillRect(rect(), QColor(255, 255, 255, 200));
+    if (isMinimized()) {
+        windowIcon().paint(&p, rect());
+        p.end();
+        QPainter(this).drawImage(0, 0, off);
+        return;
+    }
+    if (HasPicture(m_bgNormal)) p.drawImage(0, 0, m_bgNormal);
+    QFont f =
+        AppFont() ? *AppFont() : OwnFont(gVar.opt.FontSize > 0 ? gVar.opt.FontSize : 14, QFont::DemiBold);
+    p.setFont(f);
+    p.setPen(QColorFromGdi(gVar.opt.Txt_clr));
+    if (!app::gPaths.versionCaption.empty())
+        p.drawText(QRect(20, 768, 400, 24), Qt::AlignLeft | Qt::AlignVCenter, Q(app::gPaths.versionCaption));
+    // Captions under the navigation buttons, in a smaller face so that neighbours do not touch.
+    QFont small = f;
+    small.setPixelSize(std::max(9, f.pixelSize() > 0 ? f.pixelSize() - 3 : 11));
+    p.setFont(small);
+    static const char* const kCaptions[6] = {"tc_ms3", "tc_dpi", "tc_ms4", nullptr, "tc_macro", "tc_bullet4"};
+    for (int i = 0; i < 6; ++i) {
+        const QRect& r = m_naviCaptionRects.size() > static_cast<size_t>(i)
+                             ? m_naviCaptionRects[static_cast<size_t>(i)]
+                             : QRect();
+        if (r.isNull() || !kCaptions[i]) continue;
+        const QRect cr = r.adjusted(10, 0, -10, 0);  // the button's width plus half the gap on each side
+        p.drawText(cr, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                   p.fontMetrics().elidedText(T(kCaptions[i]), Qt::ElideRight, cr.width()));
+    }
+    p.setFont(f);
+    for (int i = 0; i < 3; ++i) {
+        CPngBtn* b = m_modes[static_cast<size_t>(i)].get();
+        if (!b || b->isHidden()) continue;
+        QString caption;
+        if (gVar.ms.PopByte1 == 3)
+            caption = T(i == 0 ? "tc_ms17" : "tc_ms18");
+        else if (gVar.ms.ShowOnlyModeString)
+            caption = T(i == 0 ? "tc_chiji17" : "tc_chiji19");
+        else
+            caption = QString("%1%2").arg(T("tc_ms7")).arg(i + 1);
+        p.drawText(QRect(b->x() + b->width() + 5, b->y() - 2, 90, b->height() + 4),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
+    }
+    p.end();
+    QPainter(this).drawImage(0, 0, off);
+}
+
+// ---- message dispatch ------------------------------------------------------------------------
+
+bool CTarselDlg::event(QEvent* e) {
+    if (e->type() != UiMessageEvent::EventType()) return QWidget::event(e);
+    auto* m = static_cast<UiMessageEvent*>(e);
+    switch (m->Msg()) {
+        case kMsgCommand:
+            OnCommand(reinterpret_cast<QObject*>(m->LParam()), m->WParam());
+            return true;
+        case kMsgTray:
+            if (m->LParam() == kTrayLeftUp)
+                ShowWindowFromTray();
+            else if (m->LParam() == kTrayRightUp && m_trayMenu)
+                m_trayMenu->popup(QCursor::pos());
+            return true;
+        case kMsgMenuChoice:
+            if (m->LParam() == 0 || m->LParam() == kMenuStyle) OnProfileMenu(static_cast<int>(m->WParam()));
+            return true;
+        case kMsgListItem: {
+            if (m->WParam() != kListCtrlId) return true;
+            auto* item = reinterpret_cast<QListWidgetItem*>(m->LParam());
+            profiles::ProfileRecord* r = nullptr;
+            if (item && m_store && m_list && m_list->row(item) >= 0)
+                r = m_store->List().FindById(static_cast<uint32_t>(item->data(Qt::UserRole).toULongLong()));
+            if (!r)
+                ShowText("OnListItemClick: pItem=0");
+            else
+                SelectProfile(r);
+            return true;
+        }
+        case kMsgKeySet:
+            SwitchKeyMode(static_cast<int>(m->WParam()));
+            return true;
+        case kMsgSwatchBusy:
+            SetBusy(m->WParam() != 0);
+            return true;
+        case kMsgBehavior:
+            OnDeviceBehavior(m->WParam());
+            return true;
+        case kMsgMonitor:
+            Log("OnMonitorNotify  nMajor=%x, nMinor=%x", static_cast<unsigned>(m->WParam() & 0xFF),
+                static_cast<unsigned>((m->WParam() >> 8) & 0xFF));
+            return true;
+        case kMsgApplyFailed:
+            // The worker's failure, shown on the UI thread (above the progress window when it is
+            // still open: the box goes to the active window).
+            ShowText(app::kApplyFailedText, "Error");
+            return true;
+        case app::kMsgClose:
+            PostClose();
+            return true;
+        default:
+            return true;
+    }
+}
+
+}  // namespace tarsel::gui

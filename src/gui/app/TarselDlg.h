@@ -1,0 +1,252 @@
+#pragma once
+// CTarselDlg: the program's one top-level window. It owns the device pairs, the apply workers, the
+// profile store and the pages; turns button clicks into page changes, profile operations, apply
+// and reset runs; handles device arrival and removal, the behaviour reports of the mouse, the tray
+// icon and the exit path. Every handler runs on the UI thread; device and worker threads reach it
+// only through its message target (UiMessageEvent with the window message numbers).
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/app/ApplyWorker.h"
+#include "core/device/DevicePairs.h"
+#include "core/device/KbMonitor.h"
+#include "core/device/transport/Hotplug.h"
+#include "core/profiles/ProfileStore.h"
+
+class QListWidget;
+class QListWidgetItem;
+class QSocketNotifier;
+class QSystemTrayIcon;
+class QMenu;
+
+namespace tarsel::gui {
+
+class CPngBtn;
+class CNotifyDlg;
+class QtMessageTarget;
+
+// Message numbers the window handles besides the toolkit's.
+constexpr uint32_t kMsgTray = 0x46C;         // tray icon / second copy: lParam = mouse message
+constexpr uint32_t kMsgListItem = 0x594;     // profile list: wParam 256, lParam = item
+constexpr uint32_t kMsgKeySet = 0x59B;       // keyboard monitor: wParam = key set 0..2
+constexpr uint32_t kMsgSwatchBusy = 0x66D;   // colour swatch: wParam = busy flag
+constexpr uint32_t kMsgBehavior = 0x7EB;     // listener: wParam = the four report bytes
+constexpr uint32_t kMsgMonitor = 0x7EE;      // monitor notice
+constexpr uint32_t kMsgApplyFailed = 0x7F0;  // apply worker: the failure text waits in the window
+constexpr uint32_t kCmdTrayShow = 0x6000;
+constexpr uint32_t kCmdTrayExit = 0x6001;
+constexpr int kTrayLeftUp = 514;
+constexpr int kTrayRightUp = 517;
+constexpr int kListCtrlId = 256;
+constexpr int kMaxProfiles = 12;
+
+// A page container at rcSubDlg. Its pages are added by their own pages; until then it shows the
+// window's background. The busy flag makes its pages ignore input during modal operations.
+class CPageContainer : public QWidget {
+    Q_OBJECT
+  public:
+    CPageContainer(QWidget* parent, const QString& name) : QWidget(parent) { setObjectName(name); }
+    void SetBusy(bool on) { m_bBusy = on; }
+    bool Busy() const { return m_bBusy; }
+    // Which of the container's pages is shown (mouse container: 1 lighting .. 4 lift-off).
+    void ShowPage(int page) { m_nPage = page; }
+    int Page() const { return m_nPage; }
+    // Redraws the pages from the current profile.
+    virtual void Refresh() { ++m_nRefreshes; }
+    int Refreshes() const { return m_nRefreshes; }
+
+  private:
+    bool m_bBusy = false;
+    int m_nPage = 0;
+    int m_nRefreshes = 0;
+};
+
+// The dialogs the window asks the user with; tests replace them.
+struct TarselDialogs {
+    std::function<bool(QWidget*, const QString&)> confirm;            // yes/no
+    std::function<bool(QWidget*, const QString&, QString*)> askText;  // name input
+    std::function<void(const QString&)> openUrl;                      // web links
+    std::function<bool()> trayAvailable;                              // a notification area exists
+};
+
+class CTarselDlg : public QWidget, private device::KeySetSwitcher {
+    Q_OBJECT
+  public:
+    enum Tab { kTabMouse = 1, kTabKeyboard = 2, kTabPad = 3 };
+    enum Page {
+        kPageLight = 1,
+        kPageDpi = 2,
+        kPageSetting = 3,
+        kPageLod = 4,
+        kPageMacro = 5,
+        kPageRecoil = 6
+    };
+
+    // `hotplug`: arrival/removal notices (udev or the emulator's); may be null.
+    explicit CTarselDlg(std::unique_ptr<device::HotplugMonitor> hotplug = nullptr, QWidget* parent = nullptr);
+    ~CTarselDlg() override;
+
+    // Initialisation: device pairs, search, user interface, popup, workers, tray, showing, mode sync.
+    // False when the window closes itself (a close is posted, the reason has been shown).
+    bool Init();
+
+    // --- operations (also what the buttons, menus and messages do) ---
+    void SelectTab(int tab);
+    void SelectPage(int page);
+    void ApplyRun();
+    void ResetRun();
+    void AddProfile();
+    void DeleteProfile();
+    void RenameProfile();
+    void OnProfileMenu(int cmd);
+    void OpenProfileMenu();
+    void SelectProfile(profiles::ProfileRecord* record);
+    void LoadProfileList();
+    void OnModeButton(int mode);  // 1..3
+    void ShowWindowFromTray();
+    void ExitProgram();
+    void OnExitButton();
+    bool OnQueryEndSession();
+    void OnDeviceChange(uint32_t kind, const std::string& name);
+    void OnDeviceBehavior(uintptr_t wParam);
+    void SyncMode();
+    void SwitchMode(int mode, bool write);
+    void SwitchKeyMode(int keySet);
+    void RefreshPages();
+    void PlaceDeviceTabs();
+    void SetDeviceStatus(bool connected);
+    void SwitchSensorByKey(int sensorCode);  // the A-key sensor switch (Debug only)
+
+    // --- state, for the pages and tests ---
+    device::DevicePairs& Pairs() { return m_pairs; }
+    profiles::CProfileStore* Store() { return m_store.get(); }
+    profiles::ProfileRecord* CurrentProfile() const;
+    int CurrentTab() const { return m_nCurTab; }
+    int CurrentPage() const { return m_nCurPage; }
+    bool DeviceConnected() const { return m_bDevConnected; }
+    int FoundMask() const { return m_nFound; }
+    CNotifyDlg* Popup() const { return m_popup.get(); }
+    CPageContainer* MouseContainer() const { return m_msDlg; }
+    CPageContainer* KeyboardContainer() const { return m_kbDlg; }
+    CPageContainer* PadContainer() const { return m_padDlg; }
+    CPageContainer* MacroPage() const { return m_macroDlg; }
+    CPageContainer* RecoilPage() const { return m_bulletDlg; }
+    CPngBtn* NaviButton(int page) const { return m_navi[static_cast<size_t>(page - 1)].get(); }
+    CPngBtn* TabButton(int tab) const { return m_tabs[static_cast<size_t>(tab - 1)].get(); }
+    CPngBtn* ModeButton(int mode) const { return m_modes[static_cast<size_t>(mode - 1)].get(); }
+    CPngBtn* StatusButton() const { return m_status.get(); }
+    CPngBtn* ApplyButton() const { return m_apply.get(); }
+    CPngBtn* ResetButton() const { return m_reset.get(); }
+    CPngBtn* ExitButton() const { return m_exit.get(); }
+    CPngBtn* HomeButton() const { return m_home.get(); }
+    CPngBtn* AddButton() const { return m_add.get(); }
+    CPngBtn* DelButton() const { return m_del.get(); }
+    CPngBtn* EditButton() const { return m_edit.get(); }
+    QListWidget* ProfileList() const { return m_list; }
+    QSystemTrayIcon* Tray() const { return m_tray; }
+    app::ApplyWorker* Worker(int tab) { return &m_workers[static_cast<size_t>(tab - 1)]; }
+    bool Busy() const;
+    device::KbMonitor& KeyboardMonitor() { return m_kbMonitor; }
+    bool ShownAtStart() const { return m_bShownAtStart; }
+    std::shared_ptr<QtMessageTarget> Target() const { return m_target; }
+    QImage Render();
+    TarselDialogs& Dialogs() { return m_dialogs; }
+    // Whether closing the window ends the application (the program's window does; tests' do not).
+    void SetQuitOnClose(bool on) { m_bQuitOnClose = on; }
+    // Popup lines of the last device report (also when no popup is shown).
+    const std::array<QString, 4>& LastPopup() const { return m_lastPopup; }
+    // Whether the macro page records (keys go to it, commands are refused).
+    std::function<bool()> macroRecording;
+    // Set by the mouse container's lift-off page: tenths of a millimetre of level L, or -1.
+    std::function<int(int)> lodValueTenths;
+    // Set by the settings page: shows a report-rate code.
+    std::function<void(int)> showReportRate;
+    // Set by the DPI page: current level.
+    std::function<void(int)> setDpiLevel;
+
+  protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+  private:
+    // The companion keyboard asks for a key set of mode 1 (keyboard monitor thread).
+    bool SwitchKeySet(int index) override;
+    bool BuildUi();
+    void OnCommand(QObject* sender, uintptr_t id);
+    bool RecordingRefused();
+    void SetBusy(bool on);
+    void PlaceNaviButtons();
+    void Destroy();
+    void PostClose();
+    void StartWorkers();
+    void PlayProfileSound();
+    void StopProfileSound();
+    bool RunProgress(int tab, bool request, uint32_t flags);
+    void ShowText(const QString& text, const char* caption = "");
+    void ShowPopup(const QString& l1, const QString& l2, const QString& l3, const QString& l4, bool show);
+    bool FindWithRetries(device::CHidDrv* drv, int tries, uint32_t waitMs, bool stopOnReject);
+    bool AnyConnected();
+    void AddTreeItem(profiles::ProfileRecord* r);
+    void SyncTreeSelection();
+    void SetupTray();
+    void OnHotplugReadable();
+    int ModeCount() const;
+    bool HidesInTray() const { return m_bTrayMode; }
+    QString ModeLine(int b0, bool variant4) const;
+
+    device::DevicePairs m_pairs;
+    std::shared_ptr<QtMessageTarget> m_target;
+    std::unique_ptr<device::HotplugMonitor> m_hotplug;
+    QSocketNotifier* m_hotplugNotifier = nullptr;
+    std::array<app::ApplyWorker, 3> m_workers;  // mouse, keyboard, pad
+    device::KbMonitor m_kbMonitor;              // companion keyboard's key-set switches
+    std::unique_ptr<profiles::CProfileStore> m_store;
+    bool m_bProfilesLoaded = false;
+    TarselDialogs m_dialogs;
+
+    QImage m_bgNormal, m_bgDown;
+    QImage m_icon;
+    std::unique_ptr<CPngBtn> m_min, m_exit, m_reset, m_apply, m_home, m_facebook, m_twitter, m_status;
+    std::array<std::unique_ptr<CPngBtn>, 6> m_navi;  // indexed by page - 1
+    std::array<std::unique_ptr<CPngBtn>, 3> m_tabs;  // indexed by tab - 1
+    std::array<std::unique_ptr<CPngBtn>, 3> m_modes;
+    std::unique_ptr<CPngBtn> m_add, m_del, m_edit;
+    QListWidget* m_list = nullptr;
+    CPageContainer* m_msDlg = nullptr;
+    CPageContainer* m_kbDlg = nullptr;
+    CPageContainer* m_padDlg = nullptr;
+    CPageContainer* m_macroDlg = nullptr;
+    CPageContainer* m_bulletDlg = nullptr;
+    std::unique_ptr<CNotifyDlg> m_popup;
+    QSystemTrayIcon* m_tray = nullptr;
+    QMenu* m_trayMenu = nullptr;
+
+    int m_nCurTab = kTabMouse;
+    int m_nCurPage = kPageDpi;
+    int m_nLastMousePage = kPageDpi;
+    int m_nFound = 0;
+    bool m_bDevConnected = false;
+    bool m_bShownAtStart = true;
+    bool m_bUiBuilt = false;
+    bool m_bDestroyed = false;
+    bool m_bClosing = false;
+    bool m_bSoundLooping = false;
+    bool m_bQuitOnClose = true;
+    bool m_bTrayMode = false;  // TrayIcon 1 or 3 and a notification area to put the icon in
+    std::array<QString, 4> m_lastPopup;
+    std::vector<QRect> m_naviCaptionRects;
+};
+
+// Installs the message and question hooks that show the skinned boxes over the active window.
+void InstallGuiHooks();
+
+}  // namespace tarsel::gui
