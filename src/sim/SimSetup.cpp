@@ -1,5 +1,7 @@
 #include "sim/SimSetup.h"
 
+#include "core/config/SensorTable.h"
+
 #include "core/app/GlobalVars.h"
 #include "core/app/Log.h"
 #include "core/device/transport/HidTransport.h"
@@ -25,6 +27,8 @@ VeskSimConfig VeskSimConfigFromGlobals() {
     c.vid = static_cast<uint16_t>(ms.VID);
     c.pid = static_cast<uint16_t>(ms.PID ? ms.PID : 0x1007);
     c.msFw = app::gVar.opt.MsFw;
+    // The emulated mouse carries the configured sensor, so the product's own search accepts it.
+    if (int type = config::SensorTypeOf(ms.Sensor)) c.sensorCode = static_cast<uint8_t>(type);
     if (ms.PSD[0] || ms.PSD[1] || ms.PSD[2] || ms.PSD[3])
         for (int i = 0; i < 4; ++i) c.psd[i] = ms.PSD[i];
     return c;

@@ -232,6 +232,12 @@ int GetSenosr(int nValue) {
     return nSensor;
 }
 
+int SensorTypeOf(int sensorCode) {
+    for (const TypeCode& t : kTypeCodes)
+        if (t.nSensor == sensorCode) return t.nValue;
+    return 0;
+}
+
 SensorCfg* FindSensorCfg(int sensorCode) {
     for (SensorCfg& s : app::gVar.sensors)
         if (s.Sensor == sensorCode) return &s;

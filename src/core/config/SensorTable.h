@@ -73,6 +73,8 @@ extern const app::Colour kDefaultLevelColours[kMaxDpiLevels];
 // Maps the sensor type number reported by the device to a chip code (0 when unknown).
 // Logs "GetSenosr: nSensor=0x%x, nValue=%d".
 int GetSenosr(int nValue);
+// The reverse, without logging: the type number a mouse reports for `sensorCode`, 0 for none.
+int SensorTypeOf(int sensorCode);
 
 // Current sensor code and its record. Readers on other threads see the old or the new record;
 // both stay valid for the life of the process.

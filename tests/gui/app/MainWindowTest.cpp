@@ -241,7 +241,9 @@ TEST_F(MainWindowTest, BehaviourReportsDecodeLevelsModesAndPopups) {
         EXPECT_EQ(dlg->LastPopup()[1].toStdString(), "X 400");
         EXPECT_EQ(dlg->LastPopup()[2].toStdString(), "Y 100");
     }
-    EXPECT_EQ(dlg->LastPopup()[3].toStdString(), app::Text("tc_ms7") + " 1");
+    // Gun variants name the two game modes; the others show "mode N".
+    EXPECT_EQ(dlg->LastPopup()[3].toStdString(),
+              (app::gVar.opt.MsFw & 0xF0) ? app::Text("tc_chiji17") : app::Text("tc_ms7") + " 1");
     app::gVar.ms.PopByte1 = 0;
 
     // Without a connected mouse a report is dropped.
@@ -491,7 +493,7 @@ TEST_F(MainWindowTest, NavigationShowsOnePageAtATimeWithScreens) {
         Screen(s.screen);
     }
     // The recoil button is there only for the gun variants.
-    EXPECT_FALSE(dlg->NaviButton(CTarselDlg::kPageRecoil)->isVisibleTo(dlg.get()));
+    EXPECT_EQ(dlg->NaviButton(CTarselDlg::kPageRecoil)->isVisibleTo(dlg.get()), (app::gVar.opt.MsFw & 0xF0) != 0);
 
     // Lighting switched off: its command shows the DPI page.
     app::gVar.ms.ShowLED = 0;
