@@ -42,9 +42,12 @@ int DpiOfCode(int sensorId, int code) {
 
 const char* ResultText(int result) {
     switch (result) {
-        case 1: return "found and read";
-        case -1: return "found but rejected";
-        default: return "not found, or a read failed";
+        case 1:
+            return "found and read";
+        case -1:
+            return "found but rejected";
+        default:
+            return "not found, or a read failed";
     }
 }
 
@@ -57,10 +60,12 @@ void PrintText(const device::CDrvVesk& drv, int result, const std::string& where
     const device::VeskDeviceState& st = drv.DeviceState();
     const device::VeskVariant& v = drv.Variant();
     const auto& ms = app::gVar.ms;
-    std::printf("device: Vesk mouse VID_%04x&PID_%04x, MsFw=0x%x (%s)\n", ms.VID & 0xFFFF, ms.PID & 0xFFFF, v.msFw,
-                where.c_str());
+    std::printf("device: Vesk mouse VID_%04x&PID_%04x, MsFw=0x%x (%s)\n", ms.VID & 0xFFFF, ms.PID & 0xFFFF,
+                v.msFw, where.c_str());
     std::printf("result: %d (%s)\n", result, ResultText(result));
-    std::printf("identity: %s%s\n", Hex(st.identity.data(), 4).c_str(), st.identityRead ? "" : " (read failed)");
+    if (!st.opened) return;  // nothing was read
+    std::printf("identity: %s%s\n", Hex(st.identity.data(), 4).c_str(),
+                st.identityRead ? "" : " (read failed)");
     if (st.mode == device::kVeskNoMode)
         std::printf("mode: none (0x%x)\n", st.mode);
     else
@@ -82,7 +87,8 @@ void PrintText(const device::CDrvVesk& drv, int result, const std::string& where
             if (int dpi = DpiOfCode(st.sensorId, c.x)) std::printf(" = %d", dpi);
             std::printf("\n");
         }
-        if (m < 2 && st.lodRead[m]) std::printf("  lift-off block: %s\n", Hex(st.lod[m].data(), st.lod[m].size()).c_str());
+        if (m < 2 && st.lodRead[m])
+            std::printf("  lift-off block: %s\n", Hex(st.lod[m].data(), st.lod[m].size()).c_str());
         std::printf("  general: %s\n", Hex(st.general[m].data(), v.GeneralWriteSize(), 32).c_str());
     }
 }
@@ -97,6 +103,8 @@ JsonValue BuildJson(const device::CDrvVesk& drv, int result, const std::string& 
     root.Set("pid", JsonValue::Int(ms.PID & 0xFFFF));
     root.Set("msFw", JsonValue::Int(v.msFw));
     root.Set("result", JsonValue::Int(result));
+    root.Set("opened", JsonValue::Bool(st.opened));
+    if (!st.opened) return root;
     root.Set("identityRead", JsonValue::Bool(st.identityRead));
     root.Set("identity", JsonValue::Str(Hex(st.identity.data(), 4)));
     root.Set("mode", JsonValue::Int(st.mode));
@@ -123,7 +131,8 @@ JsonValue BuildJson(const device::CDrvVesk& drv, int result, const std::string& 
             l.Set("y", JsonValue::Int(c.y));
             l.Set("dpi", JsonValue::Int(DpiOfCode(st.sensorId, c.x)));
         }
-        if (m < 2 && st.lodRead[m]) o.Set("lodBlock", JsonValue::Str(Hex(st.lod[m].data(), st.lod[m].size())));
+        if (m < 2 && st.lodRead[m])
+            o.Set("lodBlock", JsonValue::Str(Hex(st.lod[m].data(), st.lod[m].size())));
         o.Set("general", JsonValue::Str(Hex(st.general[m].data(), v.GeneralWriteSize())));
     }
     return root;
@@ -134,18 +143,23 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
     app::StartupResult startup;
     std::string error;
     if (!RunStartupForCommand(options, startup, error)) return Fail(kName, error);
-    if (app::gVar.opt.MsFw == 0) return Fail(kName, "no Vesk mouse is configured (MsFw is 0 in " + startup.cfgPath + ")");
+    if (app::gVar.opt.MsFw == 0)
+        return Fail(kName, "no Vesk mouse is configured (MsFw is 0 in " + startup.cfgPath + ")");
 
     std::string where;
     std::shared_ptr<sim::SimHub> hub;
     if (options.sim) {
-        const std::string dir = options.simDir.empty() ? sim::DefaultSimDir() : platform::WithSlash(options.simDir);
-        if (!platform::CreateFolder(dir)) return Fail(kName, "cannot create the emulator folder '" + dir + "'");
+        const std::string dir =
+            options.simDir.empty() ? sim::DefaultSimDir() : platform::WithSlash(options.simDir);
+        if (!platform::CreateFolder(dir))
+            return Fail(kName, "cannot create the emulator folder '" + dir + "'");
         hub = sim::CreateSimHubFromGlobals(dir);
-        device::SetTransport(std::make_unique<device::BackendTransport>(std::make_unique<sim::SimBackend>(hub)));
+        device::SetTransport(
+            std::make_unique<device::BackendTransport>(std::make_unique<sim::SimBackend>(hub)));
         where = "emulated, " + dir;
     } else {
-        device::SetTransport(std::make_unique<device::BackendTransport>(std::make_unique<device::HidrawBackend>()));
+        device::SetTransport(
+            std::make_unique<device::BackendTransport>(std::make_unique<device::HidrawBackend>()));
         where = "hidraw";
     }
 

@@ -7,6 +7,7 @@
 #include "VeskTestSupport.h"
 #include "core/device/vesk/DevVesk.h"
 #include "core/device/vesk/VeskArea.h"
+#include "core/device/vesk/VeskLighting.h"
 #include "core/profiles/ProfileRecord.h"
 
 using namespace tarsel;
@@ -19,7 +20,8 @@ constexpr size_t kMode0 = 24496, kModeSize = 10496, kKeySets = 12, kKeySetSize =
 struct DefaultsRig {
     DefaultsRig() : profile(profiles::kProfileRecordSize, 0xEE) {
         for (int m = 0; m < 3; ++m)
-            for (int k = 0; k < 21; ++k) app::gVar.keys.msKeys[m][k].FunID = static_cast<uint32_t>(m * 100 + k + 1);
+            for (int k = 0; k < 21; ++k)
+                app::gVar.keys.msKeys[m][k].FunID = static_cast<uint32_t>(m * 100 + k + 1);
         app::gVar.ms.ShowDebounce = 4;
     }
     uint8_t* p() { return profile.data(); }
@@ -58,11 +60,12 @@ TEST(VeskArea, GetKeySetResolvesCurrentModeAndActiveSet) {
         int mode, set;
         uint8_t* expect;
     };
-    const Case cases[] = {{0, 0, at(0, 0)}, {2, 4, at(2, 4)}, {-1, -1, at(1, 3)}, {-1, 0, at(1, 0)},
-                          {0, -1, at(0, 2)}, {3, 0, nullptr},  {0, 5, nullptr},    {-2, 0, nullptr},
-                          {0, -2, nullptr}};
+    const Case cases[] = {{0, 0, at(0, 0)},  {2, 4, at(2, 4)},  {-1, -1, at(1, 3)},
+                          {-1, 0, at(1, 0)}, {0, -1, at(0, 2)}, {3, 0, nullptr},
+                          {0, 5, nullptr},   {-2, 0, nullptr},  {0, -2, nullptr}};
     for (const Case& c : cases)
-        EXPECT_EQ(reinterpret_cast<uint8_t*>(dev.GetKeySet(p, c.mode, c.set)), c.expect) << c.mode << "," << c.set;
+        EXPECT_EQ(reinterpret_cast<uint8_t*>(dev.GetKeySet(p, c.mode, c.set)), c.expect)
+            << c.mode << "," << c.set;
     // A stored current mode or active set out of range selects nothing.
     VeskArea(p)->currentMode = 7;
     EXPECT_EQ(dev.GetKeySet(p, -1, 0), nullptr);
@@ -116,6 +119,9 @@ TEST(VeskDefaults, InitProfileRestoresTheWholeAreaAndNothingElse) {
         EXPECT_EQ(mode.calLine, 0);
     }
     EXPECT_EQ(g_nCurDebounce, 4);
+    // The lighting defaults with their second zone: the last mode selects zone-2 entry 1.
+    EXPECT_EQ(GetLightRecord(a.modes[2]).zone2Index, 1);
+    EXPECT_EQ(GetLightRecord(a.modes[0]).zone2[0].brightness, 4);
 }
 
 TEST(VeskDefaults, InitProfileKeepsTheModeWhenModesShowOnlyText) {
@@ -156,7 +162,7 @@ TEST(VeskDefaults, DefaultLodCutsLongListsAndHonoursTheBar) {
     EXPECT_EQ(m0.lodDisabledMask, 0x00);
     EXPECT_EQ(m0.lodValues[9], 14);
     EXPECT_EQ(r.area().modes[1].lodLevelCount, 0);  // not in the mask
-    app::gVar.ms.LOD = 0x0A0000;  // no levels
+    app::gVar.ms.LOD = 0x0A0000;                    // no levels
     app::gVar.ms.LODBar = 1;
     app::gVar.ms.LODVal[0] = 42;
     r.dev.DefaultLod(r.p(), 4);

@@ -36,8 +36,17 @@ TEST(VeskDriver, EveryExchangeOnARejectingDeviceCostsThreeCallsAnd600Ms) {
     };
     uint8_t buf[kVeskReadSize];
     const Case cases[] = {
-        {"SendCmd", [](auto& d) { return d.SendCmd({1, 0, 0, 0, 0}); }, "SendCmd err=32"},
-        {"GetCmd", [](auto& d) { VeskCmd c; return d.GetCmd(c); }, "GetCmd err=32"},
+        {"SendCmd",
+         [](auto& d) {
+             return d.SendCmd({1, 0, 0, 0, 0});
+         },
+         "SendCmd err=32"},
+        {"GetCmd",
+         [](auto& d) {
+             VeskCmd c;
+             return d.GetCmd(c);
+         },
+         "GetCmd err=32"},
         {"SendData", [](auto& d) { return d.SendData(VeskBlock{}); }, "SendData err=32"},
         {"GetData", [&](auto& d) { return d.GetData(buf); }, "GetData err=32"},
     };

@@ -40,13 +40,13 @@ TEST(VeskFindDev, ReadsModeDebounceAndTheLevelsOfEveryMode) {
     app::gVar.ms.ShowLOD = 1;
     app::gVar.ms.ShowDebounce = 5;
     uint8_t* g1 = f.Mouse().General(1);
-    g1[3] = 0x24, g1[4] = 0xF0;     // 4 levels, the 2nd enabled one is current: level 1
+    g1[3] = 0x24, g1[4] = 0xF0;      // 4 levels, the 2nd enabled one is current: level 1
     g1[122] = 0x22, g1[123] = 0xFC;  // lift-off: 2nd enabled of levels 0, 1: level 1
     uint8_t* g2 = f.Mouse().General(2);
-    g2[3] = 0x23, g2[4] = 0xF2;     // level 1 off: the 2nd enabled one is level 2
+    g2[3] = 0x23, g2[4] = 0xF2;      // level 1 off: the 2nd enabled one is level 2
     g2[122] = 0x12, g2[123] = 0xFA;  // levels 0 and 2 enabled, the 1st: level 0
     uint8_t* g3 = f.Mouse().General(3);
-    g3[3] = 0x04, g3[4] = 0xF0;     // position 0 names no enabled level: the position itself, 0
+    g3[3] = 0x04, g3[4] = 0xF0;      // position 0 names no enabled level: the position itself, 0
     g3[122] = 0x31, g3[123] = 0xF0;  // 3rd enabled: level 2
     std::string err;
     ASSERT_TRUE(f.rig.hub->Press("vesk", "mode", &err)) << err;  // the mouse is in mode 2
@@ -58,13 +58,15 @@ TEST(VeskFindDev, ReadsModeDebounceAndTheLevelsOfEveryMode) {
     EXPECT_EQ(Levels(app::g_nCurLODLevel), (std::vector<int>{1, 0, 2}));
     EXPECT_EQ(g_nCurDebounce, 4);
     const VeskDeviceState& st = f.drv->DeviceState();
+    EXPECT_TRUE(st.opened);
     EXPECT_TRUE(st.identityRead);
     EXPECT_EQ(st.identity, (std::array<uint8_t, 4>{0x56, 0x45, 0x53, 0x4B}));
     EXPECT_EQ(st.sensorId, 0x3360);
     EXPECT_EQ(st.generalRead, (std::array<bool, 3>{true, true, true}));
     EXPECT_EQ(st.general[1][3], 0x23);
-    for (const char* line : {"FindDev: GetMode= 2", "GetDebounce: 4", "GetProfile", "nMsSensor=0x3360, bAutoSwitch=0",
-                             "g_nCurDpiLevel = 1, 2, 0", "g_nCurLODLevel = 1, 0, 2"})
+    for (const char* line :
+         {"FindDev: GetMode= 2", "GetDebounce: 4", "GetProfile", "nMsSensor=0x3360, bAutoSwitch=0",
+          "g_nCurDpiLevel = 1, 2, 0", "g_nCurLODLevel = 1, 0, 2"})
         EXPECT_TRUE(f.log.Has(line)) << line;
     EXPECT_TRUE(f.cfg.messages.empty());
     EXPECT_NE(f.drv->GetCmdHandle(), kNoHandle);
@@ -83,9 +85,9 @@ TEST(VeskFindDev, TypeFourTakesLiftOffFromItsBlocksAndChecksTheDpiNibble) {
     FindRig f(4);
     app::gVar.ms.ShowLOD = 1;
     app::g_nCurDpiLevel[0] = 4;
-    f.Mouse().General(1)[3] = 0x73;  // position 7 of 3 levels: not usable
-    f.Mouse().General(2)[3] = 0x36;  // position 3 of 6: level 2
-    f.Mouse().General(3)[3] = 0xAA;  // position 10 of 10: level 9
+    f.Mouse().General(1)[3] = 0x73;                                      // position 7 of 3 levels: not usable
+    f.Mouse().General(2)[3] = 0x36;                                      // position 3 of 6: level 2
+    f.Mouse().General(3)[3] = 0xAA;                                      // position 10 of 10: level 9
     f.Mouse().General(3)[122] = 0x21, f.Mouse().General(3)[123] = 0xF3;  // mode 3: general bytes, level 3
     ASSERT_EQ(f.Find(), 1);
     EXPECT_EQ(Levels(app::g_nCurDpiLevel), (std::vector<int>{4, 2, 9}));
@@ -122,7 +124,9 @@ TEST(VeskFindDev, IdentityCodeDecidesWhetherTheMouseIsOurs) {
         std::array<uint8_t, 4> configured;
         int result;
     };
-    const Case cases[] = {{{0, 0, 0, 0}, 1}, {{0x56, 0x45, 0x53, 0x4B}, 1}, {{0x56, 0x45, 0x53, 0x4C}, -1},
+    const Case cases[] = {{{0, 0, 0, 0}, 1},
+                          {{0x56, 0x45, 0x53, 0x4B}, 1},
+                          {{0x56, 0x45, 0x53, 0x4C}, -1},
                           {{0, 0, 0, 0x4B}, -1}};
     for (const Case& c : cases) {
         FindRig f;
@@ -224,7 +228,8 @@ TEST(VeskFindDev, GarbageAnswersNeverLeaveBadLevelsOrOpenHandles) {
             ASSERT_GE(app::g_nCurLODLevel[m], 0);
             ASSERT_LT(app::g_nCurLODLevel[m], 10);
         }
-        ASSERT_TRUE(app::g_nCurMode == 0xFF || (app::g_nCurMode >= 1 && app::g_nCurMode <= 3)) << app::g_nCurMode;
+        ASSERT_TRUE(app::g_nCurMode == 0xFF || (app::g_nCurMode >= 1 && app::g_nCurMode <= 3))
+            << app::g_nCurMode;
     };
     // Random bytes from a scripted device whose sensor byte names the configured sensor.
     for (int msFw : {2, 4}) {
@@ -250,7 +255,8 @@ TEST(VeskFindDev, GarbageAnswersNeverLeaveBadLevelsOrOpenHandles) {
         }
     }
     // The emulator's injected faults at every point of the read.
-    for (auto kind : {sim::FaultKind::kWrong, sim::FaultKind::kShort, sim::FaultKind::kNoAnswer, sim::FaultKind::kUnplug}) {
+    for (auto kind : {sim::FaultKind::kWrong, sim::FaultKind::kShort, sim::FaultKind::kNoAnswer,
+                      sim::FaultKind::kUnplug}) {
         for (int count = 1; count <= 14; ++count) {
             FindRig f(4);
             app::gVar.ms.ShowLOD = 1;

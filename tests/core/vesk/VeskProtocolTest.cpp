@@ -13,7 +13,7 @@ TEST(VeskProtocol, VariantSwitches) {
         size_t general;
         bool gun;
     };
-    const Case cases[] = {{0x01, 40, 4, 140, false}, {0x02, 20, 4, 140, false}, {0x04, 20, 6, 158, false},
+    const Case cases[] = {{0x01, 40, 4, 140, false}, {0x02, 20, 4, 140, false},  {0x04, 20, 6, 158, false},
                           {0x14, 20, 6, 158, true},  {0x303, 20, 4, 140, false}, {0x10, 20, 4, 140, true}};
     for (const Case& c : cases) {
         const VeskVariant v(c.msFw);
@@ -63,9 +63,14 @@ TEST(VeskProtocol, BlockHeadersOfEveryKind) {
 
 TEST(VeskProtocol, DpiLevelOfTypeFourCountsOverTenLevels) {
     // byte 3: bits 0-3 levels in use, bits 4-7 current position from 1.
-    const std::pair<uint8_t, std::optional<int>> cases[] = {
-        {0x16, 0}, {0x66, 5}, {0x76, std::nullopt}, {0x06, std::nullopt}, {0xAA, 9}, {0xBF, std::nullopt},
-        {0xFF, std::nullopt}, {0x10, std::nullopt}};
+    const std::pair<uint8_t, std::optional<int>> cases[] = {{0x16, 0},
+                                                            {0x66, 5},
+                                                            {0x76, std::nullopt},
+                                                            {0x06, std::nullopt},
+                                                            {0xAA, 9},
+                                                            {0xBF, std::nullopt},
+                                                            {0xFF, std::nullopt},
+                                                            {0x10, std::nullopt}};
     for (auto [byte3, level] : cases) {
         uint8_t g[kVeskReadSize] = {};
         g[3] = byte3;
@@ -81,14 +86,14 @@ TEST(VeskProtocol, DpiLevelOfOtherTypesCountsEnabledLevels) {
         std::optional<int> level;
     };
     const Case cases[] = {
-        {0x10, 0x00, 6, 0},            // first enabled
-        {0x30, 0x02, 6, 3},            // level 1 off: 3rd enabled is level 3
-        {0x20, 0x07, 6, 4},            // levels 0-2 off
-        {0x00, 0x00, 6, 0},            // position 0: the position itself
-        {0x50, 0x3C, 6, 5},            // only 0, 1 enabled: position 5 itself
-        {0x70, 0xFF, 6, std::nullopt},  // nothing enabled, position 7 beyond 6 levels
-        {0x20, 0xFF, 10, 9},           // levels 8, 9 have no mask bit: the 2nd enabled is level 9
-        {0x40, 0x00, 0, std::nullopt},  // no sensor levels
+        {0x10, 0x00, 6, 0},              // first enabled
+        {0x30, 0x02, 6, 3},              // level 1 off: 3rd enabled is level 3
+        {0x20, 0x07, 6, 4},              // levels 0-2 off
+        {0x00, 0x00, 6, 0},              // position 0: the position itself
+        {0x50, 0x3C, 6, 5},              // only 0, 1 enabled: position 5 itself
+        {0x70, 0xFF, 6, std::nullopt},   // nothing enabled, position 7 beyond 6 levels
+        {0x20, 0xFF, 10, 9},             // levels 8, 9 have no mask bit: the 2nd enabled is level 9
+        {0x40, 0x00, 0, std::nullopt},   // no sensor levels
         {0xF0, 0x00, 12, std::nullopt},  // counts beyond ten are cut
     };
     for (const Case& c : cases) {
@@ -101,13 +106,17 @@ TEST(VeskProtocol, DpiLevelOfOtherTypesCountsEnabledLevels) {
 
 TEST(VeskProtocol, LiftOffLevels) {
     uint8_t g[kVeskReadSize] = {};
-    const std::tuple<uint8_t, uint8_t, std::optional<int>> general[] = {
-        {0x10, 0x00, 0}, {0x30, 0x05, 4}, {0x00, 0x00, std::nullopt}, {0x90, 0x00, std::nullopt}, {0x20, 0xFE, std::nullopt}};
+    const std::tuple<uint8_t, uint8_t, std::optional<int>> general[] = {{0x10, 0x00, 0},
+                                                                        {0x30, 0x05, 4},
+                                                                        {0x00, 0x00, std::nullopt},
+                                                                        {0x90, 0x00, std::nullopt},
+                                                                        {0x20, 0xFE, std::nullopt}};
     for (auto [b122, b123, level] : general) {
         g[122] = b122, g[123] = b123;
         EXPECT_EQ(VeskDecodeLodLevelFromGeneral(g), level) << int(b122) << "/" << int(b123);
     }
-    const std::pair<uint8_t, std::optional<int>> block[] = {{0x00, 0}, {0x16, 0}, {0x36, 2}, {0xA6, 9}, {0xB6, std::nullopt}};
+    const std::pair<uint8_t, std::optional<int>> block[] = {
+        {0x00, 0}, {0x16, 0}, {0x36, 2}, {0xA6, 9}, {0xB6, std::nullopt}};
     for (auto [b1, level] : block) {
         uint8_t lod[kVeskLodBlockSize] = {1, b1};
         EXPECT_EQ(VeskDecodeLodLevelFromBlock(lod), level) << int(b1);

@@ -67,7 +67,7 @@ struct VeskConfig {
 // A transport that records every report and answers reads from a script. Handles: 11 command,
 // 12 data, 13 notification (the interface is told by the match callback).
 class ScriptTransport final : public device::HidTransport {
-public:
+  public:
     struct Report {
         bool get;
         device::HidHandle h;
@@ -76,14 +76,14 @@ public:
     static constexpr device::HidHandle kCmd = 11, kData = 12, kNotify = 13;
 
     bool acceptSets = true;
-    int failNext = 0;  // the next this many calls fail, whatever they are
+    int failNext = 0;                          // the next this many calls fail, whatever they are
     std::deque<std::vector<uint8_t>> answers;  // next GetFeature answers (whole reports); none: failure
     // When set, answers every read the scripted answers leave (fills the whole report after its id).
     std::function<void(uint8_t* buf, uint32_t len)> generator;
     std::vector<Report> reports;
 
-    device::HidHandle OpenHidDevice(uint16_t, uint16_t, const std::string&, const device::HidMatchFn& match, int,
-                                    int, int, uint32_t, uint32_t, uint32_t*) override {
+    device::HidHandle OpenHidDevice(uint16_t, uint16_t, const std::string&, const device::HidMatchFn& match,
+                                    int, int, int, uint32_t, uint32_t, uint32_t*) override {
         if (match && match(0, 0, 0, 6)) return kCmd;
         if (match && match(0, 0, 0, 520)) return kData;
         if (match && match(0, 8, 0, 0)) return kNotify;
@@ -127,7 +127,7 @@ public:
 
 // The driver with its protocol reachable and handles set by hand.
 class TestDrvVesk : public device::CDrvVesk {
-public:
+  public:
     TestDrvVesk() { SetListenerEnabled(false); }
     void Attach(bool cmd = true, bool data = true) {
         Init(nullptr);

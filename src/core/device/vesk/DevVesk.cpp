@@ -33,14 +33,16 @@ VeskDefaultsConfig ConfigFromGlobals() {
     }
     cfg.currentSensorId = static_cast<uint32_t>(config::g_nCurSensor.load());
     for (int m = 0; m < kVeskModes; ++m)
-        std::copy(std::begin(app::gVar.keys.msKeys[m]), std::end(app::gVar.keys.msKeys[m]), cfg.defaultKeys[m].begin());
+        std::copy(std::begin(app::gVar.keys.msKeys[m]), std::end(app::gVar.keys.msKeys[m]),
+                  cfg.defaultKeys[m].begin());
     cfg.ShowOnlyModeString = ms.ShowOnlyModeString;
     cfg.DpiUILevels = ms.DpiUILevels;
     // A mode keeps at most ten lift-off values: a larger configured count is cut to ten, so that
     // nothing later copies values from past the end of the mode's list.
     const uint32_t lod = static_cast<uint32_t>(ms.LOD);
     cfg.LOD = (lod & ~0xFFu) | std::min<uint32_t>(lod & 0xFF, kVeskLodLevels);
-    cfg.LODVal.assign(ms.LODVal, ms.LODVal + std::clamp(ms.nLODVal, 0, static_cast<int>(std::size(ms.LODVal))));
+    cfg.LODVal.assign(ms.LODVal,
+                      ms.LODVal + std::clamp(ms.nLODVal, 0, static_cast<int>(std::size(ms.LODVal))));
     cfg.LODBar = ms.LODBar;
     cfg.MsParamLinkSys = ms.MsParamLinkSys;
     cfg.MsMoveSpeed = ms.MsMoveSpeed;
@@ -57,7 +59,8 @@ VeskDefaultsConfig ConfigFromGlobals() {
 }  // namespace
 
 void CDevVesk::InitProfile(uint8_t* profile) {
-    if (VeskProfileArea* area = VeskArea(profile)) VeskInitProfile(*area, ConfigFromGlobals(), &g_nCurDebounce);
+    if (VeskProfileArea* area = VeskArea(profile))
+        VeskInitProfile(*area, ConfigFromGlobals(), &g_nCurDebounce);
 }
 
 void CDevVesk::DefaultDpi(uint8_t* profile, int sensorId, int modeMask) {

@@ -2,6 +2,7 @@
 // Vesk mouse model: profile bytes <-> device bytes and the apply sequence. The defaults are in
 // DevVesk.cpp (over VeskDefaults and VeskLighting), the area accessors in VeskArea.h.
 #include "core/device/HidDev.h"
+#include "core/device/vesk/DrvVesk.h"
 
 namespace tarsel::device {
 
@@ -9,6 +10,9 @@ class CDevVesk : public CHidDev {
   public:
     int GetCount() override { return 10; }
     int GetNumEnterPos() override { return 1; }
+
+    // The paired driver (a Vesk model is always paired with a Vesk driver), or null.
+    CDrvVesk* Driver() const { return static_cast<CDrvVesk*>(m_pDrv); }
 
     // Restores the whole Vesk area of a profile record to the defaults of the configuration.
     void InitProfile(uint8_t* profile) override;

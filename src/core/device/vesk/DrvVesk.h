@@ -78,13 +78,13 @@ class CDrvVesk : public CHidDrv {
     int QueryData(const VeskCmd& cmd, uint8_t* out500);
 
     // Short commands.
-    int GetPsd(uint8_t* out4);                       // 4-byte identity code
-    int GetMode();                                   // 1..3, kVeskNoMode on failure or a wrong answer
-    int GetDebounce();                               // debounce time, 0 on failure
-    int SetDebounce(int value);                      // one byte
-    int SetLOD2(uint8_t lod, uint8_t calline);       // lift-off hardware code, calibration line
-    int GetGeneralData(int mode, uint8_t* out500);   // general block of mode 1..3
-    int GetLOD(int mode, uint8_t* out10);            // lift-off block of mode 1..2; others fail silently
+    int GetPsd(uint8_t* out4);                      // 4-byte identity code
+    int GetMode();                                  // 1..3, kVeskNoMode on failure or a wrong answer
+    int GetDebounce();                              // debounce time, 0 on failure
+    int SetDebounce(int value);                     // one byte
+    int SetLOD2(uint8_t lod, uint8_t calline);      // lift-off hardware code, calibration line
+    int GetGeneralData(int mode, uint8_t* out500);  // general block of mode 1..3
+    int GetLOD(int mode, uint8_t* out10);           // lift-off block of mode 1..2; others fail silently
     // Data blocks. Modes count from 1 here, as the block codes do.
     int SetProfile(int mode, const uint8_t* general, size_t len);  // general block; len > 511 refused
     int SetMatrix(int mode, const uint8_t* matrix80);              // logs "SetMatrix[Pro%d]:" + dump
@@ -95,10 +95,10 @@ class CDrvVesk : public CHidDrv {
     // System error code of the last failed exchange (errno value).
     int LastError() const { return m_nLastError; }
     const VeskVariant& Variant() const { return m_variant; }
-    // What the last FindDev read.
+    // What the last FindDev that found the interfaces read (opened false: none did yet).
     const VeskDeviceState& DeviceState() const { return m_state; }
 
-protected:
+  protected:
     // Pause of the step delay (before a read, between a query's command and its answer).
     void StepDelay();
     // One feature exchange with the 3 tries; `get` reads into buf (reset to the id and zeros per try).

@@ -172,6 +172,8 @@ int CDrvVesk::SetMacro(int index, const uint8_t* data510) {
     return SendData(*block);
 }
 
-int CDrvVesk::SetGunData(const uint8_t* gun63, uint8_t gunValue) { return SendData(VeskGunBlock(gun63, gunValue)); }
+int CDrvVesk::SetGunData(const uint8_t* gun63, uint8_t gunValue) {
+    return SendData(VeskGunBlock(gun63, gunValue));
+}
 
 }  // namespace tarsel::device

@@ -48,6 +48,7 @@ void CDrvVesk::ReadLodLevel(int mode, const uint8_t* general) {
 int CDrvVesk::ReadDeviceState() {
     const auto& ms = app::gVar.ms;
     m_state = VeskDeviceState{};
+    m_state.opened = true;
 
     // 1. Identity code; a failed read alone does not reject the device.
     StepDelay();
@@ -102,7 +103,8 @@ int CDrvVesk::ReadDeviceState() {
     m_state.sensorType = VeskSensorType(g1);
     const int sensor = config::GetSenosr(m_state.sensorType);
     m_state.sensorId = sensor;
-    app::Log("nMsSensor=0x%x, bAutoSwitch=%x", static_cast<unsigned>(sensor), static_cast<unsigned>(ms.AutoSw));
+    app::Log("nMsSensor=0x%x, bAutoSwitch=%x", static_cast<unsigned>(sensor),
+             static_cast<unsigned>(ms.AutoSw));
     if (sensor == 0) {
         platform::ShowMessage("     Senr error    ", kWarning);
         ClearHandle();
@@ -119,8 +121,8 @@ int CDrvVesk::ReadDeviceState() {
         config::set_cur_sensor(sensor);
     } else if (sensor != config::g_nCurSensor.load()) {
         char text[80];
-        std::snprintf(text, sizeof text, "Sensor unmatch: dev=0x%04x, cfg=0x%04x", static_cast<unsigned>(sensor),
-                      static_cast<unsigned>(config::g_nCurSensor.load()));
+        std::snprintf(text, sizeof text, "Sensor unmatch: dev=0x%04x, cfg=0x%04x",
+                      static_cast<unsigned>(sensor), static_cast<unsigned>(config::g_nCurSensor.load()));
         app::Log("%s", text);
         platform::ShowMessage(text, kWarning);
         ClearHandle();
@@ -144,7 +146,8 @@ int CDrvVesk::ReadDeviceState() {
     }
 
     // 10.
-    app::Log("g_nCurDpiLevel = %d, %d, %d", app::g_nCurDpiLevel[0], app::g_nCurDpiLevel[1], app::g_nCurDpiLevel[2]);
+    app::Log("g_nCurDpiLevel = %d, %d, %d", app::g_nCurDpiLevel[0], app::g_nCurDpiLevel[1],
+             app::g_nCurDpiLevel[2]);
     if (ms.ShowLOD)
         app::Log("g_nCurLODLevel = %d, %d, %d", app::g_nCurLODLevel[0], app::g_nCurLODLevel[1],
                  app::g_nCurLODLevel[2]);

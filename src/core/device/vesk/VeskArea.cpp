@@ -39,7 +39,8 @@ VeskPointerSettings PointerFromSystem(const SystemPointerQuery& q) {
     if (q.wheelLines) p.wheelLines = *q.wheelLines;
     if (q.trails) p.trails = *q.trails;
     if (q.speed) p.speed = *q.speed;
-    if (q.thresholdsAccel) p.enhancePrecision = ((*q.thresholdsAccel)[0] != 0 && (*q.thresholdsAccel)[2] != 0) ? 1 : 0;
+    if (q.thresholdsAccel)
+        p.enhancePrecision = ((*q.thresholdsAccel)[0] != 0 && (*q.thresholdsAccel)[2] != 0) ? 1 : 0;
     return p;
 }
 

@@ -17,7 +17,8 @@ constexpr size_t kVeskAreaEnd = 55984;
 static_assert(kVeskAreaEnd - kVeskAreaOffset == sizeof(VeskProfileArea));
 // Offset of mode record 0..2 within the profile record.
 constexpr size_t VeskModeOffset(int mode) {
-    return kVeskAreaOffset + offsetof(VeskProfileArea, modes) + sizeof(VeskModeRecord) * static_cast<size_t>(mode);
+    return kVeskAreaOffset + offsetof(VeskProfileArea, modes) +
+           sizeof(VeskModeRecord) * static_cast<size_t>(mode);
 }
 
 // The area of a profile record (null for a null record).

@@ -12,13 +12,14 @@ namespace tarsel::device {
 extern int g_nCurDebounce;
 
 struct VeskDeviceState {
-    bool identityRead = false;             // false: the identity query failed (code taken as zeros)
+    bool opened = false;                   // the interfaces were open and the reads began
+    bool identityRead = false;  // false: the identity query failed (code taken as zeros)
     std::array<uint8_t, 4> identity{};
-    int mode = kVeskNoMode;                // 1..3, or kVeskNoMode
-    bool debounceRead = false;             // only with ShowDebounce
-    int debounce = 0;                      // as answered (before the ShowDebounce replacement)
-    int sensorType = 0;                    // general byte 1 bits 0-5 of mode 1
-    int sensorId = 0;                      // its sensor code, 0 for none
+    int mode = kVeskNoMode;     // 1..3, or kVeskNoMode
+    bool debounceRead = false;  // only with ShowDebounce
+    int debounce = 0;           // as answered (before the ShowDebounce replacement)
+    int sensorType = 0;         // general byte 1 bits 0-5 of mode 1
+    int sensorId = 0;           // its sensor code, 0 for none
     // General blocks of modes 1..3 as read (500 bytes each); generalRead[m] false: not read.
     std::array<bool, 3> generalRead{};
     std::array<std::array<uint8_t, kVeskReadSize>, 3> general{};

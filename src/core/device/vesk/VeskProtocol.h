@@ -45,39 +45,45 @@ constexpr uint8_t kVeskCmdLod2 = 0x1B;      // {1B, lod hardware code, calibrati
 // Block codes and length bytes.
 constexpr uint8_t kVeskBlkMacro = 0x30;
 constexpr uint8_t kVeskSubMacro = 2;
-constexpr uint8_t kVeskBlkGun = 0x32;       // shares its code with the key matrix of mode 3
+constexpr uint8_t kVeskBlkGun = 0x32;  // shares its code with the key matrix of mode 3
 constexpr uint8_t kVeskLenMatrix = 0x50;
 constexpr uint8_t kVeskLenLod = 0x0A;
 constexpr uint8_t kVeskLenGun = 0x25;
 constexpr uint8_t kVeskLenMacro = 0;
 
 // Payload sizes.
-constexpr size_t kVeskMatrixSize = 80;     // 20 key codes of 4 bytes
+constexpr size_t kVeskMatrixSize = 80;  // 20 key codes of 4 bytes
 constexpr size_t kVeskLodBlockSize = 10;
 constexpr size_t kVeskMacroDataSize = 510;
-constexpr size_t kVeskGunDataSize = 63;    // 21 entries of 3 bytes
-constexpr size_t kVeskGunValueByte = 36;   // payload byte overwritten with the mode's gun value
+constexpr size_t kVeskGunDataSize = 63;   // 21 entries of 3 bytes
+constexpr size_t kVeskGunValueByte = 36;  // payload byte overwritten with the mode's gun value
 // The longest general block a write accepts: what fits in the block's payload room.
 constexpr size_t kVeskMaxGeneralLen = kVeskBlockPayloadRoom;
 
 // General block bytes read here (the general block encoder owns the rest).
-constexpr size_t kVeskGenSensor = 1;       // bits 0-5: sensor type number
-constexpr size_t kVeskGenDpi = 3;          // bits 0-3 level count, 4-7 current position (from 1)
-constexpr size_t kVeskGenDpiMask = 4;      // bit n set: DPI level n disabled (all but type 4)
-constexpr size_t kVeskGenLod = 122;        // bits 0-3 lift-off count, 4-7 current position (from 1)
-constexpr size_t kVeskGenLodMask = 123;    // bit n set: lift-off level n disabled
-constexpr int kVeskGenLodLevels = 8;       // lift-off levels the general block describes
-constexpr size_t kVeskLodBlockLevel = 1;   // lift-off block byte: bits 4-7 current level + 1, 0-3 count
+constexpr size_t kVeskGenSensor = 1;      // bits 0-5: sensor type number
+constexpr size_t kVeskGenDpi = 3;         // bits 0-3 level count, 4-7 current position (from 1)
+constexpr size_t kVeskGenDpiMask = 4;     // bit n set: DPI level n disabled (all but type 4)
+constexpr size_t kVeskGenLod = 122;       // bits 0-3 lift-off count, 4-7 current position (from 1)
+constexpr size_t kVeskGenLodMask = 123;   // bit n set: lift-off level n disabled
+constexpr int kVeskGenLodLevels = 8;      // lift-off levels the general block describes
+constexpr size_t kVeskLodBlockLevel = 1;  // lift-off block byte: bits 4-7 current level + 1, 0-3 count
 
 using VeskBlock = std::array<uint8_t, kVeskBlockSize>;
 using VeskCmdReport = std::array<uint8_t, kVeskCmdReportLen>;
 using VeskDataReport = std::array<uint8_t, kVeskDataReportLen>;
 
 // Block codes per mode (1..3); 0 for a mode that has no such block.
-constexpr uint8_t VeskGeneralCode(int mode) { return mode >= 1 && mode <= 3 ? static_cast<uint8_t>(mode << 4 | 1) : 0; }
-constexpr uint8_t VeskMatrixCode(int mode) { return mode >= 1 && mode <= 3 ? static_cast<uint8_t>(mode << 4 | 2) : 0; }
+constexpr uint8_t VeskGeneralCode(int mode) {
+    return mode >= 1 && mode <= 3 ? static_cast<uint8_t>(mode << 4 | 1) : 0;
+}
+constexpr uint8_t VeskMatrixCode(int mode) {
+    return mode >= 1 && mode <= 3 ? static_cast<uint8_t>(mode << 4 | 2) : 0;
+}
 // Only modes 1 and 2 have a lift-off block.
-constexpr uint8_t VeskLodCode(int mode) { return mode == 1 || mode == 2 ? static_cast<uint8_t>(0x50 + mode) : 0; }
+constexpr uint8_t VeskLodCode(int mode) {
+    return mode == 1 || mode == 2 ? static_cast<uint8_t>(0x50 + mode) : 0;
+}
 
 // Reports.
 VeskCmdReport MakeVeskCmdReport(const VeskCmd& cmd);
