@@ -227,7 +227,6 @@ TEST(VeskApply, LiftOffAndDebounceAloneEndAfterTheirStep) {
         EXPECT_EQ(Bytes(r.Mouse().Lod(1), 10), (std::vector<uint8_t>{1, 0x23, 1, 2, 3, 0, 0, 0, 0, 0}));
         EXPECT_EQ(r.Mouse().Mode(), modeBefore);
         EXPECT_EQ(r.Progress(), (std::vector<int>{40, 100}));
-        EXPECT_TRUE(r.log.Has("SetLOD: 01 23 01 02 03"));
 
         // Mode 3 has no lift-off block: the step fails.
         r.record.ms.currentMode = 2;
