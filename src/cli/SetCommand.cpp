@@ -8,6 +8,7 @@
 #include "cli/Json.h"
 #include "cli/MouseSession.h"
 #include "core/app/GlobalVars.h"
+#include "core/config/SensorTable.h"
 #include "core/device/vesk/VeskApply.h"
 #include "core/device/vesk/VeskDeviceState.h"
 #include "core/device/vesk/VeskLighting.h"
@@ -193,6 +194,14 @@ uint32_t Edit(const Options& o, device::VeskModeRecord& mode, int modeIndex, std
             !IntOption(o, "count", 1, device::kVeskDpiLevels, e, error) ||
             !SwitchOption(o, "enabled", s1, error) || !SwitchOption(o, "separate-xy", s2, error))
             return 0;
+        // A value the sensor has no step for would be sent as code 0.
+        const int sensor = config::g_nCurSensor.load();
+        for (const auto* v : {&b, &c, &d})
+            if (*v && config::FindSensorSteps(sensor) && config::SensorHwCode(sensor, static_cast<int>(**v)) == 0) {
+                char text[96];
+                std::snprintf(text, sizeof text, "%lld DPI is not a step of the sensor 0x%04x", **v, sensor);
+                return error = text, 0;
+            }
         const bool levelFields = b || c || d || s1 || o.values.count("colour");
         if (levelFields && !a) return error = "--level L names the DPI level to change", 0;
         if (a) {
