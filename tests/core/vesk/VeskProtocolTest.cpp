@@ -26,7 +26,7 @@ TEST(VeskProtocol, VariantSwitches) {
 }
 
 TEST(VeskProtocol, BlockHeadersOfEveryKind) {
-    const uint8_t data[kVeskMacroDataSize] = {0xAA};
+    const uint8_t data[kVeskBlockPayloadRoom] = {0xAA};
     struct Case {
         const char* name;
         std::optional<VeskBlock> block;
