@@ -55,10 +55,11 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
         root.Set("transport", JsonValue::Str(s.where));
         std::fputs(root.Dump().c_str(), stdout);
     } else if (result) {
-        std::printf("Applied \"%s\" to the mouse (flags 0x%x%s; %s); progress %s\n", record->Name().c_str(), flags,
-                    allModes ? ", all modes" : "", s.where.c_str(), ProgressText(progress).c_str());
+        std::printf("Applied \"%s\" to the mouse (flags 0x%x%s; %s); progress %s\n", record->Name().c_str(),
+                    flags, allModes ? ", all modes" : "", s.where.c_str(), ProgressText(progress).c_str());
     }
-    if (!result) return Fail(kName, "the mouse did not take the settings (progress " + ProgressText(progress) + ")");
+    if (!result)
+        return Fail(kName, "the mouse did not take the settings (progress " + ProgressText(progress) + ")");
     return 0;
 }
 

@@ -50,11 +50,13 @@ int MouseDemo(const CommonOptions& options, const app::StartupResult& startup, J
     const device::VeskDeviceState& st = s.drv->DeviceState();
     const auto& ms = app::gVar.ms;
     char id[16];
-    std::snprintf(id, sizeof id, "%02x %02x %02x %02x", st.identity[0], st.identity[1], st.identity[2], st.identity[3]);
+    std::snprintf(id, sizeof id, "%02x %02x %02x %02x", st.identity[0], st.identity[1], st.identity[2],
+                  st.identity[3]);
     std::string levels;
     for (int m = 0; m < 3; ++m)
-        if (st.generalRead[m]) levels += (levels.empty() ? "" : ", ") + std::string("mode ") + std::to_string(m + 1) +
-                                         " at DPI level " + std::to_string(app::g_nCurDpiLevel[m] + 1);
+        if (st.generalRead[m])
+            levels += (levels.empty() ? "" : ", ") + std::string("mode ") + std::to_string(m + 1) +
+                      " at DPI level " + std::to_string(app::g_nCurDpiLevel[m] + 1);
     profiles::ProfileRecord* record = s.Profile("", error);
     if (!record) return Fail(kName, error);
     std::vector<int> progress;
@@ -83,8 +85,8 @@ int MouseDemo(const CommonOptions& options, const app::StartupResult& startup, J
         dev.Set("reportRate", JsonValue::Str(rateText));
         return 0;
     }
-    std::printf("Mouse found (%s): VID_%04x&PID_%04x, identity %s, sensor 0x%04x\n", s.where.c_str(), ms.VID & 0xFFFF,
-                ms.PID & 0xFFFF, id, st.sensorId);
+    std::printf("Mouse found (%s): VID_%04x&PID_%04x, identity %s, sensor 0x%04x\n", s.where.c_str(),
+                ms.VID & 0xFFFF, ms.PID & 0xFFFF, id, st.sensorId);
     std::printf("State read: mode %d active, %s\n", st.mode, levels.c_str());
     std::printf("Applied profile \"%s\": progress %s\n", record->Name().c_str(), Join(progress).c_str());
     std::printf("The mouse now holds mode %d: DPI %s, %s reports/s\n", mode, holds.c_str(), rateText.c_str());

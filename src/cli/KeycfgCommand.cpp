@@ -25,9 +25,9 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
         res = profiles::ExportKeyConfig(*cur, file);
     } else {
         device::CDevVesk* model = s.dev.get();
-        res = profiles::ImportKeyConfigFile(*s.store, file, s.startup.userDataFolder, [model](profiles::ProfileRecord& r) {
-            model->InitProfile(reinterpret_cast<uint8_t*>(&r));
-        });
+        res = profiles::ImportKeyConfigFile(
+            *s.store, file, s.startup.userDataFolder,
+            [model](profiles::ProfileRecord& r) { model->InitProfile(reinterpret_cast<uint8_t*>(&r)); });
     }
     if (!res.ok) return Fail(kName, res.error);
     if (options.json) {

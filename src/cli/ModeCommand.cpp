@@ -13,9 +13,11 @@ namespace {
 constexpr const char* kName = "mode";
 
 int Run(const CommonOptions& options, const std::vector<std::string>& args) {
-    if (args.size() != 1) return UsageError(kName, args.empty() ? "which mode (1 to 3)?" : "one mode number only");
+    if (args.size() != 1)
+        return UsageError(kName, args.empty() ? "which mode (1 to 3)?" : "one mode number only");
     long long n = 0;
-    if (!ParseNumber(args[0], n) || n < 1 || n > 3) return UsageError(kName, "the mode is 1, 2 or 3, not '" + args[0] + "'");
+    if (!ParseNumber(args[0], n) || n < 1 || n > 3)
+        return UsageError(kName, "the mode is 1, 2 or 3, not '" + args[0] + "'");
     MouseSession s;
     std::string error;
     if (!s.Open(options, error)) return Fail(kName, error);

@@ -2,14 +2,13 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "cli/ConfigReport.h"
 #include "core/app/GlobalVars.h"
 #include "core/app/Log.h"
-#include "core/platform/Hooks.h"
 #include "core/app/Texts.h"
 #include "core/device/transport/HidTransport.h"
 #include "core/device/transport/HidrawBackend.h"
@@ -17,6 +16,7 @@
 #include "core/keys/MacroFiles.h"
 #include "core/keys/MacroList.h"
 #include "core/platform/Folders.h"
+#include "core/platform/Hooks.h"
 #include "core/platform/PointerSettings.h"
 #include "core/profiles/WideText.h"
 #include "sim/SimSetup.h"
@@ -28,7 +28,8 @@ namespace {
 // The progress window of the command line: one line on a terminal, redrawn for each percentage.
 class ProgressLine final : public device::IMessageTarget {
   public:
-    explicit ProgressLine(std::string title) : m_title(std::move(title)), m_tty(::isatty(STDERR_FILENO) == 1) {}
+    explicit ProgressLine(std::string title)
+        : m_title(std::move(title)), m_tty(::isatty(STDERR_FILENO) == 1) {}
     ~ProgressLine() override {
         if (m_tty && !m_values.empty()) std::fputc('\n', stderr);
     }
@@ -38,8 +39,8 @@ class ProgressLine final : public device::IMessageTarget {
         m_values.push_back(percent);
         if (m_tty) {
             const int bar = percent > 100 ? 0 : percent / 5;
-            std::fprintf(stderr, "\r%s [%-20s] %3d%%", m_title.c_str(), std::string(static_cast<size_t>(bar), '#').c_str(),
-                         percent);
+            std::fprintf(stderr, "\r%s [%-20s] %3d%%", m_title.c_str(),
+                         std::string(static_cast<size_t>(bar), '#').c_str(), percent);
             std::fflush(stderr);
         }
         return true;
@@ -77,6 +78,9 @@ bool MouseSession::Init(const CommonOptions& options, const app::StartupResult& 
     }
     // On emulated devices the desktop's pointer settings are left alone.
     if (options.sim) platform::UseProgramPointerSettings();
+    // "Follow the system" defaults (MsParamLinkSys) read the same settings the apply writes.
+    device::SetSystemPointerSource(
+        [] { return device::QueryPointerSettings(platform::GetPointerSettings()); });
     drv = std::make_unique<device::CDrvVesk>();
     drv->SetListenerEnabled(false);  // commands read no notifications
     dev = std::make_unique<device::CDevVesk>();
@@ -102,7 +106,8 @@ bool MouseSession::FindMouse(std::string& error) {
             return false;
         }
         hub = sim::CreateSimHubFromGlobals(dir);
-        device::SetTransport(std::make_unique<device::BackendTransport>(std::make_unique<sim::SimBackend>(hub)));
+        device::SetTransport(
+            std::make_unique<device::BackendTransport>(std::make_unique<sim::SimBackend>(hub)));
         where = "emulated, " + dir;
     } else {
         device::SetTransport(
@@ -135,7 +140,8 @@ int MouseSession::ApplyProfile(profiles::ProfileRecord& record, uint32_t flags, 
                                std::vector<int>* progress) {
     ProgressLine line("Applying \"" + record.Name() + "\"");
     if (allModes) dev->m_bWriteAllModes = 1;
-    const int result = dev->Apply(reinterpret_cast<uint8_t*>(&record), &line, device::kMsgApplyProgressVesk, flags);
+    const int result =
+        dev->Apply(reinterpret_cast<uint8_t*>(&record), &line, device::kMsgApplyProgressVesk, flags);
     if (progress) *progress = line.Values();
     if (result == 0) platform::ShowMessage("   Update settings failed!      ", "Error");
     if (app::gVar.ms.SyncModeAfterApply && result) {

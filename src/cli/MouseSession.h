@@ -37,7 +37,8 @@ class MouseSession {
     // Runs Apply on `record` with a progress line (stderr, a terminal only), then, as the window
     // does after a full apply, follows the device's mode when SyncModeAfterApply is set and saves
     // the store. `progress` receives the percentages. Returns Apply's result.
-    int ApplyProfile(profiles::ProfileRecord& record, uint32_t flags, bool allModes, std::vector<int>* progress);
+    int ApplyProfile(profiles::ProfileRecord& record, uint32_t flags, bool allModes,
+                     std::vector<int>* progress);
 
     app::StartupResult startup;
     std::string where;  // "hidraw" or "emulated, DIR"

@@ -5,9 +5,9 @@
 
 #include "core/app/GlobalVars.h"
 #include "core/app/Texts.h"
-#include "core/platform/Folders.h"
 #include "core/device/vesk/DevVesk.h"
 #include "core/keys/MacroFiles.h"
+#include "core/platform/Folders.h"
 #include "core/platform/Hooks.h"
 #include "core/profiles/ProfileExport.h"
 #include "core/profiles/WideText.h"
@@ -98,18 +98,19 @@ int Saved(profiles::CProfileStore& store, const std::string& done, bool json) {
 }
 
 // add, delete, rename, select, export, import: the commands that change the store or its files.
-int RunChange(profiles::CProfileStore& store, const std::vector<std::string>& args, const std::string& dataFolder,
-              bool json) {
+int RunChange(profiles::CProfileStore& store, const std::vector<std::string>& args,
+              const std::string& dataFolder, bool json) {
     const std::string& verb = args[0];
-    const std::string exists = app::Text("tc_msg20").empty() ? "A profile with this name already exists."
-                                                             : app::Text("tc_msg20");
+    const std::string exists =
+        app::Text("tc_msg20").empty() ? "A profile with this name already exists." : app::Text("tc_msg20");
     if (verb == "add" && args.size() == 2) {
         profiles::ProfileRecord probe;
         probe.SetName(args[1]);
         if (probe.Name().empty()) return Failed("a profile needs a name");
         if (FindByName(store, probe.Name())) return Failed(exists);
         if (store.List().Count() >= static_cast<size_t>(profiles::kProfileSlots))
-            return Failed("the profile store is full (" + std::to_string(profiles::kProfileSlots) + " profiles)");
+            return Failed("the profile store is full (" + std::to_string(profiles::kProfileSlots) +
+                          " profiles)");
         profiles::ProfileRecord* r = store.List().Append(store.NewRecord(probe.Name()));
         if (!r) return Failed("the profile could not be added");
         return Saved(store, "Added \"" + r->Name() + "\"", json);
@@ -130,7 +131,8 @@ int RunChange(profiles::CProfileStore& store, const std::vector<std::string>& ar
         profiles::ProfileRecord probe;
         probe.SetName(args[2]);
         if (probe.Name().empty()) return Failed("a profile needs a name");
-        if (profiles::ProfileRecord* other = FindByName(store, probe.Name()); other && other != r) return Failed(exists);
+        if (profiles::ProfileRecord* other = FindByName(store, probe.Name()); other && other != r)
+            return Failed(exists);
         const std::string old = r->Name();
         r->SetName(probe.Name());
         return Saved(store, "Renamed \"" + old + "\" to \"" + r->Name() + "\"", json);
@@ -143,11 +145,13 @@ int RunChange(profiles::CProfileStore& store, const std::vector<std::string>& ar
     }
     if (verb == "export" && (args.size() == 2 || (args.size() == 4 && args[2] == "--profile"))) {
         profiles::ProfileRecord* r = args.size() == 4 ? FindByName(store, args[3]) : store.Current();
-        if (!r) return Failed(args.size() == 4 ? "no profile named \"" + args[3] + "\"" : "there is no current profile");
+        if (!r)
+            return Failed(args.size() == 4 ? "no profile named \"" + args[3] + "\""
+                                           : "there is no current profile");
         profiles::TransferResult res = profiles::ExportProfile(*r, args[1]);
         if (!res.ok) return Failed(res.error);
-        const std::string done = "Exported \"" + r->Name() + "\" with " + std::to_string(res.nMacros) +
-                                 " macro(s) to " + args[1];
+        const std::string done =
+            "Exported \"" + r->Name() + "\" with " + std::to_string(res.nMacros) + " macro(s) to " + args[1];
         if (json)
             std::printf("{\"ok\":true,\"message\":%s,\"macros\":%d}\n", Quote(done).c_str(), res.nMacros);
         else
@@ -164,8 +168,8 @@ int RunChange(profiles::CProfileStore& store, const std::vector<std::string>& ar
         profiles::TransferResult res = profiles::ImportProfile(store, args[1], dataFolder);
         platform::SetQuestionHook(nullptr);
         if (!res.ok) return Failed(res.error);
-        const std::string done = "Imported \"" + res.record->Name() + "\" with " + std::to_string(res.nMacros) +
-                                 " macro(s); it is the current profile";
+        const std::string done = "Imported \"" + res.record->Name() + "\" with " +
+                                 std::to_string(res.nMacros) + " macro(s); it is the current profile";
         if (json)
             std::printf("{\"ok\":true,\"message\":%s,\"macros\":%d,\"kept\":%zu}\n", Quote(done).c_str(),
                         res.nMacros, res.declined.size());
@@ -264,13 +268,16 @@ int RunProfiles(const std::vector<std::string>& args, const std::string& dataFol
     if (args.empty()) return Usage();
     const std::string& verb = args[0];
     const bool reading = verb == "list" || verb == "show";
-    if (reading && !((verb == "list" && args.size() == 1) || (verb == "show" && args.size() == 2))) return Usage();
+    if (reading && !((verb == "list" && args.size() == 1) || (verb == "show" && args.size() == 2)))
+        return Usage();
 
     // New records get the mouse defaults, as in the program.
     profiles::FamilyInit families = init;
     static device::CDevVesk mouseModel;
     if (!families.mouse && app::gVar.opt.MsFw)
-        families.mouse = [](profiles::ProfileRecord& r) { mouseModel.InitProfile(reinterpret_cast<uint8_t*>(&r)); };
+        families.mouse = [](profiles::ProfileRecord& r) {
+            mouseModel.InitProfile(reinterpret_cast<uint8_t*>(&r));
+        };
     profiles::CProfileStore store(dataFolder, families);
     std::string nameBase = app::Text("tc_proname");
     if (nameBase.empty()) nameBase = "Profile";  // texts not loaded

@@ -22,20 +22,20 @@ constexpr const char* kName = "set";
 
 struct Options {
     std::string what;
-    std::vector<std::string> words;              // positional words after WHAT
+    std::vector<std::string> words;             // positional words after WHAT
     std::map<std::string, std::string> values;  // --name value
 };
 
 // Reads an integer option into `out` when present; false (with the error) when it is malformed or
 // outside lo..hi.
-bool IntOption(const Options& o, const std::string& name, long long lo, long long hi, std::optional<long long>& out,
-               std::string& error) {
+bool IntOption(const Options& o, const std::string& name, long long lo, long long hi,
+               std::optional<long long>& out, std::string& error) {
     auto it = o.values.find(name);
     if (it == o.values.end()) return true;
     long long v = 0;
     if (!ParseNumber(it->second, v) || v < lo || v > hi) {
-        error = "--" + name + " takes a number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" +
-                it->second + "'";
+        error = "--" + name + " takes a number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                ", not '" + it->second + "'";
         return false;
     }
     out = v;
@@ -71,7 +71,8 @@ std::string Lower(std::string s) {
 // A key by name ("A", "F5", "Enter", "Num 1"), a single character, or 0xNN.
 std::optional<uint8_t> KeyByName(const std::string& name) {
     long long n = 0;
-    if (name.size() > 2 && name[0] == '0' && ParseNumber(name, n) && n > 0 && n < 0xF0) return static_cast<uint8_t>(n);
+    if (name.size() > 2 && name[0] == '0' && ParseNumber(name, n) && n > 0 && n < 0xF0)
+        return static_cast<uint8_t>(n);
     if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
         return static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(name[0])));
     const std::string wanted = Lower(name);
@@ -84,14 +85,14 @@ std::optional<uint8_t> KeyByName(const std::string& name) {
 
 const std::map<std::string, uint32_t>& NamedFunctions() {
     static const std::map<std::string, uint32_t> m = {
-        {"left", 0x01000011},        {"middle", 0x01000012},       {"right", 0x01000013},
-        {"forward", 0x01000014},     {"back", 0x01000015},         {"double-click", 0x01000016},
+        {"left", 0x01000011},         {"middle", 0x01000012},      {"right", 0x01000013},
+        {"forward", 0x01000014},      {"back", 0x01000015},        {"double-click", 0x01000016},
         {"triple-click", 0x01000017}, {"scroll-up", 0x01000018},   {"scroll-down", 0x01000019},
-        {"media", 0x04000021},       {"play", 0x04000022},         {"stop", 0x04000023},
-        {"prev", 0x04000024},        {"next", 0x04000025},         {"vol-up", 0x04000026},
-        {"vol-down", 0x04000027},    {"mute", 0x04000028},         {"off", 0x080000A2},
-        {"light", 0x080000A7},       {"dpi-up", 0x080000A8},       {"dpi-down", 0x080000A9},
-        {"dpi-loop", 0x080000AA},    {"mode-switch", 0x080000AB},  {"rate-switch", 0x080000AC},
+        {"media", 0x04000021},        {"play", 0x04000022},        {"stop", 0x04000023},
+        {"prev", 0x04000024},         {"next", 0x04000025},        {"vol-up", 0x04000026},
+        {"vol-down", 0x04000027},     {"mute", 0x04000028},        {"off", 0x080000A2},
+        {"light", 0x080000A7},        {"dpi-up", 0x080000A8},      {"dpi-down", 0x080000A9},
+        {"dpi-loop", 0x080000AA},     {"mode-switch", 0x080000AB}, {"rate-switch", 0x080000AC},
         {"light-switch", 0x080000AE}, {"rate-up", 0x080000D0},     {"rate-down", 0x080000D1},
     };
     return m;
@@ -122,7 +123,8 @@ bool ParseFunction(const std::string& text, keys::KeyInfo& ki, std::string& erro
     const std::string kind = colon == std::string::npos ? "" : Lower(text.substr(0, colon));
     const std::string rest = colon == std::string::npos ? text : text.substr(colon + 1);
     if (kind == "snipe") {
-        if (!ParseNumber(rest, n) || n < 1 || n > 10) return error = "snipe: takes a DPI level from 1 to 10", false;
+        if (!ParseNumber(rest, n) || n < 1 || n > 10)
+            return error = "snipe: takes a DPI level from 1 to 10", false;
         ki.FunID = keys::kFunSnipe;
         ki.Param = static_cast<uint32_t>(n);
         return true;
@@ -130,7 +132,10 @@ bool ParseFunction(const std::string& text, keys::KeyInfo& ki, std::string& erro
     if (kind == "macro" || kind == "recoil") {
         const bool recoil = kind == "recoil";
         const keys::StMacro* m = MacroByName(recoil ? keys::BulletList : keys::MacroList, rest);
-        if (!m) return error = std::string("no ") + (recoil ? "recoil macro" : "macro") + " named \"" + rest + "\"", false;
+        if (!m)
+            return error =
+                       std::string("no ") + (recoil ? "recoil macro" : "macro") + " named \"" + rest + "\"",
+                   false;
         ki.FunID = recoil ? 0x0C000000u : 0x05000000u;
         ki.MacroID = m->dwID;
         return true;
@@ -189,15 +194,17 @@ uint32_t Edit(const Options& o, device::VeskModeRecord& mode, int modeIndex, std
     if (o.what == "dpi") {
         if (!KnownOptions(o, {"level", "x", "y", "dpi", "colour", "enabled", "count", "separate-xy"}, error))
             return 0;
-        if (!IntOption(o, "level", 1, device::kVeskDpiLevels, a, error) || !IntOption(o, "x", 1, 100000, b, error) ||
-            !IntOption(o, "y", 1, 100000, c, error) || !IntOption(o, "dpi", 1, 100000, d, error) ||
+        if (!IntOption(o, "level", 1, device::kVeskDpiLevels, a, error) ||
+            !IntOption(o, "x", 1, 100000, b, error) || !IntOption(o, "y", 1, 100000, c, error) ||
+            !IntOption(o, "dpi", 1, 100000, d, error) ||
             !IntOption(o, "count", 1, device::kVeskDpiLevels, e, error) ||
             !SwitchOption(o, "enabled", s1, error) || !SwitchOption(o, "separate-xy", s2, error))
             return 0;
         // A value the sensor has no step for would be sent as code 0.
         const int sensor = config::g_nCurSensor.load();
         for (const auto* v : {&b, &c, &d})
-            if (*v && config::FindSensorSteps(sensor) && config::SensorHwCode(sensor, static_cast<int>(**v)) == 0) {
+            if (*v && config::FindSensorSteps(sensor) &&
+                config::SensorHwCode(sensor, static_cast<int>(**v)) == 0) {
                 char text[96];
                 std::snprintf(text, sizeof text, "%lld DPI is not a step of the sensor 0x%04x", **v, sensor);
                 return error = text, 0;
@@ -226,9 +233,11 @@ uint32_t Edit(const Options& o, device::VeskModeRecord& mode, int modeIndex, std
         return device::kVeskApplyGeneral;
     }
     if (o.what == "lod") {
-        if (!KnownOptions(o, {"level", "value", "count", "default", "disabled-mask", "off", "calline", "copy"}, error))
+        if (!KnownOptions(
+                o, {"level", "value", "count", "default", "disabled-mask", "off", "calline", "copy"}, error))
             return 0;
-        if (!IntOption(o, "level", 1, device::kVeskLodLevels, a, error) || !IntOption(o, "value", 0, 255, b, error) ||
+        if (!IntOption(o, "level", 1, device::kVeskLodLevels, a, error) ||
+            !IntOption(o, "value", 0, 255, b, error) ||
             !IntOption(o, "count", 1, device::kVeskLodLevels, c, error) ||
             !IntOption(o, "default", 1, device::kVeskLodLevels, d, error) ||
             !IntOption(o, "disabled-mask", 0, 255, e, error) || !IntOption(o, "calline", 0, 255, f, error) ||
@@ -259,11 +268,14 @@ uint32_t Edit(const Options& o, device::VeskModeRecord& mode, int modeIndex, std
         return device::kVeskApplyPointer;
     }
     if (o.what == "light") {
-        if (!KnownOptions(o, {"effect", "speed", "brightness", "direction", "option", "colour", "colours"}, error))
+        if (!KnownOptions(o, {"effect", "speed", "brightness", "direction", "option", "colour", "colours"},
+                          error))
             return 0;
-        if (!IntOption(o, "effect", 1, device::kVeskLightEffects, a, error) || !IntOption(o, "speed", 0, 255, b, error) ||
-            !IntOption(o, "brightness", 0, 255, c, error) || !IntOption(o, "direction", 0, 255, d, error) ||
-            !IntOption(o, "colours", 0, device::kVeskLightColours, e, error) || !SwitchOption(o, "option", s1, error))
+        if (!IntOption(o, "effect", 1, device::kVeskLightEffects, a, error) ||
+            !IntOption(o, "speed", 0, 255, b, error) || !IntOption(o, "brightness", 0, 255, c, error) ||
+            !IntOption(o, "direction", 0, 255, d, error) ||
+            !IntOption(o, "colours", 0, device::kVeskLightColours, e, error) ||
+            !SwitchOption(o, "option", s1, error))
             return 0;
         device::VeskLightRecord light = device::GetLightRecord(mode);
         if (a) light.effect = static_cast<int32_t>(*a - 1);
@@ -292,14 +304,16 @@ uint32_t Edit(const Options& o, device::VeskModeRecord& mode, int modeIndex, std
         if (!KnownOptions(o, {"set"}, error)) return 0;
         if (!IntOption(o, "set", 1, device::kVeskKeySets, a, error)) return 0;
         long long button = 0;
-        if (o.words.size() != 2 || !ParseNumber(o.words[0], button) || button < 1 || button > device::kVeskKeysPerSet)
+        if (o.words.size() != 2 || !ParseNumber(o.words[0], button) || button < 1 ||
+            button > device::kVeskKeysPerSet)
             return error = "key takes a button number (1 to 21) and a function", 0;
         keys::KeyInfo ki;
         if (!ParseFunction(o.words[1], ki, error)) return 0;
         if (keys::FunctionText(ki).empty() && ki.Group() != keys::kGroupHw)
             return error = "function '" + o.words[1] + "' is not one this mouse shows", 0;
         ki.HwIndex = app::gVar.keys.msKeys[0][button - 1].HwIndex;  // the button's place in the matrix
-        const int set = a ? static_cast<int>(*a - 1) : static_cast<int>(std::min<uint32_t>(mode.activeKeySet, 4));
+        const int set =
+            a ? static_cast<int>(*a - 1) : static_cast<int>(std::min<uint32_t>(mode.activeKeySet, 4));
         mode.keySets[set][button - 1] = ki;
         (void)modeIndex;
         return device::kVeskApplyKeys;
@@ -349,7 +363,8 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
             o.words.push_back(a);
         }
     }
-    if (o.what.empty()) return UsageError(kName, "what to set? dpi, rate, lod, debounce, pointer, light, key, keyset or gun");
+    if (o.what.empty())
+        return UsageError(kName, "what to set? dpi, rate, lod, debounce, pointer, light, key, keyset or gun");
 
     MouseSession s;
     std::string error;
@@ -360,7 +375,8 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
         long long ms = 0;
         if (o.words.size() != 1 || !ParseNumber(o.words[0], ms) || ms < 1 || ms > 255)
             return UsageError(kName, "debounce takes a time in ms, 1 to 255");
-        if (!app::gVar.ms.ShowDebounce) return Fail(kName, "this mouse has no debounce setting (ShowDebounce is 0)");
+        if (!app::gVar.ms.ShowDebounce)
+            return Fail(kName, "this mouse has no debounce setting (ShowDebounce is 0)");
         profiles::ProfileRecord* record = s.Profile(profileName, error);
         if (!record) return Fail(kName, error);
         if (!s.FindMouse(error)) return Fail(kName, error);
@@ -377,7 +393,8 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
     const int modeIndex = modeNumber ? static_cast<int>(*modeNumber - 1) : current;
     const uint32_t flags = Edit(o, record->ms.modes[modeIndex], modeIndex, error);
     if (flags == 0) return UsageError(kName, error);
-    if (!s.store->SaveAll()) return Fail(kName, "the profile store could not be saved in " + s.startup.userDataFolder);
+    if (!s.store->SaveAll())
+        return Fail(kName, "the profile store could not be saved in " + s.startup.userDataFolder);
 
     int applied = -1;
     if (apply) {

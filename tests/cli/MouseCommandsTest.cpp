@@ -23,9 +23,9 @@ struct Ctl {
     Result Run(const std::string& args) const {
         const std::string out = home.Path() + "stdout", err = home.Path() + "stderr";
         const std::string cmd = "env HOME=" + home.Path() + "home XDG_DATA_HOME=" + home.Path() +
-                                "xdg XDG_CONFIG_HOME=" + home.Path() + "cfg " TARSEL_BINARY_DIR
-                                "/bin/tarselctl --sim=" + home.Path() + "sim --data-dir " + home.Path() + "data " +
-                                args + " >" + out + " 2>" + err;
+                                "xdg XDG_CONFIG_HOME=" + home.Path() +
+                                "cfg " TARSEL_BINARY_DIR "/bin/tarselctl --sim=" + home.Path() +
+                                "sim --data-dir " + home.Path() + "data " + args + " >" + out + " 2>" + err;
         const int raw = std::system(cmd.c_str());
         Result r;
         if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
@@ -72,7 +72,9 @@ TEST(TarselctlMouse, ApplySendsTheProfileAndReportsProgress) {
         int status;
         const char* err;
     } cases[] = {
-        {"apply --flags xyz", 2, "tarselctl apply: --flags takes a hexadecimal number such as 6f, not 'xyz' (try tarselctl apply --help)\n"},
+        {"apply --flags xyz", 2,
+         "tarselctl apply: --flags takes a hexadecimal number such as 6f, not 'xyz' (try tarselctl apply "
+         "--help)\n"},
         {"apply --profile Nobody", 1, "tarselctl apply: no profile named \"Nobody\"\n"},
         {"apply extra", 2, "tarselctl apply: unknown argument 'extra' (try tarselctl apply --help)\n"},
     };
@@ -84,7 +86,8 @@ TEST(TarselctlMouse, ApplySendsTheProfileAndReportsProgress) {
     ASSERT_EQ(c.Run("sim unplug").status, 0);
     r = c.Run("apply");
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(Has(r.err, "tarselctl apply: the mouse was not found, or reading it failed (emulated, ")) << r.err;
+    EXPECT_TRUE(Has(r.err, "tarselctl apply: the mouse was not found, or reading it failed (emulated, "))
+        << r.err;
 }
 
 TEST(TarselctlMouse, SetEditsTheStoreAndApplySendsIt) {
@@ -101,7 +104,8 @@ TEST(TarselctlMouse, SetEditsTheStoreAndApplySendsIt) {
     // Ctrl+Shift+A on button 4: keyboard code 0x21, modifiers 0x03, HID usage of A 0x04, in slot 4.
     r = c.Run("set key 4 Ctrl+Shift+A --apply");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(Has(c.Wire(), "04 12 00 50 00 00 00 00 11 01 00 00 11 02 00 00 11 04 00 00 21 03 04 00")) << c.Wire();
+    EXPECT_TRUE(Has(c.Wire(), "04 12 00 50 00 00 00 00 11 01 00 00 11 02 00 00 11 04 00 00 21 03 04 00"))
+        << c.Wire();
 
     r = c.Run("set pointer --speed 15 --precision off");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -117,15 +121,23 @@ TEST(TarselctlMouse, SetEditsTheStoreAndApplySendsIt) {
         const char* args;
         const char* err;
     } cases[] = {
-        {"set", "tarselctl set: what to set? dpi, rate, lod, debounce, pointer, light, key, keyset or gun (try tarselctl set --help)\n"},
-        {"set dpi --level 1 --dpi 400", "tarselctl set: 400 DPI is not a step of the sensor 0x3360 (try tarselctl set --help)\n"},
+        {"set",
+         "tarselctl set: what to set? dpi, rate, lod, debounce, pointer, light, key, keyset or gun (try "
+         "tarselctl set --help)\n"},
+        {"set dpi --level 1 --dpi 400",
+         "tarselctl set: 400 DPI is not a step of the sensor 0x3360 (try tarselctl set --help)\n"},
         {"set rate 300", "tarselctl set: rate takes 125, 250, 500 or 1000 (try tarselctl set --help)\n"},
-        {"set dpi --dpi 800", "tarselctl set: --level L names the DPI level to change (try tarselctl set --help)\n"},
-        {"set dpi --level 11 --dpi 800", "tarselctl set: --level takes a number from 1 to 10, not '11' (try tarselctl set --help)\n"},
+        {"set dpi --dpi 800",
+         "tarselctl set: --level L names the DPI level to change (try tarselctl set --help)\n"},
+        {"set dpi --level 11 --dpi 800",
+         "tarselctl set: --level takes a number from 1 to 10, not '11' (try tarselctl set --help)\n"},
         {"set key 4 macro:Nothing", "tarselctl set: no macro named \"Nothing\" (try tarselctl set --help)\n"},
-        {"set key 30 left", "tarselctl set: key takes a button number (1 to 21) and a function (try tarselctl set --help)\n"},
-        {"set key 2 Ctrl+Bogus", "tarselctl set: unknown function or key 'Bogus' (try tarselctl set --help)\n"},
-        {"set pointer --colour 1", "tarselctl set: 'pointer' has no option --colour (try tarselctl set --help)\n"},
+        {"set key 30 left",
+         "tarselctl set: key takes a button number (1 to 21) and a function (try tarselctl set --help)\n"},
+        {"set key 2 Ctrl+Bogus",
+         "tarselctl set: unknown function or key 'Bogus' (try tarselctl set --help)\n"},
+        {"set pointer --colour 1",
+         "tarselctl set: 'pointer' has no option --colour (try tarselctl set --help)\n"},
     };
     for (const Case& k : cases) {
         r = c.Run(k.args);

@@ -1,8 +1,8 @@
 #include "core/platform/PointerSettings.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -152,8 +152,9 @@ bool GnomePointerSettings::Set(PointerParam p, const PointerValue& v) {
             std::snprintf(text, sizeof text, "%d", std::max(v[0], 0));
             return GnomeSet("double-click", text);
         case PointerParam::MouseSpeed:
-            std::snprintf(text, sizeof text, "%.2f",
-                          (std::clamp(v[0], kSpeedMin, kSpeedMax) - kSpeedMiddle) / static_cast<double>(kSpeedMiddle));
+            std::snprintf(
+                text, sizeof text, "%.2f",
+                (std::clamp(v[0], kSpeedMin, kSpeedMax) - kSpeedMiddle) / static_cast<double>(kSpeedMiddle));
             return GnomeSet("speed", text);
         case PointerParam::MouseAccel:
             return GnomeSet("accel-profile", v[0] != 0 && v[2] != 0 ? "adaptive" : "flat");

@@ -47,7 +47,8 @@ ReadStatus ReadSized(const std::string& path, size_t want, bool allowLonger, std
 
 // The file name without folder and extension.
 std::string FileTitle(const std::string& path) {
-    std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    std::string name =
+        path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
     const size_t dot = name.find_last_of('.');
     if (dot != std::string::npos) name.erase(dot);
     return name;
@@ -70,7 +71,9 @@ keys::MacroFileBytes SlotImage(keys::StMacro m, uint8_t kind) {
     return keys::EncodeMacroFile(m);
 }
 
-keys::KeyInfo* MouseKey(ProfileRecord& r, int mode, int set, int k) { return &r.ms.modes[mode].keySets[set][k]; }
+keys::KeyInfo* MouseKey(ProfileRecord& r, int mode, int set, int k) {
+    return &r.ms.modes[mode].keySets[set][k];
+}
 
 // Every mouse key of every mode and key set, in export order.
 template <class Fn>
@@ -106,8 +109,8 @@ std::optional<std::string> CheckImportedName(const std::string& name, const char
 
 // ---- profile export ---------------------------------------------------------------------------
 
-std::vector<uint8_t> BuildProfileImage(const ProfileRecord& record, int* nSlots, const keys::CMacroList& macros,
-                                       const keys::CMacroList& bullets) {
+std::vector<uint8_t> BuildProfileImage(const ProfileRecord& record, int* nSlots,
+                                       const keys::CMacroList& macros, const keys::CMacroList& bullets) {
     std::vector<uint8_t> image(kBkmSize, 0);
     std::memcpy(image.data(), &record, kProfileRecordSize);
     std::vector<uint32_t> taken;
@@ -161,7 +164,8 @@ TransferResult ImportProfile(CProfileStore& store, const std::string& path, cons
     if (auto why = CheckImportedName(name, "Profile name")) return Refused(*why);
     const std::u16string wanted = GetWideUnits(probe.szName, kProfileNameChars);
     for (const auto& r : store.List())
-        if (EqualsNoCase(GetWideUnits(r->szName, kProfileNameChars), wanted)) return Refused(app::Text("tc_msg20"));
+        if (EqualsNoCase(GetWideUnits(r->szName, kProfileNameChars), wanted))
+            return Refused(app::Text("tc_msg20"));
     if (store.List().Count() >= static_cast<size_t>(kProfileSlots))
         return Refused("The profile store is full (" + std::to_string(kProfileSlots) + " profiles)");
 
@@ -195,8 +199,8 @@ TransferResult ImportProfile(CProfileStore& store, const std::string& path, cons
         const std::string macroName = s.macro.Name();
         if (auto why = CheckImportedName(macroName, "Macro name")) return Refused(*why);
         const bool recoil = s.kind == kSlotKindRecoil;
-        auto target = keys::MacroItemPath(userFolder, recoil ? kRecoilFolder : kMacroFolder, {name}, macroName,
-                                          recoil ? "mcb" : "mcf");
+        auto target = keys::MacroItemPath(userFolder, recoil ? kRecoilFolder : kMacroFolder, {name},
+                                          macroName, recoil ? "mcb" : "mcf");
         if (!target) return Refused("Macro name \"" + macroName + "\" makes a path that is too long");
         s.path = *target;
         slots.push_back(std::move(s));
@@ -214,13 +218,15 @@ TransferResult ImportProfile(CProfileStore& store, const std::string& path, cons
     for (Slot& s : slots) {
         bool replace = true;
         if (platform::FileExists(s.path)) {
-            const std::string text = app::Text("tc_macro_msg8") + "  " + s.macro.Name() + ",  " + app::Text("tc_macro_msg35");
+            const std::string text =
+                app::Text("tc_macro_msg8") + "  " + s.macro.Name() + ",  " + app::Text("tc_macro_msg35");
             replace = platform::AskQuestion(text, "");
         }
         const uint32_t oldId = s.macro.dwID;
         const uint32_t newId = keys::NewMacroId();
         ForEachMouseKey(*record, [&](int m, int k, keys::KeyInfo& ki) {
-            if ((ki.Group() != keys::kGroupMacro && ki.Group() != keys::kGroupRecoil) || ki.MacroID != oldId) return;
+            if ((ki.Group() != keys::kGroupMacro && ki.Group() != keys::kGroupRecoil) || ki.MacroID != oldId)
+                return;
             if (replace)
                 ki.MacroID = newId;
             else
@@ -303,7 +309,8 @@ TransferResult ExportKeyConfig(const ProfileRecord& record, const std::string& p
     return res;
 }
 
-TransferResult ImportKeyConfigFile(CProfileStore& store, const std::string& path, const std::string& userFolder,
+TransferResult ImportKeyConfigFile(CProfileStore& store, const std::string& path,
+                                   const std::string& userFolder,
                                    const std::function<void(ProfileRecord&)>& mouseInit) {
     // Checked here first, reading no more than the configuration, so that a file that would be
     // refused changes nothing and a huge file is never read whole.
@@ -334,7 +341,8 @@ TransferResult ImportKeyConfigFile(CProfileStore& store, const std::string& path
     const std::string copy = userFolder + ".keycfg-import.tmp";
     std::error_code ec;
     if (std::filesystem::file_size(path, ec) != config::kKeyCfgSize) {
-        if (!platform::WriteFileAtomic(copy, bytes.data(), bytes.size())) return Refused("Read keycfg failed.");
+        if (!platform::WriteFileAtomic(copy, bytes.data(), bytes.size()))
+            return Refused("Read keycfg failed.");
         source = copy;
     }
     TransferResult res;
@@ -348,7 +356,8 @@ TransferResult ImportKeyConfigFile(CProfileStore& store, const std::string& path
         m->dwState &= ~keys::kMacroDirtyBits;
         const bool recoil = kind == kSlotKindRecoil;
         auto target = keys::MacroItemPath(userFolder, kFactoryFolder, {}, m->Name(), recoil ? "mcb" : "mcf");
-        if (!target || !keys::save_macro_to_file_mcb(*target, *m, m->bSealed == keys::kMacroSealed)) return false;
+        if (!target || !keys::save_macro_to_file_mcb(*target, *m, m->bSealed == keys::kMacroSealed))
+            return false;
         (recoil ? keys::BulletList : keys::MacroList).Add(*m);
         res.files.push_back(*target);
         return true;

@@ -78,7 +78,8 @@ TransferResult ExportKeyConfig(const ProfileRecord& record, const std::string& p
 // Imports a key configuration: checks it, stores its macros under OrgMac/, saves it as keycfg.kyg,
 // rebuilds the default key tables, re-initialises the current profile's mouse area with
 // `mouseInit` and saves the store.
-TransferResult ImportKeyConfigFile(CProfileStore& store, const std::string& path, const std::string& userFolder,
+TransferResult ImportKeyConfigFile(CProfileStore& store, const std::string& path,
+                                   const std::string& userFolder,
                                    const std::function<void(ProfileRecord&)>& mouseInit);
 
 }  // namespace tarsel::profiles

@@ -29,7 +29,8 @@ std::string ReadBytes(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 void WriteBytes(const std::string& path, const void* data, size_t n) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(static_cast<const char*>(data), static_cast<std::streamsize>(n));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(static_cast<const char*>(data), static_cast<std::streamsize>(n));
 }
 
 keys::StMacro Macro(const std::string& name) {
@@ -54,7 +55,8 @@ struct ExportRig {
         user = dir + "user/";
         fs::create_directories(user);
         for (int m = 0; m < 3; ++m)
-            for (int k = 0; k < 21; ++k) app::gVar.keys.msKeys[m][k].FunID = 0x01000011 + static_cast<uint32_t>(m);
+            for (int k = 0; k < 21; ++k)
+                app::gVar.keys.msKeys[m][k].FunID = 0x01000011 + static_cast<uint32_t>(m);
         app::SetText("tc_msg20", "A profile with this name already exists.");
         app::SetText("tc_macro_msg8", "This name already exists.");
         app::SetText("tc_macro_msg35", "Replace it?");
@@ -119,7 +121,8 @@ TEST(ProfileExport, ExportCollectsEachMacroOnceAndImportMakesASecondProfile) {
     EXPECT_EQ(im.record->Name(), "Beta");
     EXPECT_NE(im.record->dwID, r.alpha->dwID);
     EXPECT_EQ(r.store->Current(), im.record);
-    EXPECT_EQ(im.files, (std::vector<std::string>{r.user + "Mac/Beta/Reload.mcf", r.user + "BMac/Beta/Spray.mcb"}));
+    EXPECT_EQ(im.files,
+              (std::vector<std::string>{r.user + "Mac/Beta/Reload.mcf", r.user + "BMac/Beta/Spray.mcb"}));
     const uint32_t newMacro = im.record->ms.modes[0].keySets[0][1].MacroID;
     EXPECT_NE(newMacro, m1);
     EXPECT_EQ(im.record->ms.modes[1].keySets[3][2].MacroID, newMacro);
@@ -181,7 +184,8 @@ TEST(ProfileExport, MalformedProfileFilesAreRefusedAndChangeNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         ExportRig r;
-        TransferResult im = ImportProfile(*r.store, TARSEL_FIXTURES "/malformed/" + std::string(c.file), r.user);
+        TransferResult im =
+            ImportProfile(*r.store, TARSEL_FIXTURES "/malformed/" + std::string(c.file), r.user);
         EXPECT_EQ(im.ok, c.ok);
         EXPECT_EQ(im.error, c.error);
         EXPECT_EQ(r.store->List().Count(), c.ok ? 2u : 1u);
@@ -214,7 +218,8 @@ TEST(ProfileExport, NamesThatWouldLeaveTheirFolderAreRefused) {
     }
     ExportRig r;
     ASSERT_TRUE(ExportProfile(*r.alpha, r.dir + "..bkm").ok);
-    EXPECT_EQ(ImportProfile(*r.store, r.dir + "..bkm", r.user).error, "Profile name \".\" is not a valid file name");
+    EXPECT_EQ(ImportProfile(*r.store, r.dir + "..bkm", r.user).error,
+              "Profile name \".\" is not a valid file name");
     EXPECT_EQ(ImportProfile(*r.store, r.dir + ".bkm", r.user).error, "Profile name is empty");
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "../vesk/VeskTestSupport.h"
 #include "core/device/vesk/DevVesk.h"
 #include "core/device/vesk/VeskApply.h"
 #include "core/device/vesk/VeskDeviceState.h"
@@ -14,7 +15,6 @@
 #include "core/platform/Clock.h"
 #include "core/platform/PointerSettings.h"
 #include "core/profiles/ProfileRecord.h"
-#include "../vesk/VeskTestSupport.h"
 
 using namespace tarsel;
 using namespace tarsel::device;
@@ -129,7 +129,8 @@ std::vector<uint8_t> MatrixWith(std::map<int, std::vector<uint8_t>> slots) {
     std::vector<uint8_t> v;
     for (int s = 0; s < 20; ++s) {
         auto it = slots.find(s);
-        const std::vector<uint8_t> code = it != slots.end() ? it->second : std::vector<uint8_t>{0x50, 0x01, 0, 0};
+        const std::vector<uint8_t> code =
+            it != slots.end() ? it->second : std::vector<uint8_t>{0x50, 0x01, 0, 0};
         v.insert(v.end(), code.begin(), code.end());
     }
     return v;
@@ -163,8 +164,9 @@ TEST(VeskApply, FullApplyLeavesTheMouseHoldingTheProfile) {
     EXPECT_EQ(Bytes(r.Mouse().Macro(2), 510), std::vector<uint8_t>(510, 0));
 
     // Mode 1: click 0x111, macro 0x70 buffer 1 loop bit 1 repeat 1, recoil 0x61 buffer 1|0x80.
-    EXPECT_EQ(Bytes(r.Mouse().Matrix(1), 80),
-              MatrixWith({{0, {0x11, 0x01, 0, 0}}, {1, {0x70, 0x01, 0x01, 0x01}}, {2, {0x61, 0x81, 0x01, 0x01}}}));
+    EXPECT_EQ(
+        Bytes(r.Mouse().Matrix(1), 80),
+        MatrixWith({{0, {0x11, 0x01, 0, 0}}, {1, {0x70, 0x01, 0x01, 0x01}}, {2, {0x61, 0x81, 0x01, 0x01}}}));
     EXPECT_EQ(Bytes(r.Mouse().Matrix(2), 80), MatrixWith({{0, {0x70, 0x01, 0x01, 0x01}}}));
     EXPECT_EQ(Bytes(r.Mouse().Matrix(3), 80), MatrixWith({}));
     EXPECT_EQ(r.Mouse().General(2)[0], 0x64);
@@ -207,8 +209,8 @@ TEST(VeskApply, PointerSettingsAloneChangeOnlyWhatDiffersAndEndEarly) {
     const size_t before = r.WireMark();
     ASSERT_EQ(r.Apply(0x08), 1);
     EXPECT_EQ(r.pointer.sets, (std::vector<platform::PointerParam>{platform::PointerParam::WheelScrollLines,
-                                                                    platform::PointerParam::MouseAccel,
-                                                                    platform::PointerParam::MouseSpeed}));
+                                                                   platform::PointerParam::MouseAccel,
+                                                                   platform::PointerParam::MouseSpeed}));
     EXPECT_EQ(r.pointer.values[platform::PointerParam::MouseAccel], (platform::PointerValue{0, 0, 0}));
     EXPECT_EQ(r.WireMark(), before);  // nothing sent, not even the mode
     EXPECT_EQ(r.Progress(), (std::vector<int>{40, 100}));
@@ -300,7 +302,7 @@ TEST(VeskApply, MoreMacrosThanTheDeviceTakesSwitchTheRestOff) {
     std::map<int, std::vector<uint8_t>> slots;
     for (int k = 0; k < 10; ++k) slots[k] = {0x70, static_cast<uint8_t>(k + 1), 0x01, 0x01};
     EXPECT_EQ(Bytes(r.Mouse().Matrix(1), 80), MatrixWith(slots));  // keys 11 and 12: key off
-    EXPECT_EQ(r.Mouse().Macro(10)[1], 2);                           // buffer 10 written
+    EXPECT_EQ(r.Mouse().Macro(10)[1], 2);                          // buffer 10 written
     EXPECT_EQ(Bytes(r.Mouse().Macro(11), 510), std::vector<uint8_t>(510, 0));
 }
 
@@ -316,9 +318,9 @@ TEST(VeskApply, GunVariantWritesTheGunTableOfModeTwo) {
     r.record.ms.modes[1].gunValue = 0x44;
     ASSERT_EQ(r.Apply(0x03), 1);
     std::vector<uint8_t> gun(63, 0);
-    gun[0] = 0xCC, gun[1] = 0xBB, gun[2] = 0xAA;                 // entry 0: preset number 1
-    gun[33] = 0x33, gun[34] = 0x22, gun[35] = 0x11;              // entry 11: key snipe
-    gun[36] = 0x44;                                               // the mode's gun value
+    gun[0] = 0xCC, gun[1] = 0xBB, gun[2] = 0xAA;     // entry 0: preset number 1
+    gun[33] = 0x33, gun[34] = 0x22, gun[35] = 0x11;  // entry 11: key snipe
+    gun[36] = 0x44;                                  // the mode's gun value
     EXPECT_EQ(Bytes(r.Mouse().Gun(), 63), gun);
     EXPECT_EQ(r.Mouse().RateCode(2), 2);  // mode 2 of the gun variant runs at 250 reports/s
 }

@@ -119,7 +119,8 @@ VeskGunTable VeskGunTableOf(const VeskModeRecord& mode, int m, bool gunVariant, 
             if (ki.HwIndex < 1 || ki.HwIndex > static_cast<uint32_t>(kVeskMatrixSlots)) continue;
             const uint32_t code = (*row)[ki.HwIndex - 1];
             const int n = CodeByte(code, 0) & 0x0F;
-            if (n >= 1 && n <= static_cast<int>(kVeskGunEntries)) put(static_cast<size_t>(n - 1), ki.PresetValue);
+            if (n >= 1 && n <= static_cast<int>(kVeskGunEntries))
+                put(static_cast<size_t>(n - 1), ki.PresetValue);
         }
     }
     for (int k = 0; k < kVeskKeysPerSet; ++k)
@@ -135,7 +136,8 @@ int ApplyPointerSettings(const VeskPointerSettings& p, platform::PointerSettings
     } wanted[] = {
         {PointerParam::DoubleClickTime, {p.doubleClickMs, 0, 0}},
         {PointerParam::WheelScrollLines, {p.wheelLines, 0, 0}},
-        {PointerParam::MouseAccel, p.enhancePrecision ? platform::PointerValue{6, 10, 1} : platform::PointerValue{0, 0, 0}},
+        {PointerParam::MouseAccel,
+         p.enhancePrecision ? platform::PointerValue{6, 10, 1} : platform::PointerValue{0, 0, 0}},
         {PointerParam::MouseSpeed, {p.speed, 0, 0}},
         {PointerParam::MouseTrails, {p.trails, 0, 0}},
     };
@@ -251,13 +253,15 @@ int CDevVesk::Apply(uint8_t* profile, IMessageTarget* wnd, uint32_t msg, uint32_
 
         run.Progress(10);
         for (int i = 0; i < nMacros; ++i) {
-            if (!drv->SetMacro(i + 1, macroArea[static_cast<size_t>(i)].data()) && run.Failed("SetMacro")) return 0;
+            if (!drv->SetMacro(i + 1, macroArea[static_cast<size_t>(i)].data()) && run.Failed("SetMacro"))
+                return 0;
             ApplyRun::Pause(kVeskBufferPauseMs);
         }
         run.Progress(20);
         const int firstBuffer = v.LowNibble() == 2 ? kVeskBulletBaseV2 : nMacros + 1;
         for (int i = 0; i < nBullets; ++i) {
-            if (!drv->SetMacro(firstBuffer + i, bulletArea[static_cast<size_t>(i)].data()) && run.Failed("SetMacro"))
+            if (!drv->SetMacro(firstBuffer + i, bulletArea[static_cast<size_t>(i)].data()) &&
+                run.Failed("SetMacro"))
                 return 0;
             ApplyRun::Pause(kVeskBufferPauseMs);
         }
@@ -335,12 +339,14 @@ int CDevVesk::Apply(uint8_t* profile, IMessageTarget* wnd, uint32_t msg, uint32_
                 general[kGenRate] = static_cast<uint8_t>((general[kGenRate] & 0xF2) | 2);
             app::Log("General(Save):-------------");
             app::HexDump(general.data(), v.GeneralWriteSize(), kDumpPerLine, "");
-            if (!drv->SetProfile(m + 1, general.data(), v.GeneralWriteSize()) && run.Failed("SetProfile")) return 0;
+            if (!drv->SetProfile(m + 1, general.data(), v.GeneralWriteSize()) && run.Failed("SetProfile"))
+                return 0;
             ApplyRun::Pause(kVeskStepPauseMs);
         }
 
         if (flags & kVeskApplyKeys) {
-            const VeskGunTable gun = VeskGunTableOf(mode, m, v.IsGun(), haveRows && m < keyModes ? &rows[m] : nullptr);
+            const VeskGunTable gun =
+                VeskGunTableOf(mode, m, v.IsGun(), haveRows && m < keyModes ? &rows[m] : nullptr);
             if (gun.used) {
                 app::Log("SetGunData------");
                 app::HexDump(gun.bytes.data(), gun.bytes.size(), kDumpPerLine, "");

@@ -43,11 +43,11 @@ constexpr uint32_t kVeskBufferPauseMs = 22;
 constexpr uint32_t kVeskApplyEndPauseMs = 500;
 
 // Macro buffer limits per variant.
-constexpr int kVeskMacroLimitV2 = 10;    // low nibble 2: macros and recoil macros, 10 each
-constexpr int kVeskBulletLimit = 8;      // other types but 4: recoil macros
-constexpr int kVeskTotalLimitOther = 14; // other types but 4: total (only logged)
-constexpr int kVeskTotalLimitType4 = 20; // type 4: the device holds 20 buffers
-constexpr int kVeskBulletBaseV2 = 11;    // low nibble 2: recoil buffers are device buffers 11..
+constexpr int kVeskMacroLimitV2 = 10;     // low nibble 2: macros and recoil macros, 10 each
+constexpr int kVeskBulletLimit = 8;       // other types but 4: recoil macros
+constexpr int kVeskTotalLimitOther = 14;  // other types but 4: total (only logged)
+constexpr int kVeskTotalLimitType4 = 20;  // type 4: the device holds 20 buffers
+constexpr int kVeskBulletBaseV2 = 11;     // low nibble 2: recoil buffers are device buffers 11..
 
 // Lift-off block (type 4 without LODBar): 0 enabled (1 when the off switch is 0), 1 (current level
 // + 1) << 4 | level count, 2.. the hardware codes of the values. Room for 8 values.
