@@ -202,3 +202,30 @@ TEST(TarselctlMouse, ProfilesAndKeyConfigurationsTravelThroughFiles) {
     EXPECT_EQ(r.err, "tarselctl keycfg: This is not a valid keycfg\n");
     EXPECT_EQ(c.Run("keycfg frob x").status, 2);
 }
+
+TEST(TarselctlMouse, MacroKeysReachTheMouseAndTravelWithTheProfile) {
+    Ctl c;
+    ASSERT_EQ(c.Run("macro new Reload --events kd:0x41,d:50,ku:0x41").status, 0);
+    Result r = c.Run("set key 5 macro:reload --apply");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Buffer 1: two events, A down with 50 ms, A up; key 5 plays it (0x70, buffer 1, once).
+    EXPECT_TRUE(Has(c.Wire(), "H>D vesk/data 04 30 02 00 00 00 00 00 01 00 02 50 32 04 d0 01 04 00"))
+        << c.Wire();
+    EXPECT_TRUE(Has(c.Wire(), "11 08 00 00 70 01 01 01"));
+
+    const std::string bkm = c.home.Path() + "Again.bkm";
+    r = c.Run("profiles export " + bkm);
+    EXPECT_EQ(r.out, "Exported \"Profile 1\" with 1 macro(s) to " + bkm + "\n");
+    // A macro file of that name already there: kept unless --overwrite, and the key falls back.
+    std::filesystem::create_directories(c.Data("Mac/Again"));
+    std::ofstream(c.Data("Mac/Again/Reload.mcf")) << "mine";
+    r = c.Run("profiles import " + bkm);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.err, "Question: ")) << r.err;
+    EXPECT_TRUE(Has(r.err, "(no; give --overwrite to replace it)"));
+    EXPECT_EQ(ReadAll(c.Data("Mac/Again/Reload.mcf")), "mine");
+    ASSERT_EQ(c.Run("profiles delete Again").status, 0);
+    r = c.Run("profiles import " + bkm + " --overwrite");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::filesystem::file_size(c.Data("Mac/Again/Reload.mcf")), 1480u);
+}

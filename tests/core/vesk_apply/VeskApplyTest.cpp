@@ -207,7 +207,7 @@ TEST(VeskApply, PointerSettingsAloneChangeOnlyWhatDiffersAndEndEarly) {
                         {platform::PointerParam::MouseSpeed, {10, 0, 0}},
                         {platform::PointerParam::MouseTrails, {0, 0, 0}}};
     const size_t before = r.WireMark();
-    ASSERT_EQ(r.Apply(0x08), 1);
+    ASSERT_EQ(r.Apply(0x8008), 1);  // as the worker passes it: bit 15 is the worker's
     EXPECT_EQ(r.pointer.sets, (std::vector<platform::PointerParam>{platform::PointerParam::WheelScrollLines,
                                                                    platform::PointerParam::MouseAccel,
                                                                    platform::PointerParam::MouseSpeed}));

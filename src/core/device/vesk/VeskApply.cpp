@@ -167,6 +167,7 @@ SystemPointerQuery QueryPointerSettings(platform::PointerSettings& settings) {
 int CDevVesk::Apply(uint8_t* profile, IMessageTarget* wnd, uint32_t msg, uint32_t flags) {
     CDrvVesk* drv = Driver();
     const bool goNoDev = app::gVar.opt.GoWithNoDev != 0;
+    flags &= ~kVeskApplyShowProgress;  // the worker's own request bit
     if (drv && drv->GetCmdHandle() == kNoHandle && !goNoDev) return 0;  // no device to write to
     app::Log("Apply_M_STD_Vesk_1");
     uint32_t profileId = 0;

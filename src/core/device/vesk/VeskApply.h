@@ -30,12 +30,13 @@ class PointerSettings;
 namespace tarsel::device {
 
 // Request flags.
-constexpr uint32_t kVeskApplyKeys = 0x01;      // key matrices, macro and recoil buffers, gun data
-constexpr uint32_t kVeskApplyGeneral = 0x02;   // general block
-constexpr uint32_t kVeskApplyPointer = 0x08;   // desktop pointer settings
-constexpr uint32_t kVeskApplyLiftOff = 0x20;   // lift-off distance (type 4 only)
-constexpr uint32_t kVeskApplyDebounce = 0x40;  // debounce (only with ShowDebounce)
-constexpr uint32_t kVeskApplyAll = 0x6F;       // a full apply (the worker adds 0x8000 for its window)
+constexpr uint32_t kVeskApplyKeys = 0x01;            // key matrices, macro and recoil buffers, gun data
+constexpr uint32_t kVeskApplyGeneral = 0x02;         // general block
+constexpr uint32_t kVeskApplyPointer = 0x08;         // desktop pointer settings
+constexpr uint32_t kVeskApplyLiftOff = 0x20;         // lift-off distance (type 4 only)
+constexpr uint32_t kVeskApplyDebounce = 0x40;        // debounce (only with ShowDebounce)
+constexpr uint32_t kVeskApplyAll = 0x6F;             // a full apply (the worker adds 0x8000 for its window)
+constexpr uint32_t kVeskApplyShowProgress = 0x8000;  // worker request bit: ignored by Apply
 
 constexpr uint32_t kMsgApplyProgressVesk = 0x42B;  // progress message the worker passes
 constexpr uint32_t kVeskStepPauseMs = 20;
