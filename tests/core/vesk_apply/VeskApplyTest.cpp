@@ -324,3 +324,19 @@ TEST(VeskApply, GunVariantWritesTheGunTableOfModeTwo) {
     EXPECT_EQ(Bytes(r.Mouse().Gun(), 63), gun);
     EXPECT_EQ(r.Mouse().RateCode(2), 2);  // mode 2 of the gun variant runs at 250 reports/s
 }
+
+TEST(VeskApply, TypeFourSendsNoMoreThanTwentyBuffers) {
+    ApplyRig r(4);
+    for (int k = 0; k < 14; ++k)
+        r.SetKey(0, k, 0x05000000, keys::MacroList.Add(KeyMacro(("M" + std::to_string(k)).c_str()))->dwID);
+    for (int k = 14; k < 20; ++k)
+        r.SetKey(0, k, 0x0C000000,
+                 keys::BulletList.Add(RecoilMacro(("R" + std::to_string(k)).c_str()))->dwID);
+    r.SetKey(1, 0, 0x0C000000, keys::BulletList.Add(RecoilMacro("R-last"))->dwID);
+    ASSERT_EQ(r.Apply(0x01), 1);
+    EXPECT_TRUE(r.log.Has("Macro number error!!!, nMacroNum=14, nBulletNum=7"));
+    EXPECT_EQ(r.Mouse().Macro(20)[1], 2);  // the sixth recoil macro, buffer 14 + 6
+    // The seventh would need buffer 21: its key is switched off instead.
+    EXPECT_EQ(Bytes(r.Mouse().Matrix(2), 80), MatrixWith({}));
+    EXPECT_TRUE(r.log.Has("Macro buffer 21 not sent: Matrix[1][0] key off"));
+}
