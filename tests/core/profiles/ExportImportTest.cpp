@@ -292,3 +292,13 @@ TEST(KeyConfigExport, MalformedOrHostileKeyConfigurationsAreRefused) {
     EXPECT_FALSE(fs::exists(r.user + "keycfg.kyg"));
     EXPECT_FALSE(fs::exists(r.user + "OrgMac"));
 }
+
+TEST(ProfileExport, HugeFilesAreNeverReadWhole) {
+    ExportRig r;
+    const std::string big = r.dir + "Huge.bkm";
+    std::ofstream(big).put('x');
+    fs::resize_file(big, 1ull << 32);  // sparse: costs nothing on disk
+    EXPECT_EQ(ImportProfile(*r.store, big, r.user).error, "Check profile failed.");
+    EXPECT_EQ(ImportKeyConfigFile(*r.store, big, r.user, {}).error, "This is not a valid keycfg");
+    EXPECT_EQ(r.store->List().Count(), 1u);
+}
