@@ -14,6 +14,10 @@ Command KeyTextCommand();
 Command ProfilesCommand();
 Command MacroCommand();
 Command SimCommand();
+Command ApplyCommand();
+Command SetCommand();
+Command ModeCommand();
+Command KeycfgCommand();
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
@@ -24,6 +28,10 @@ const std::vector<Command>& Commands() {
         MacroCommand(),
         KeyTextCommand(),
         SimCommand(),
+        ApplyCommand(),
+        SetCommand(),
+        ModeCommand(),
+        KeycfgCommand(),
     };
     return commands;
 }

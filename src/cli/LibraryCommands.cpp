@@ -65,10 +65,16 @@ Command KeyTextCommand() {
 }
 
 Command ProfilesCommand() {
-    return {"profiles", "list or show the stored profiles",
+    return {"profiles", "list, show, add, delete, rename, select, export or import profiles",
             "usage: tarselctl profiles list|show NAME [--json]\n"
+            "       tarselctl profiles add NAME | delete NAME | rename NAME NEW | select NAME\n"
+            "       tarselctl profiles export FILE [--profile NAME] | import FILE [--overwrite]\n"
             "Reads pro.dct and curid.dct of the user data folder. When the store is missing or\n"
-            "damaged the default profiles are shown as start-up would create them; nothing is saved.\n",
+            "damaged, list and show show the default profiles as start-up would create them and\n"
+            "save nothing. The other commands save the store. export writes a .bkm file with the\n"
+            "macros the profile's keys use; import adds the file as a new profile named after the\n"
+            "file, with its macros under Mac/NAME and BMac/NAME (an existing macro file is replaced\n"
+            "only with --overwrite).\n",
             RunProfilesCommand};
 }
 

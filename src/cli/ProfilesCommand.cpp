@@ -5,7 +5,11 @@
 
 #include "core/app/GlobalVars.h"
 #include "core/app/Texts.h"
+#include "core/device/vesk/DevVesk.h"
+#include "core/keys/MacroFiles.h"
 #include "core/platform/Folders.h"
+#include "core/platform/Hooks.h"
+#include "core/profiles/ProfileExport.h"
 #include "core/profiles/WideText.h"
 
 namespace tarsel::cli {
@@ -62,8 +66,118 @@ int DecodeRate(uint32_t stored) {
 }
 
 int Usage() {
-    std::fputs("usage: tarselctl profiles list\n       tarselctl profiles show NAME\n", stderr);
+    std::fputs(
+        "usage: tarselctl profiles list | show NAME | add NAME | delete NAME | rename NAME NEW |\n"
+        "                          select NAME | export FILE [--profile NAME] | import FILE [--overwrite]\n",
+        stderr);
     return 2;
+}
+
+profiles::ProfileRecord* FindByName(const profiles::CProfileStore& store, const std::string& name) {
+    for (const auto& r : store.List())
+        if (r->Name() == name) return r.get();
+    const std::u16string wanted = profiles::Utf8ToUtf16(name);
+    for (const auto& r : store.List())
+        if (profiles::EqualsNoCase(profiles::GetWideUnits(r->szName, profiles::kProfileNameChars), wanted))
+            return r.get();
+    return nullptr;
+}
+
+int Failed(const std::string& reason) {
+    std::fprintf(stderr, "tarselctl profiles: %s\n", reason.c_str());
+    return 1;
+}
+
+int Saved(profiles::CProfileStore& store, const std::string& done, bool json) {
+    if (!store.SaveAll()) return Failed("the profile store could not be saved: " + store.ProFilePath());
+    if (json)
+        std::printf("{\"ok\":true,\"message\":%s}\n", Quote(done).c_str());
+    else
+        std::printf("%s\n", done.c_str());
+    return 0;
+}
+
+// add, delete, rename, select, export, import: the commands that change the store or its files.
+int RunChange(profiles::CProfileStore& store, const std::vector<std::string>& args,
+              const std::string& dataFolder, bool json) {
+    const std::string& verb = args[0];
+    const std::string exists =
+        app::Text("tc_msg20").empty() ? "A profile with this name already exists." : app::Text("tc_msg20");
+    if (verb == "add" && args.size() == 2) {
+        profiles::ProfileRecord probe;
+        probe.SetName(args[1]);
+        if (probe.Name().empty()) return Failed("a profile needs a name");
+        if (FindByName(store, probe.Name())) return Failed(exists);
+        if (store.List().Count() >= static_cast<size_t>(profiles::kProfileSlots))
+            return Failed("the profile store is full (" + std::to_string(profiles::kProfileSlots) +
+                          " profiles)");
+        profiles::ProfileRecord* r = store.List().Append(store.NewRecord(probe.Name()));
+        if (!r) return Failed("the profile could not be added");
+        return Saved(store, "Added \"" + r->Name() + "\"", json);
+    }
+    if (verb == "delete" && args.size() == 2) {
+        profiles::ProfileRecord* r = FindByName(store, args[1]);
+        if (!r) return Failed("no profile named \"" + args[1] + "\"");
+        if (store.List().Count() == 1) return Failed("the last profile cannot be deleted");
+        const std::string name = r->Name();
+        const bool wasCurrent = store.Current() == r;
+        store.List().Remove(r);
+        if (wasCurrent) store.SetCurrent(store.First());
+        return Saved(store, "Deleted \"" + name + "\"", json);
+    }
+    if (verb == "rename" && args.size() == 3) {
+        profiles::ProfileRecord* r = FindByName(store, args[1]);
+        if (!r) return Failed("no profile named \"" + args[1] + "\"");
+        profiles::ProfileRecord probe;
+        probe.SetName(args[2]);
+        if (probe.Name().empty()) return Failed("a profile needs a name");
+        if (profiles::ProfileRecord* other = FindByName(store, probe.Name()); other && other != r)
+            return Failed(exists);
+        const std::string old = r->Name();
+        r->SetName(probe.Name());
+        return Saved(store, "Renamed \"" + old + "\" to \"" + r->Name() + "\"", json);
+    }
+    if (verb == "select" && args.size() == 2) {
+        profiles::ProfileRecord* r = FindByName(store, args[1]);
+        if (!r) return Failed("no profile named \"" + args[1] + "\"");
+        store.SetCurrent(r);
+        return Saved(store, "\"" + r->Name() + "\" is the current profile", json);
+    }
+    if (verb == "export" && (args.size() == 2 || (args.size() == 4 && args[2] == "--profile"))) {
+        profiles::ProfileRecord* r = args.size() == 4 ? FindByName(store, args[3]) : store.Current();
+        if (!r)
+            return Failed(args.size() == 4 ? "no profile named \"" + args[3] + "\""
+                                           : "there is no current profile");
+        profiles::TransferResult res = profiles::ExportProfile(*r, args[1]);
+        if (!res.ok) return Failed(res.error);
+        const std::string done =
+            "Exported \"" + r->Name() + "\" with " + std::to_string(res.nMacros) + " macro(s) to " + args[1];
+        if (json)
+            std::printf("{\"ok\":true,\"message\":%s,\"macros\":%d}\n", Quote(done).c_str(), res.nMacros);
+        else
+            std::printf("%s\n", done.c_str());
+        return 0;
+    }
+    if (verb == "import" && (args.size() == 2 || (args.size() == 3 && args[2] == "--overwrite"))) {
+        const bool overwrite = args.size() == 3;
+        platform::SetQuestionHook([overwrite](const std::string& text, const std::string&) {
+            std::fprintf(stderr, "Question: %s (%s)\n", text.c_str(),
+                         overwrite ? "yes: --overwrite" : "no; give --overwrite to replace it");
+            return overwrite;
+        });
+        profiles::TransferResult res = profiles::ImportProfile(store, args[1], dataFolder);
+        platform::SetQuestionHook(nullptr);
+        if (!res.ok) return Failed(res.error);
+        const std::string done = "Imported \"" + res.record->Name() + "\" with " +
+                                 std::to_string(res.nMacros) + " macro(s); it is the current profile";
+        if (json)
+            std::printf("{\"ok\":true,\"message\":%s,\"macros\":%d,\"kept\":%zu}\n", Quote(done).c_str(),
+                        res.nMacros, res.declined.size());
+        else
+            std::printf("%s\n", done.c_str());
+        return 0;
+    }
+    return Usage();
 }
 
 // `added`: default profiles made by start-up and not saved.
@@ -153,14 +267,27 @@ int RunProfiles(const std::vector<std::string>& args, const std::string& dataFol
                 const profiles::FamilyInit& init, const std::string& programFolder) {
     if (args.empty()) return Usage();
     const std::string& verb = args[0];
-    if (!((verb == "list" && args.size() == 1) || (verb == "show" && args.size() == 2))) return Usage();
+    const bool reading = verb == "list" || verb == "show";
+    if (reading && !((verb == "list" && args.size() == 1) || (verb == "show" && args.size() == 2)))
+        return Usage();
 
-    profiles::CProfileStore store(dataFolder, init);
+    // New records get the mouse defaults, as in the program.
+    profiles::FamilyInit families = init;
+    static device::CDevVesk mouseModel;
+    if (!families.mouse && app::gVar.opt.MsFw)
+        families.mouse = [](profiles::ProfileRecord& r) {
+            mouseModel.InitProfile(reinterpret_cast<uint8_t*>(&r));
+        };
+    profiles::CProfileStore store(dataFolder, families);
     std::string nameBase = app::Text("tc_proname");
     if (nameBase.empty()) nameBase = "Profile";  // texts not loaded
     std::string program =
         programFolder.empty() ? platform::ResolveProgramFolder(std::nullopt) : programFolder;
     int added = store.StartUp(app::gVar.opt.ProfileNum, nameBase, program);
+    if (!reading) {
+        keys::LoadMacroLibraries(dataFolder, app::gVar.opt.MacroDir, app::gVar.opt.MacroHasMsKey);
+        return RunChange(store, args, dataFolder, json);
+    }
 
     if (verb == "list") {
         PrintList(store, added, json);

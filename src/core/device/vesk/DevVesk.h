@@ -26,6 +26,10 @@ class CDevVesk : public CHidDev {
     void DefaultSystem(uint8_t* profile, int modeMask) override;
     // mode 0..2 or -1 (current), set 0..4 or -1 (active); null for anything else.
     keys::KeyInfo* GetKeySet(uint8_t* profile, int mode, int set) override;
+
+    // Writes the mouse settings of a profile record to the device (VeskApply.cpp); flags and
+    // progress in VeskApply.h. 1 done, 0 failed.
+    int Apply(uint8_t* profile, IMessageTarget* wnd, uint32_t msg, uint32_t flags) override;
 };
 
 }  // namespace tarsel::device

@@ -1,0 +1,78 @@
+// tarselctl apply: writes a stored profile to the mouse, as the window's apply does.
+#include <cstdio>
+
+#include "cli/Cli.h"
+#include "cli/Json.h"
+#include "cli/MouseSession.h"
+#include "core/device/vesk/VeskApply.h"
+
+namespace tarsel::cli {
+namespace {
+
+constexpr const char* kName = "apply";
+
+std::string ProgressText(const std::vector<int>& v) {
+    std::string s;
+    for (int p : v) s += (s.empty() ? "" : " ") + std::to_string(p);
+    return s;
+}
+
+int Run(const CommonOptions& options, const std::vector<std::string>& args) {
+    std::string profileName;
+    uint32_t flags = device::kVeskApplyAll;
+    bool allModes = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--all-modes") {
+            allModes = true;
+        } else if (a == "--profile" || a == "--flags") {
+            if (i + 1 >= args.size()) return UsageError(kName, a + " needs a value");
+            const std::string& v = args[++i];
+            if (a == "--profile") {
+                profileName = v;
+            } else if (!ParseHex(v, flags) || flags == 0) {
+                return UsageError(kName, "--flags takes a hexadecimal number such as 6f, not '" + v + "'");
+            }
+        } else {
+            return UsageError(kName, "unknown argument '" + a + "'");
+        }
+    }
+    MouseSession s;
+    std::string error;
+    if (!s.Open(options, error)) return Fail(kName, error);
+    profiles::ProfileRecord* record = s.Profile(profileName, error);
+    if (!record) return Fail(kName, error);
+    if (!s.FindMouse(error)) return Fail(kName, error);
+    std::vector<int> progress;
+    const int result = s.ApplyProfile(*record, flags, allModes, &progress);
+    if (options.json) {
+        JsonValue root = JsonValue::Object();
+        root.Set("profile", JsonValue::Str(record->Name()));
+        root.Set("flags", JsonValue::Int(flags));
+        root.Set("allModes", JsonValue::Bool(allModes));
+        root.Set("result", JsonValue::Int(result));
+        root.Set("progress", JsonValue::Ints(progress));
+        root.Set("transport", JsonValue::Str(s.where));
+        std::fputs(root.Dump().c_str(), stdout);
+    } else if (result) {
+        std::printf("Applied \"%s\" to the mouse (flags 0x%x%s; %s); progress %s\n", record->Name().c_str(),
+                    flags, allModes ? ", all modes" : "", s.where.c_str(), ProgressText(progress).c_str());
+    }
+    if (!result)
+        return Fail(kName, "the mouse did not take the settings (progress " + ProgressText(progress) + ")");
+    return 0;
+}
+
+}  // namespace
+
+Command ApplyCommand() {
+    return {kName, "write a stored profile to the mouse",
+            "usage: tarselctl [--sim[=DIR]] apply [--profile NAME] [--flags HEX] [--all-modes] [--json]\n"
+            "Finds the mouse, writes the profile (default: the current one) as the program's apply does\n"
+            "and saves the profile store. FLAGS (hexadecimal, default 6f): 01 keys and macros, 02 DPI,\n"
+            "rate and lighting, 08 pointer settings, 20 lift-off distance, 40 debounce. --all-modes\n"
+            "writes every mode, as after restoring the defaults. A progress line is shown on a terminal.\n",
+            Run};
+}
+
+}  // namespace tarsel::cli

@@ -1,0 +1,201 @@
+#include "cli/MouseSession.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "cli/ConfigReport.h"
+#include "core/app/GlobalVars.h"
+#include "core/app/Log.h"
+#include "core/app/Texts.h"
+#include "core/device/transport/HidTransport.h"
+#include "core/device/transport/HidrawBackend.h"
+#include "core/device/vesk/VeskApply.h"
+#include "core/keys/KeyCatalogue.h"
+#include "core/keys/MacroFiles.h"
+#include "core/keys/MacroList.h"
+#include "core/platform/Folders.h"
+#include "core/platform/Hooks.h"
+#include "core/platform/PointerSettings.h"
+#include "core/profiles/WideText.h"
+#include "sim/SimSetup.h"
+
+namespace tarsel::cli {
+
+namespace {
+
+// The progress window of the command line: one line on a terminal, redrawn for each percentage.
+class ProgressLine final : public device::IMessageTarget {
+  public:
+    explicit ProgressLine(std::string title)
+        : m_title(std::move(title)), m_tty(::isatty(STDERR_FILENO) == 1) {}
+    ~ProgressLine() override {
+        if (m_tty && !m_values.empty()) std::fputc('\n', stderr);
+    }
+    bool PostMessage(uint32_t msg, uintptr_t wParam, intptr_t) override {
+        if (msg != device::kMsgApplyProgressVesk) return true;
+        const int percent = static_cast<int>(wParam);
+        m_values.push_back(percent);
+        if (m_tty) {
+            const int bar = percent > 100 ? 0 : percent / 5;
+            std::fprintf(stderr, "\r%s [%-20s] %3d%%", m_title.c_str(),
+                         std::string(static_cast<size_t>(bar), '#').c_str(), percent);
+            std::fflush(stderr);
+        }
+        return true;
+    }
+    bool IsWindow() const override { return true; }
+    const std::vector<int>& Values() const { return m_values; }
+
+  private:
+    std::string m_title;
+    bool m_tty;
+    std::vector<int> m_values;
+};
+
+}  // namespace
+
+MouseSession::~MouseSession() {
+    if (drv) drv->Exit();
+    dev.reset();
+    drv.reset();
+    if (m_transport) device::SetTransport(nullptr);
+}
+
+bool MouseSession::Open(const CommonOptions& options, std::string& error) {
+    app::StartupResult loaded;
+    if (!RunStartupForCommand(options, loaded, error)) return false;
+    return Init(options, loaded, error);
+}
+
+bool MouseSession::Init(const CommonOptions& options, const app::StartupResult& loaded, std::string& error) {
+    m_options = options;
+    startup = loaded;
+    if (app::gVar.opt.MsFw == 0) {
+        error = "no Vesk mouse is configured (MsFw is 0 in " + startup.cfgPath + ")";
+        return false;
+    }
+    // On emulated devices the desktop's pointer settings are left alone.
+    if (options.sim) platform::UseProgramPointerSettings();
+    // "Follow the system" defaults (MsParamLinkSys) read the same settings the apply writes.
+    // Key texts name macros by the libraries loaded below.
+    keys::SetMacroNameLookups(
+        [](uint32_t id) -> std::optional<std::string> {
+            if (const keys::StMacro* m = keys::MacroList.FindById(id)) return m->Name();
+            return std::nullopt;
+        },
+        [](uint32_t id) -> std::optional<std::string> {
+            if (const keys::StMacro* m = keys::BulletList.FindById(id)) return m->Name();
+            return std::nullopt;
+        });
+    device::SetSystemPointerSource(
+        [] { return device::QueryPointerSettings(platform::GetPointerSettings()); });
+    drv = std::make_unique<device::CDrvVesk>();
+    drv->SetListenerEnabled(false);  // commands read no notifications
+    dev = std::make_unique<device::CDevVesk>();
+    dev->m_nType = static_cast<uint32_t>(app::gVar.opt.MsFw);
+    dev->m_pDrv = drv.get();
+    device::CDevVesk* model = dev.get();
+    profiles::FamilyInit init;
+    init.mouse = [model](profiles::ProfileRecord& r) { model->InitProfile(reinterpret_cast<uint8_t*>(&r)); };
+    store = std::make_unique<profiles::CProfileStore>(startup.userDataFolder, init);
+    std::string nameBase = app::Text("tc_proname");
+    if (nameBase.empty()) nameBase = "Profile";
+    store->StartUp(app::gVar.opt.ProfileNum, nameBase, startup.programFolder);
+    keys::LoadMacroLibraries(startup.userDataFolder, app::gVar.opt.MacroDir, app::gVar.opt.MacroHasMsKey);
+    return true;
+}
+
+bool MouseSession::FindMouse(std::string& error) {
+    if (m_options.sim) {
+        const std::string dir =
+            m_options.simDir.empty() ? sim::DefaultSimDir() : platform::WithSlash(m_options.simDir);
+        if (!platform::CreateFolder(dir)) {
+            error = "cannot create the emulator folder '" + dir + "'";
+            return false;
+        }
+        hub = sim::CreateSimHubFromGlobals(dir);
+        device::SetTransport(
+            std::make_unique<device::BackendTransport>(std::make_unique<sim::SimBackend>(hub)));
+        where = "emulated, " + dir;
+    } else {
+        device::SetTransport(
+            std::make_unique<device::BackendTransport>(std::make_unique<device::HidrawBackend>()));
+        where = "hidraw";
+    }
+    m_transport = true;
+    drv->Init(nullptr);
+    findResult = drv->FindDev();
+    if (findResult == 1) return true;
+    error = findResult == -1 ? "the mouse was found but rejected (" + where + ")"
+                             : "the mouse was not found, or reading it failed (" + where + ")";
+    return false;
+}
+
+profiles::ProfileRecord* MouseSession::Profile(const std::string& name, std::string& error) {
+    if (name.empty()) {
+        if (!store->Current()) error = "there is no current profile";
+        return store->Current();
+    }
+    const std::u16string wanted = profiles::Utf8ToUtf16(name);
+    for (const auto& r : store->List())
+        if (profiles::EqualsNoCase(profiles::GetWideUnits(r->szName, profiles::kProfileNameChars), wanted))
+            return r.get();
+    error = "no profile named \"" + name + "\"";
+    return nullptr;
+}
+
+int MouseSession::ApplyProfile(profiles::ProfileRecord& record, uint32_t flags, bool allModes,
+                               std::vector<int>* progress) {
+    ProgressLine line("Applying \"" + record.Name() + "\"");
+    if (allModes) dev->m_bWriteAllModes = 1;
+    const int result =
+        dev->Apply(reinterpret_cast<uint8_t*>(&record), &line, device::kMsgApplyProgressVesk, flags);
+    if (progress) *progress = line.Values();
+    if (result == 0) platform::ShowMessage("   Update settings failed!      ", "Error");
+    if (app::gVar.ms.SyncModeAfterApply && result) {
+        const int n = drv->GetMode() - 1;
+        if (n >= 0 && n <= 2) {
+            app::Log("SwitchMode to %d", n);
+            record.ms.currentMode = static_cast<uint32_t>(n);
+        }
+    }
+    store->SaveAll();
+    return result;
+}
+
+bool ParseNumber(const std::string& text, long long& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    out = std::strtoll(text.c_str(), &end, hex ? 16 : 10);
+    return errno == 0 && end && *end == '\0';
+}
+
+bool ParseHex(const std::string& text, uint32_t& out) {
+    std::string t = text;
+    if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) t = t.substr(2);
+    if (t.empty() || t.size() > 8) return false;
+    char* end = nullptr;
+    out = static_cast<uint32_t>(std::strtoul(t.c_str(), &end, 16));
+    return end && *end == '\0';
+}
+
+bool ParseColour(const std::string& text, uint32_t& out) {
+    std::string t = !text.empty() && text[0] == '#' ? text.substr(1) : text;
+    uint32_t rgb = 0;
+    if (t.size() != 6 || !ParseHex(t, rgb)) return false;
+    out = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+    return true;
+}
+
+bool ParseSwitch(const std::string& text, bool& out) {
+    if (text == "on" || text == "1" || text == "yes") return out = true, true;
+    if (text == "off" || text == "0" || text == "no") return out = false, true;
+    return false;
+}
+
+}  // namespace tarsel::cli

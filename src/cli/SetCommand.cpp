@@ -1,0 +1,447 @@
+// tarselctl set: edits one group of fields of a mode of a stored profile, optionally sending it at once.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <map>
+
+#include "cli/Cli.h"
+#include "cli/Json.h"
+#include "cli/MouseSession.h"
+#include "core/app/GlobalVars.h"
+#include "core/config/SensorTable.h"
+#include "core/device/vesk/VeskApply.h"
+#include "core/device/vesk/VeskDeviceState.h"
+#include "core/device/vesk/VeskLighting.h"
+#include "core/keys/KeyCatalogue.h"
+#include "core/keys/MacroList.h"
+
+namespace tarsel::cli {
+namespace {
+
+constexpr const char* kName = "set";
+
+struct Options {
+    std::string what;
+    std::vector<std::string> words;             // positional words after WHAT
+    std::map<std::string, std::string> values;  // --name value
+};
+
+// Reads an integer option into `out` when present; false (with the error) when it is malformed or
+// outside lo..hi.
+bool IntOption(const Options& o, const std::string& name, long long lo, long long hi,
+               std::optional<long long>& out, std::string& error) {
+    auto it = o.values.find(name);
+    if (it == o.values.end()) return true;
+    long long v = 0;
+    if (!ParseNumber(it->second, v) || v < lo || v > hi) {
+        error = "--" + name + " takes a number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                ", not '" + it->second + "'";
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+bool SwitchOption(const Options& o, const std::string& name, std::optional<bool>& out, std::string& error) {
+    auto it = o.values.find(name);
+    if (it == o.values.end()) return true;
+    bool b = false;
+    if (!ParseSwitch(it->second, b)) {
+        error = "--" + name + " takes on or off, not '" + it->second + "'";
+        return false;
+    }
+    out = b;
+    return true;
+}
+
+bool KnownOptions(const Options& o, std::initializer_list<const char*> names, std::string& error) {
+    for (const auto& [k, v] : o.values)
+        if (std::none_of(names.begin(), names.end(), [&](const char* n) { return k == n; })) {
+            error = "'" + o.what + "' has no option --" + k;
+            return false;
+        }
+    return true;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// A key by name ("A", "F5", "Enter", "Num 1"), a single character, or 0xNN.
+std::optional<uint8_t> KeyByName(const std::string& name) {
+    long long n = 0;
+    if (name.size() > 2 && name[0] == '0' && ParseNumber(name, n) && n > 0 && n < 0xF0)
+        return static_cast<uint8_t>(n);
+    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
+        return static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(name[0])));
+    const std::string wanted = Lower(name);
+    for (int vk = 1; vk < 0xF0; ++vk) {
+        const std::string kn = keys::KeyName(static_cast<uint8_t>(vk));
+        if (!kn.empty() && Lower(kn) == wanted) return static_cast<uint8_t>(vk);
+    }
+    return std::nullopt;
+}
+
+const std::map<std::string, uint32_t>& NamedFunctions() {
+    static const std::map<std::string, uint32_t> m = {
+        {"left", 0x01000011},         {"middle", 0x01000012},      {"right", 0x01000013},
+        {"forward", 0x01000014},      {"back", 0x01000015},        {"double-click", 0x01000016},
+        {"triple-click", 0x01000017}, {"scroll-up", 0x01000018},   {"scroll-down", 0x01000019},
+        {"media", 0x04000021},        {"play", 0x04000022},        {"stop", 0x04000023},
+        {"prev", 0x04000024},         {"next", 0x04000025},        {"vol-up", 0x04000026},
+        {"vol-down", 0x04000027},     {"mute", 0x04000028},        {"off", 0x080000A2},
+        {"light", 0x080000A7},        {"dpi-up", 0x080000A8},      {"dpi-down", 0x080000A9},
+        {"dpi-loop", 0x080000AA},     {"mode-switch", 0x080000AB}, {"rate-switch", 0x080000AC},
+        {"light-switch", 0x080000AE}, {"rate-up", 0x080000D0},     {"rate-down", 0x080000D1},
+    };
+    return m;
+}
+
+const keys::StMacro* MacroByName(const keys::CMacroList& list, const std::string& name) {
+    for (const auto& m : list)
+        if (m->Name() == name) return m.get();
+    for (const auto& m : list)
+        if (Lower(m->Name()) == Lower(name)) return m.get();
+    return nullptr;
+}
+
+// FUNCTION of "set key": a name, an id, snipe:LEVEL, macro:NAME, recoil:NAME or a key combination.
+bool ParseFunction(const std::string& text, keys::KeyInfo& ki, std::string& error) {
+    ki = {};
+    long long n = 0;
+    if (ParseNumber(text, n) && n > 0 && n <= 0xFFFFFFFFLL) {
+        ki.FunID = static_cast<uint32_t>(n);
+        return true;
+    }
+    auto named = NamedFunctions().find(Lower(text));
+    if (named != NamedFunctions().end()) {
+        ki.FunID = named->second;
+        return true;
+    }
+    const size_t colon = text.find(':');
+    const std::string kind = colon == std::string::npos ? "" : Lower(text.substr(0, colon));
+    const std::string rest = colon == std::string::npos ? text : text.substr(colon + 1);
+    if (kind == "snipe") {
+        if (!ParseNumber(rest, n) || n < 1 || n > 10)
+            return error = "snipe: takes a DPI level from 1 to 10", false;
+        ki.FunID = keys::kFunSnipe;
+        ki.Param = static_cast<uint32_t>(n);
+        return true;
+    }
+    if (kind == "macro" || kind == "recoil") {
+        const bool recoil = kind == "recoil";
+        const keys::StMacro* m = MacroByName(recoil ? keys::BulletList : keys::MacroList, rest);
+        if (!m)
+            return error =
+                       std::string("no ") + (recoil ? "recoil macro" : "macro") + " named \"" + rest + "\"",
+                   false;
+        ki.FunID = recoil ? 0x0C000000u : 0x05000000u;
+        ki.MacroID = m->dwID;
+        return true;
+    }
+    if (!kind.empty() && kind != "key") return error = "unknown function '" + text + "'", false;
+    // A key combination: modifiers and up to two keys joined by '+'.
+    static const std::map<std::string, uint8_t> mods = {
+        {"ctrl", 0x01}, {"lctrl", 0x01}, {"shift", 0x02}, {"lshift", 0x02}, {"alt", 0x04},  {"lalt", 0x04},
+        {"win", 0x08},  {"lwin", 0x08},  {"rctrl", 0x10}, {"rshift", 0x20}, {"ralt", 0x40}, {"rwin", 0x80}};
+    uint8_t modifiers = 0;
+    std::vector<uint8_t> keysFound;
+    size_t start = 0;
+    while (start <= rest.size()) {
+        size_t plus = rest.find('+', start + 1);  // a lone "+" is the key itself
+        if (plus == std::string::npos) plus = rest.size();
+        const std::string part = rest.substr(start, plus - start);
+        start = plus + 1;
+        if (part.empty()) continue;
+        auto mod = mods.find(Lower(part));
+        if (mod != mods.end()) {
+            modifiers |= mod->second;
+            continue;
+        }
+        auto vk = KeyByName(part);
+        if (!vk) return error = "unknown function or key '" + part + "'", false;
+        keysFound.push_back(*vk);
+    }
+    if (keysFound.size() > 2 || (keysFound.empty() && modifiers == 0))
+        return error = "a key combination has modifiers and one or two keys", false;
+    ki.FunID = modifiers ? keys::kFunKeyCfg : keys::kFunKeyPlain;
+    ki.Modifiers = modifiers;
+    ki.Key1 = keysFound.size() > 0 ? keysFound[0] : 0;
+    ki.Key2 = keysFound.size() > 1 ? keysFound[1] : 0;
+    return true;
+}
+
+uint32_t RateValue(long long rate) {
+    switch (rate) {
+        case 125:
+            return 0x125;
+        case 250:
+            return 0x250;
+        case 500:
+            return 0x500;
+        case 1000:
+            return 0x1000;
+        default:
+            return 0;
+    }
+}
+
+// Edits the mode record; returns the apply flags of what changed, 0 with `error` on bad input.
+uint32_t Edit(const Options& o, device::VeskModeRecord& mode, int modeIndex, std::string& error) {
+    std::optional<long long> a, b, c, d, e, f, g;
+    std::optional<bool> s1, s2;
+    if (o.what == "dpi") {
+        if (!KnownOptions(o, {"level", "x", "y", "dpi", "colour", "enabled", "count", "separate-xy"}, error))
+            return 0;
+        if (!IntOption(o, "level", 1, device::kVeskDpiLevels, a, error) ||
+            !IntOption(o, "x", 1, 100000, b, error) || !IntOption(o, "y", 1, 100000, c, error) ||
+            !IntOption(o, "dpi", 1, 100000, d, error) ||
+            !IntOption(o, "count", 1, device::kVeskDpiLevels, e, error) ||
+            !SwitchOption(o, "enabled", s1, error) || !SwitchOption(o, "separate-xy", s2, error))
+            return 0;
+        // A value the sensor has no step for would be sent as code 0.
+        const int sensor = config::g_nCurSensor.load();
+        for (const auto* v : {&b, &c, &d})
+            if (*v && config::FindSensorSteps(sensor) &&
+                config::SensorHwCode(sensor, static_cast<int>(**v)) == 0) {
+                char text[96];
+                std::snprintf(text, sizeof text, "%lld DPI is not a step of the sensor 0x%04x", **v, sensor);
+                return error = text, 0;
+            }
+        const bool levelFields = b || c || d || s1 || o.values.count("colour");
+        if (levelFields && !a) return error = "--level L names the DPI level to change", 0;
+        if (a) {
+            device::VeskDpiLevel& l = mode.dpi[*a - 1];
+            if (d) l.x = l.y = static_cast<int32_t>(*d);
+            if (b) l.x = static_cast<int32_t>(*b);
+            if (c) l.y = static_cast<int32_t>(*c);
+            if (s1) l.disabled = *s1 ? 0 : 1;
+            if (auto it = o.values.find("colour"); it != o.values.end() && !ParseColour(it->second, l.colour))
+                return error = "--colour takes RRGGBB, not '" + it->second + "'", 0;
+        }
+        if (e) mode.dpiLevelCount = static_cast<int32_t>(*e);
+        if (s2) mode.separateXY = *s2 ? 1 : 0;
+        return device::kVeskApplyGeneral;
+    }
+    if (o.what == "rate") {
+        long long r = 0;
+        if (o.words.size() != 1 || !ParseNumber(o.words[0], r) || RateValue(r) == 0)
+            return error = "rate takes 125, 250, 500 or 1000", 0;
+        if (!KnownOptions(o, {}, error)) return 0;
+        mode.reportRate = RateValue(r);
+        return device::kVeskApplyGeneral;
+    }
+    if (o.what == "lod") {
+        if (!KnownOptions(
+                o, {"level", "value", "count", "default", "disabled-mask", "off", "calline", "copy"}, error))
+            return 0;
+        if (!IntOption(o, "level", 1, device::kVeskLodLevels, a, error) ||
+            !IntOption(o, "value", 0, 255, b, error) ||
+            !IntOption(o, "count", 1, device::kVeskLodLevels, c, error) ||
+            !IntOption(o, "default", 1, device::kVeskLodLevels, d, error) ||
+            !IntOption(o, "disabled-mask", 0, 255, e, error) || !IntOption(o, "calline", 0, 255, f, error) ||
+            !IntOption(o, "copy", 0, device::kVeskLodLevels, g, error) || !SwitchOption(o, "off", s1, error))
+            return 0;
+        if (b && !a) return error = "--level L names the lift-off level whose value changes", 0;
+        if (b) mode.lodValues[*a - 1] = static_cast<uint8_t>(*b);
+        if (c) mode.lodLevelCount = static_cast<uint8_t>(*c);
+        if (d) mode.lodDefaultLevel = static_cast<uint8_t>(*d - 1);
+        if (e) mode.lodDisabledMask = static_cast<uint8_t>(*e);
+        if (f) mode.calLine = static_cast<int32_t>(*f);
+        if (g) mode.lodCopyCount = static_cast<uint8_t>(*g);
+        if (s1) mode.lodOff = *s1 ? 1 : 0;
+        return device::kVeskApplyLiftOff | device::kVeskApplyGeneral;
+    }
+    if (o.what == "pointer") {
+        if (!KnownOptions(o, {"wheel", "double-click", "speed", "precision", "trails"}, error)) return 0;
+        if (!IntOption(o, "wheel", 1, 100, a, error) || !IntOption(o, "double-click", 100, 5000, b, error) ||
+            !IntOption(o, "speed", 1, 20, c, error) || !IntOption(o, "trails", 0, 20, d, error) ||
+            !SwitchOption(o, "precision", s1, error))
+            return 0;
+        device::VeskPointerSettings& p = mode.pointer;
+        if (a) p.wheelLines = static_cast<int32_t>(*a);
+        if (b) p.doubleClickMs = static_cast<int32_t>(*b);
+        if (c) p.speed = static_cast<int32_t>(*c);
+        if (d) p.trails = static_cast<int32_t>(*d);
+        if (s1) p.enhancePrecision = *s1 ? 1 : 0;
+        return device::kVeskApplyPointer;
+    }
+    if (o.what == "light") {
+        if (!KnownOptions(o, {"effect", "speed", "brightness", "direction", "option", "colour", "colours"},
+                          error))
+            return 0;
+        if (!IntOption(o, "effect", 1, device::kVeskLightEffects, a, error) ||
+            !IntOption(o, "speed", 0, 255, b, error) || !IntOption(o, "brightness", 0, 255, c, error) ||
+            !IntOption(o, "direction", 0, 255, d, error) ||
+            !IntOption(o, "colours", 0, device::kVeskLightColours, e, error) ||
+            !SwitchOption(o, "option", s1, error))
+            return 0;
+        device::VeskLightRecord light = device::GetLightRecord(mode);
+        if (a) light.effect = static_cast<int32_t>(*a - 1);
+        const int cur = std::clamp<int>(light.effect, 0, device::kVeskLightEffects - 1);
+        device::VeskLightEffect& fx = light.effects[cur];
+        if (b) fx.speed = static_cast<int32_t>(*b);
+        if (c) fx.brightness = static_cast<int32_t>(*c);
+        if (d) fx.direction = static_cast<int32_t>(*d);
+        if (e) fx.colourCount = static_cast<int32_t>(*e);
+        if (s1) fx.optionSwitch = *s1 ? 1 : 0;
+        if (auto it = o.values.find("colour"); it != o.values.end()) {
+            // I=RRGGBB: colour I (1..10) of the effect.
+            const size_t eq = it->second.find('=');
+            long long idx = 0;
+            uint32_t colour = 0;
+            if (eq == std::string::npos || !ParseNumber(it->second.substr(0, eq), idx) || idx < 1 ||
+                idx > device::kVeskLightColours || !ParseColour(it->second.substr(eq + 1), colour))
+                return error = "--colour takes I=RRGGBB with I from 1 to 10, not '" + it->second + "'", 0;
+            fx.colours[idx - 1] = colour;
+            fx.colourMask |= 1u << (idx - 1);
+        }
+        device::SetLightRecord(mode, light);
+        return device::kVeskApplyGeneral;
+    }
+    if (o.what == "key") {
+        if (!KnownOptions(o, {"set"}, error)) return 0;
+        if (!IntOption(o, "set", 1, device::kVeskKeySets, a, error)) return 0;
+        long long button = 0;
+        if (o.words.size() != 2 || !ParseNumber(o.words[0], button) || button < 1 ||
+            button > device::kVeskKeysPerSet)
+            return error = "key takes a button number (1 to 21) and a function", 0;
+        keys::KeyInfo ki;
+        if (!ParseFunction(o.words[1], ki, error)) return 0;
+        if (keys::FunctionText(ki).empty() && ki.Group() != keys::kGroupHw)
+            return error = "function '" + o.words[1] + "' is not one this mouse shows", 0;
+        ki.HwIndex = app::gVar.keys.msKeys[0][button - 1].HwIndex;  // the button's place in the matrix
+        const int set =
+            a ? static_cast<int>(*a - 1) : static_cast<int>(std::min<uint32_t>(mode.activeKeySet, 4));
+        mode.keySets[set][button - 1] = ki;
+        (void)modeIndex;
+        return device::kVeskApplyKeys;
+    }
+    if (o.what == "keyset") {
+        long long set = 0;
+        if (o.words.size() != 1 || !ParseNumber(o.words[0], set) || set < 1 || set > device::kVeskKeySets)
+            return error = "keyset takes the active key set, 1 to 5", 0;
+        mode.activeKeySet = static_cast<uint32_t>(set - 1);
+        return device::kVeskApplyKeys;
+    }
+    if (o.what == "gun") {
+        long long v = 0;
+        if (o.words.size() != 1 || !ParseNumber(o.words[0], v) || v < 0 || v > 255)
+            return error = "gun takes the mode's gun value, 0 to 255", 0;
+        mode.gunValue = static_cast<uint8_t>(v);
+        return device::kVeskApplyKeys;
+    }
+    error = "unknown setting '" + o.what + "'";
+    return 0;
+}
+
+int Run(const CommonOptions& options, const std::vector<std::string>& args) {
+    Options o;
+    std::string profileName;
+    std::optional<long long> modeNumber;
+    bool apply = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--apply") {
+            apply = true;
+        } else if (a.rfind("--", 0) == 0) {
+            if (i + 1 >= args.size()) return UsageError(kName, a + " needs a value");
+            const std::string v = args[++i];
+            if (a == "--profile") {
+                profileName = v;
+            } else if (a == "--mode") {
+                long long m = 0;
+                if (!ParseNumber(v, m) || m < 1 || m > 3) return UsageError(kName, "--mode takes 1, 2 or 3");
+                modeNumber = m;
+            } else {
+                o.values[a.substr(2)] = v;
+            }
+        } else if (o.what.empty()) {
+            o.what = a;
+        } else {
+            o.words.push_back(a);
+        }
+    }
+    if (o.what.empty())
+        return UsageError(kName, "what to set? dpi, rate, lod, debounce, pointer, light, key, keyset or gun");
+
+    MouseSession s;
+    std::string error;
+    if (!s.Open(options, error)) return Fail(kName, error);
+
+    if (o.what == "debounce") {
+        // The debounce time is kept by the mouse, not in the profile: it is sent at once.
+        long long ms = 0;
+        if (o.words.size() != 1 || !ParseNumber(o.words[0], ms) || ms < 1 || ms > 255)
+            return UsageError(kName, "debounce takes a time in ms, 1 to 255");
+        if (!app::gVar.ms.ShowDebounce)
+            return Fail(kName, "this mouse has no debounce setting (ShowDebounce is 0)");
+        profiles::ProfileRecord* record = s.Profile(profileName, error);
+        if (!record) return Fail(kName, error);
+        if (!s.FindMouse(error)) return Fail(kName, error);
+        device::g_nCurDebounce = static_cast<int>(ms);
+        if (!s.ApplyProfile(*record, device::kVeskApplyDebounce, false, nullptr))
+            return Fail(kName, "the mouse did not take the debounce time");
+        std::printf("Debounce %lld ms sent to the mouse\n", ms);
+        return 0;
+    }
+
+    profiles::ProfileRecord* record = s.Profile(profileName, error);
+    if (!record) return Fail(kName, error);
+    const int current = static_cast<int>(std::min<uint32_t>(record->ms.currentMode, 2));
+    const int modeIndex = modeNumber ? static_cast<int>(*modeNumber - 1) : current;
+    const uint32_t flags = Edit(o, record->ms.modes[modeIndex], modeIndex, error);
+    if (flags == 0) return UsageError(kName, error);
+    if (!s.store->SaveAll())
+        return Fail(kName, "the profile store could not be saved in " + s.startup.userDataFolder);
+
+    int applied = -1;
+    if (apply) {
+        if (!s.FindMouse(error)) return Fail(kName, "saved, but not sent: " + error);
+        // The apply writes the profile's current mode; another mode is sent by writing every mode.
+        applied = s.ApplyProfile(*record, flags, modeIndex != current, nullptr);
+    }
+    if (options.json) {
+        JsonValue root = JsonValue::Object();
+        root.Set("profile", JsonValue::Str(record->Name()));
+        root.Set("mode", JsonValue::Int(modeIndex + 1));
+        root.Set("setting", JsonValue::Str(o.what));
+        root.Set("flags", JsonValue::Int(flags));
+        if (apply) root.Set("applied", JsonValue::Bool(applied == 1));
+        std::fputs(root.Dump().c_str(), stdout);
+    } else {
+        std::printf("Set %s of \"%s\", mode %d%s\n", o.what.c_str(), record->Name().c_str(), modeIndex + 1,
+                    applied == 1 ? "; sent to the mouse" : "");
+    }
+    if (applied == 0) return Fail(kName, "saved, but the mouse did not take it");
+    return 0;
+}
+
+}  // namespace
+
+Command SetCommand() {
+    return {kName, "change a setting of a stored profile (and send it with --apply)",
+            "usage: tarselctl set [--profile NAME] [--mode N] [--apply] WHAT ...\n"
+            "  dpi [--level L] [--dpi N | --x N --y N] [--colour RRGGBB] [--enabled on|off]\n"
+            "      [--count N] [--separate-xy on|off]\n"
+            "  rate 125|250|500|1000\n"
+            "  lod [--level L --value V] [--count N] [--default L] [--disabled-mask N] [--off on|off]\n"
+            "      [--calline N] [--copy N]\n"
+            "  debounce MS                 (kept by the mouse: sent at once)\n"
+            "  pointer [--wheel N] [--double-click MS] [--speed 1..20] [--precision on|off] [--trails N]\n"
+            "  light [--effect E] [--speed N] [--brightness N] [--direction N] [--option on|off]\n"
+            "        [--colour I=RRGGBB] [--colours N]\n"
+            "  key BUTTON FUNCTION [--set S]   BUTTON 1..21; FUNCTION: left, middle, right, forward, back,\n"
+            "        double-click, triple-click, scroll-up, scroll-down, play, stop, prev, next, vol-up,\n"
+            "        vol-down, mute, off, light, dpi-up, dpi-down, dpi-loop, mode-switch, rate-switch,\n"
+            "        light-switch, rate-up, rate-down, snipe:LEVEL, macro:NAME, recoil:NAME, a key\n"
+            "        combination such as Ctrl+Shift+A or F5, or a function id such as 0x080000A8\n"
+            "  keyset S                    the mode's active key set, 1..5\n"
+            "  gun VALUE                   the mode's gun value\n"
+            "Levels, sets, modes and buttons count from 1. The store is saved; --apply then finds the\n"
+            "mouse and sends what changed (a mode other than the current one: every mode is written).\n",
+            Run};
+}
+
+}  // namespace tarsel::cli

@@ -1,0 +1,231 @@
+// The mouse commands of tarselctl run as a user would, on the emulated mouse of a private folder.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/app/AppTestUtil.h"
+
+using tarsel::testutil::ReadAll;
+using tarsel::testutil::TempDir;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+// tarselctl with a private HOME/XDG, the emulators in <home>sim and the user data in <home>data.
+struct Ctl {
+    TempDir home;
+    Result Run(const std::string& args) const {
+        const std::string out = home.Path() + "stdout", err = home.Path() + "stderr";
+        const std::string cmd = "env HOME=" + home.Path() + "home XDG_DATA_HOME=" + home.Path() +
+                                "xdg XDG_CONFIG_HOME=" + home.Path() +
+                                "cfg " TARSEL_BINARY_DIR "/bin/tarselctl --sim=" + home.Path() +
+                                "sim --data-dir " + home.Path() + "data " + args + " >" + out + " 2>" + err;
+        const int raw = std::system(cmd.c_str());
+        Result r;
+        if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
+        r.out = ReadAll(out);
+        r.err = ReadAll(err);
+        return r;
+    }
+    std::string Wire() const { return ReadAll(home.Path() + "sim/wire.log"); }
+    std::string Data(const std::string& name) const { return home.Path() + "data/TarselDemo/" + name; }
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST(TarselctlMouse, EveryNewCommandHasHelp) {
+    Ctl c;
+    for (const char* cmd : {"apply", "set", "mode", "keycfg", "profiles", "demo"}) {
+        Result r = c.Run(std::string(cmd) + " --help");
+        EXPECT_EQ(r.status, 0) << cmd;
+        EXPECT_TRUE(Has(r.out, std::string("usage: tarselctl")) && Has(r.out, cmd)) << r.out;
+    }
+}
+
+TEST(TarselctlMouse, ApplySendsTheProfileAndReportsProgress) {
+    Ctl c;
+    Result r = c.Run("apply");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "Applied \"Profile 1\" to the mouse (flags 0x6f;")) << r.out;
+    EXPECT_TRUE(Has(r.out, "progress 10 20 30 40 90 100\n"));
+    EXPECT_TRUE(std::filesystem::exists(c.Data("pro.dct")));  // saved after the apply
+
+    r = c.Run("--json apply --flags 8 --profile \"profile 2\"");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "\"profile\": \"Profile 2\"")) << r.out;
+    EXPECT_TRUE(Has(r.out, "\"progress\": [40, 100]"));
+
+    r = c.Run("--json apply --all-modes");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "\"progress\": [10, 20, 30, 40, 65, 90, 100]")) << r.out;  // two modes
+
+    struct Case {
+        const char* args;
+        int status;
+        const char* err;
+    } cases[] = {
+        {"apply --flags xyz", 2,
+         "tarselctl apply: --flags takes a hexadecimal number such as 6f, not 'xyz' (try tarselctl apply "
+         "--help)\n"},
+        {"apply --profile Nobody", 1, "tarselctl apply: no profile named \"Nobody\"\n"},
+        {"apply extra", 2, "tarselctl apply: unknown argument 'extra' (try tarselctl apply --help)\n"},
+    };
+    for (const Case& k : cases) {
+        r = c.Run(k.args);
+        EXPECT_EQ(r.status, k.status) << k.args;
+        EXPECT_EQ(r.err, k.err) << k.args;
+    }
+    ASSERT_EQ(c.Run("sim unplug").status, 0);
+    r = c.Run("apply");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, "tarselctl apply: the mouse was not found, or reading it failed (emulated, "))
+        << r.err;
+}
+
+TEST(TarselctlMouse, SetEditsTheStoreAndApplySendsIt) {
+    Ctl c;
+    Result r = c.Run("set dpi --level 1 --dpi 500 --colour 00ff00 --apply");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Set dpi of \"Profile 1\", mode 1; sent to the mouse\n");
+    r = c.Run("--json read");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "\"dpi\": 500")) << r.out;
+    r = c.Run("--json profiles show \"Profile 1\"");
+    EXPECT_TRUE(Has(r.out, "{\"x\":500,\"y\":500,\"colour\":65280,\"disabled\":false}")) << r.out;
+
+    // Ctrl+Shift+A on button 4: keyboard code 0x21, modifiers 0x03, HID usage of A 0x04, in slot 4.
+    r = c.Run("set key 4 Ctrl+Shift+A --apply");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(c.Wire(), "04 12 00 50 00 00 00 00 11 01 00 00 11 02 00 00 11 04 00 00 21 03 04 00"))
+        << c.Wire();
+
+    r = c.Run("set pointer --speed 15 --precision off");
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = c.Run("--json profiles show \"Profile 1\"");
+    EXPECT_TRUE(Has(r.out, "\"speed\":15,\"enhancePrecision\":false")) << r.out;
+    EXPECT_EQ(c.Run("set rate 1000 --mode 2").status, 0);
+    EXPECT_EQ(c.Run("set lod --level 1 --value 7 --count 3").status, 0);
+    EXPECT_EQ(c.Run("set light --effect 2 --speed 3 --colour 1=ff0000").status, 0);
+    EXPECT_EQ(c.Run("set keyset 2").status, 0);
+    EXPECT_EQ(c.Run("set debounce 6").status, 0);
+
+    struct Case {
+        const char* args;
+        const char* err;
+    } cases[] = {
+        {"set",
+         "tarselctl set: what to set? dpi, rate, lod, debounce, pointer, light, key, keyset or gun (try "
+         "tarselctl set --help)\n"},
+        {"set dpi --level 1 --dpi 400",
+         "tarselctl set: 400 DPI is not a step of the sensor 0x3360 (try tarselctl set --help)\n"},
+        {"set rate 300", "tarselctl set: rate takes 125, 250, 500 or 1000 (try tarselctl set --help)\n"},
+        {"set dpi --dpi 800",
+         "tarselctl set: --level L names the DPI level to change (try tarselctl set --help)\n"},
+        {"set dpi --level 11 --dpi 800",
+         "tarselctl set: --level takes a number from 1 to 10, not '11' (try tarselctl set --help)\n"},
+        {"set key 4 macro:Nothing", "tarselctl set: no macro named \"Nothing\" (try tarselctl set --help)\n"},
+        {"set key 30 left",
+         "tarselctl set: key takes a button number (1 to 21) and a function (try tarselctl set --help)\n"},
+        {"set key 2 Ctrl+Bogus",
+         "tarselctl set: unknown function or key 'Bogus' (try tarselctl set --help)\n"},
+        {"set pointer --colour 1",
+         "tarselctl set: 'pointer' has no option --colour (try tarselctl set --help)\n"},
+    };
+    for (const Case& k : cases) {
+        r = c.Run(k.args);
+        EXPECT_EQ(r.status, 2) << k.args;
+        EXPECT_EQ(r.err, k.err) << k.args;
+    }
+}
+
+TEST(TarselctlMouse, ModeSwitchesTheMouse) {
+    Ctl c;
+    Result r = c.Run("mode 2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Mode 2 active (the mouse reports 2)\n");
+    r = c.Run("--json read");
+    EXPECT_TRUE(Has(r.out, "\"mode\": 2")) << r.out;
+    r = c.Run("mode 3");  // the demo mouse has two modes
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tarselctl mode: the mouse has 2 mode(s)\n");
+    EXPECT_EQ(c.Run("mode x").status, 2);
+}
+
+TEST(TarselctlMouse, ProfilesAndKeyConfigurationsTravelThroughFiles) {
+    Ctl c;
+    ASSERT_EQ(c.Run("profiles add Sniper").status, 0);
+    Result r = c.Run("profiles add SNIPER");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tarselctl profiles: A profile with this name already exists.\n");
+    ASSERT_EQ(c.Run("profiles rename sniper Scout").status, 0);
+    ASSERT_EQ(c.Run("profiles select scout").status, 0);
+    const std::string bkm = c.home.Path() + "Travel.bkm";
+    r = c.Run("profiles export " + bkm);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::filesystem::file_size(bkm), 86324u);
+    r = c.Run("profiles import " + bkm);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Imported \"Travel\" with 0 macro(s); it is the current profile\n");
+    r = c.Run("profiles list");
+    EXPECT_TRUE(Has(r.out, "Scout\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "* 0x")) << r.out;
+    EXPECT_TRUE(Has(r.out, "Travel\n"));
+    ASSERT_EQ(c.Run("profiles delete Travel").status, 0);
+    EXPECT_FALSE(Has(c.Run("profiles list").out, "Travel"));
+
+    // Refused imports: a title that is no file name, a damaged file; the store keeps its profiles.
+    std::filesystem::copy_file(bkm, c.home.Path() + "..bkm");
+    r = c.Run("profiles import " + c.home.Path() + "..bkm");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tarselctl profiles: Profile name \".\" is not a valid file name\n");
+    r = c.Run(std::string("profiles import ") + TARSEL_FIXTURES "/malformed/bkm-one-byte-short.bkm");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tarselctl profiles: Check profile failed.\n");
+
+    const std::string kyg = c.home.Path() + "keys.kyg";
+    r = c.Run("keycfg export " + kyg);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::filesystem::file_size(kyg), 27748u);
+    r = c.Run("keycfg import " + kyg);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(c.Data("keycfg.kyg")));
+    r = c.Run(std::string("keycfg import ") + TARSEL_FIXTURES "/malformed/kyg-wrong-magic.kyg");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tarselctl keycfg: This is not a valid keycfg\n");
+    EXPECT_EQ(c.Run("keycfg frob x").status, 2);
+}
+
+TEST(TarselctlMouse, MacroKeysReachTheMouseAndTravelWithTheProfile) {
+    Ctl c;
+    ASSERT_EQ(c.Run("macro new Reload --events kd:0x41,d:50,ku:0x41").status, 0);
+    Result r = c.Run("set key 5 macro:reload --apply");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Buffer 1: two events, A down with 50 ms, A up; key 5 plays it (0x70, buffer 1, once).
+    EXPECT_TRUE(Has(c.Wire(), "H>D vesk/data 04 30 02 00 00 00 00 00 01 00 02 50 32 04 d0 01 04 00"))
+        << c.Wire();
+    EXPECT_TRUE(Has(c.Wire(), "11 08 00 00 70 01 01 01"));
+
+    const std::string bkm = c.home.Path() + "Again.bkm";
+    r = c.Run("profiles export " + bkm);
+    EXPECT_EQ(r.out, "Exported \"Profile 1\" with 1 macro(s) to " + bkm + "\n");
+    // A macro file of that name already there: kept unless --overwrite, and the key falls back.
+    std::filesystem::create_directories(c.Data("Mac/Again"));
+    std::ofstream(c.Data("Mac/Again/Reload.mcf")) << "mine";
+    r = c.Run("profiles import " + bkm);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.err, "Question: ")) << r.err;
+    EXPECT_TRUE(Has(r.err, "(no; give --overwrite to replace it)"));
+    EXPECT_EQ(ReadAll(c.Data("Mac/Again/Reload.mcf")), "mine");
+    ASSERT_EQ(c.Run("profiles delete Again").status, 0);
+    r = c.Run("profiles import " + bkm + " --overwrite");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::filesystem::file_size(c.Data("Mac/Again/Reload.mcf")), 1480u);
+}
