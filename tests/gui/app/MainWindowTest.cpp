@@ -443,7 +443,8 @@ TEST_F(MainWindowTest, ApplyAndResetRunThroughTheWorkerAndSave) {
     dlg->ResetRun();
     EXPECT_EQ(asked.back(), app::Text("tc_msg7"));
     dlg->Worker(CTarselDlg::kTabMouse)->WaitCompleted(2);
-    EXPECT_EQ(dlg->Pairs().ms.dev->m_bWriteAllModes, 1);
+    // The reset's own apply wrote every mode and used the request up.
+    EXPECT_EQ(dlg->Pairs().ms.dev->m_bWriteAllModes, 0);
     EXPECT_NE(Profile()->SoundPath().find("DrvSound.wav"), std::string::npos);
 
     // A failed apply (the worker's notice) is shown once; the profiles stay.
