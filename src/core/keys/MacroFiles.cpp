@@ -12,7 +12,7 @@
 
 #include "core/app/Log.h"
 #include "core/platform/Folders.h"
-#include "core/profiles/SafeWrite.h"
+#include "core/platform/SafeWrite.h"
 #include "core/profiles/WideText.h"
 
 namespace tarsel::keys {
@@ -33,13 +33,13 @@ std::string DirectoryOf(const std::string& path) {
 
 // Writes the file through a temporary file and a rename; creates the folder when it is missing.
 // A temporary file that cannot be created is logged as MyCreateFile does.
-profiles::WriteResult WriteEnciphered(const std::string& path, const StMacro& copy) {
+platform::WriteResult WriteEnciphered(const std::string& path, const StMacro& copy) {
     MacroFileBytes bytes = EncodeMacroFile(copy);
-    profiles::WriteResult res = profiles::WriteReplacing(path, bytes.data(), bytes.size());
-    if (!res.ok() && res.step == profiles::WriteStep::Create && res.err == ENOENT) {
-        if (MakeSureFolderExist(path)) res = profiles::WriteReplacing(path, bytes.data(), bytes.size());
+    platform::WriteResult res = platform::WriteReplacing(path, bytes.data(), bytes.size());
+    if (!res.ok() && res.step == platform::WriteStep::Create && res.err == ENOENT) {
+        if (MakeSureFolderExist(path)) res = platform::WriteReplacing(path, bytes.data(), bytes.size());
     }
-    if (res.step == profiles::WriteStep::Create)
+    if (res.step == platform::WriteStep::Create)
         app::Log("MyCreateFile: %s, error=0x%x", path.c_str(), res.err);
     return res;
 }
@@ -60,10 +60,10 @@ bool FlushDirty(MacroTree* tree, MacroTreeNode node, const MacroFileKind& kind) 
     if (!macro || !macro->IsDirty()) return true;
     StMacro copy = *macro;
     copy.dwState &= ~kMacroDirtyBits;
-    profiles::WriteResult res = WriteEnciphered(*path, copy);
+    platform::WriteResult res = WriteEnciphered(*path, copy);
     if (!res.ok()) {
         // The old file is whole and the record stays dirty, so it is saved again later.
-        if (res.step == profiles::WriteStep::Write)
+        if (res.step == platform::WriteStep::Write)
             app::Log("%s: WriteFile err=0x%x, %s", kind.flushName, res.err, path->c_str());
         return false;
     }
@@ -212,8 +212,8 @@ bool Flush_Dirty_Macro_MCB(MacroTree* tree, MacroTreeNode node) {
 bool WriteMacroFile(const std::string& path, const StMacro& macro, const char* logName) {
     StMacro copy = macro;
     copy.dwState &= ~kMacroDirtyBits;
-    profiles::WriteResult res = WriteEnciphered(path, copy);
-    if (res.step == profiles::WriteStep::Write)
+    platform::WriteResult res = WriteEnciphered(path, copy);
+    if (res.step == platform::WriteStep::Write)
         app::Log("%s: WriteFile err=0x%x, %s", logName, res.err, path.c_str());
     return res.ok();
 }
@@ -222,10 +222,10 @@ bool save_macro_to_file_mcb(const std::string& path, const StMacro& macro, bool 
     StMacro copy = macro;
     copy.dwState &= ~kMacroDirtyBits;
     if (seal) copy.bSealed = kMacroSealed;
-    profiles::WriteResult res = WriteEnciphered(path, copy);
-    if (res.step == profiles::WriteStep::Create)
+    platform::WriteResult res = WriteEnciphered(path, copy);
+    if (res.step == platform::WriteStep::Create)
         app::Log("save_macro_to_file_mcb: CreateFile err=0x%x, %s", res.err, path.c_str());
-    else if (res.step == profiles::WriteStep::Write)
+    else if (res.step == platform::WriteStep::Write)
         app::Log("save_macro_to_file_mcb: WriteFile err=0x%x", res.err);
     return res.ok();
 }

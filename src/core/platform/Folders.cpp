@@ -1,5 +1,7 @@
 #include "core/platform/Folders.h"
 
+#include "core/platform/SafeWrite.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -124,27 +126,7 @@ std::optional<std::string> ReadFile(const std::string& path) {
 }
 
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
-    std::string tmp = path + ".tmp-XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0) return false;
-    const char* p = static_cast<const char*>(data);
-    size_t left = size;
-    bool ok = true;
-    while (left > 0) {
-        ssize_t n = write(fd, p, left);
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    if (ok) ok = fsync(fd) == 0;
-    fchmod(fd, 0644);
-    if (close(fd) != 0) ok = false;
-    if (ok) ok = rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) unlink(tmp.c_str());
-    return ok;
+    return WriteReplacing(path, data, size).ok();
 }
 
 }  // namespace tarsel::platform

@@ -61,7 +61,7 @@ bool ReadAll(int fd, void* buf, size_t size) {
 CProfileStore::CProfileStore(std::string userFolder, FamilyInit init)
     : m_folder(platform::WithSlash(std::move(userFolder))), m_init(std::move(init)) {
     m_writer = [](const std::string& path, const void* data, size_t size) {
-        return WriteReplacing(path, data, size);
+        return platform::WriteReplacing(path, data, size);
     };
 }
 
@@ -104,9 +104,9 @@ bool CProfileStore::Save() {
         if (n == kProfileSlots) break;
         if (r->dwID != 0) image[n++] = *r;
     }
-    WriteResult res = m_writer(ProFilePath(), image.data(), kProFileSize);
+    platform::WriteResult res = m_writer(ProFilePath(), image.data(), kProFileSize);
     if (res.ok()) return true;
-    if (res.step == WriteStep::Create)
+    if (res.step == platform::WriteStep::Create)
         app::Log("Save pro: CreateFile err=%d", res.err);
     else
         app::Log("Save pro: WriteFile err=%d", res.err);
@@ -129,7 +129,7 @@ bool CProfileStore::WriteCurId() {
     uint32_t id = m_current ? m_current->dwID : 0;
     uint8_t b[4] = {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id >> 16),
                     static_cast<uint8_t>(id >> 24)};
-    WriteResult res = m_writer(CurIdFilePath(), b, sizeof b);
+    platform::WriteResult res = m_writer(CurIdFilePath(), b, sizeof b);
     if (!res.ok()) app::Log("Save curid: err=%d", res.err);
     return res.ok();
 }

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "core/profiles/ProfileRecord.h"
-#include "core/profiles/SafeWrite.h"
+#include "core/platform/SafeWrite.h"
 
 namespace tarsel::profiles {
 
@@ -97,14 +97,14 @@ class CProfileStore {
     void SetCurrent(ProfileRecord* record) { m_current = record; }
 
     // Tests replace the writer to fail at a chosen step.
-    void SetFileWriter(FileWriter writer) { m_writer = std::move(writer); }
+    void SetFileWriter(platform::FileWriter writer) { m_writer = std::move(writer); }
 
   private:
     std::string m_folder;
     FamilyInit m_init;
     CProList m_list;
     ProfileRecord* m_current = nullptr;
-    FileWriter m_writer;
+    platform::FileWriter m_writer;
 };
 
 }  // namespace tarsel::profiles

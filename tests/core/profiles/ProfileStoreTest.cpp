@@ -304,7 +304,7 @@ TEST_F(ProfileStoreTest, ASaveKilledBeforeTheRenameLeavesTheOldStoreWhole) {
     store.SetCurrent(store.Clone(Rec(0x20, "added")));
     std::vector<std::string> temps;
     store.SetFileWriter([&](const std::string& path, const void* data, size_t size) {
-        return WriteReplacing(path, data, size, [&](const std::string& tmp) {
+        return tarsel::platform::WriteReplacing(path, data, size, [&](const std::string& tmp) {
             temps.push_back(tmp);
             EXPECT_EQ(std::filesystem::file_size(tmp),
                       size);  // the new bytes are complete in the temporary file

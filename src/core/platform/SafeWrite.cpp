@@ -1,4 +1,4 @@
-#include "core/profiles/SafeWrite.h"
+#include "core/platform/SafeWrite.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-namespace tarsel::profiles {
+namespace tarsel::platform {
 
 WriteResult WriteReplacing(const std::string& path, const void* data, size_t size,
                            const BeforeRename& beforeRename) {
@@ -44,4 +44,4 @@ WriteResult WriteReplacing(const std::string& path, const void* data, size_t siz
     return {};
 }
 
-}  // namespace tarsel::profiles
+}  // namespace tarsel::platform

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-namespace tarsel::profiles {
+namespace tarsel::platform {
 
 enum class WriteStep {
     Done,    // the new file is in place
@@ -31,4 +31,4 @@ WriteResult WriteReplacing(const std::string& path, const void* data, size_t siz
 // The writer the stores use; tests substitute one that fails at a chosen step.
 using FileWriter = std::function<WriteResult(const std::string& path, const void* data, size_t size)>;
 
-}  // namespace tarsel::profiles
+}  // namespace tarsel::platform
