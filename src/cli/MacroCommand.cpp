@@ -12,28 +12,14 @@
 #include "core/keys/MacroText.h"
 #include "core/platform/Folders.h"
 
+#include "cli/Json.h"
+
 namespace tarsel::cli {
 
 namespace {
 
 using keys::StMacro;
 
-std::string Quote(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char b[8];
-            std::snprintf(b, sizeof b, "\\u%04x", c);
-            out += b;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
 
 const char* FormName(keys::MacroFileForm f) {
     switch (f) {
@@ -86,11 +72,11 @@ int Show(const std::string& path, bool json) {
         std::printf(
             "{\"file\":%s,\"size\":%llu,\"form\":\"%s\",\"kind\":\"%s\",\"id\":%u,\"name\":%s,\"dirty\":%s,"
             "\"%s\":%u,\"loopMode\":%u,\"repeat\":%u,\"buffer\":%u,\"sealed\":%s,\"eventCount\":%d",
-            Quote(path).c_str(), static_cast<unsigned long long>(size), FormName(form),
-            recoil ? "recoil" : "macro", m.dwID, Quote(m.Name()).c_str(), m.IsDirty() ? "true" : "false",
+            JsonQuote(path).c_str(), static_cast<unsigned long long>(size), FormName(form),
+            recoil ? "recoil" : "macro", m.dwID, JsonQuote(m.Name()).c_str(), m.IsDirty() ? "true" : "false",
             recoil ? "fireCode" : "autoDelay", recoil ? m.FireCode() : m.dwAutoDelay, m.dwLoopMode, m.wRepeat,
             m.Macro_Buffer_ID, m.IsSealed() ? "true" : "false", count);
-        if (!m.IsSealed()) std::printf(",\"events\":%s", Quote(events).c_str());
+        if (!m.IsSealed()) std::printf(",\"events\":%s", JsonQuote(events).c_str());
         std::printf("}\n");
         return 0;
     }
@@ -172,8 +158,8 @@ int New(const std::vector<std::string>& args, const std::string& dataFolder, boo
         return 1;
     }
     if (json)
-        std::printf("{\"file\":%s,\"id\":%u,\"name\":%s,\"eventCount\":%d}\n", Quote(out).c_str(), m.dwID,
-                    Quote(m.Name()).c_str(), m.EventCount());
+        std::printf("{\"file\":%s,\"id\":%u,\"name\":%s,\"eventCount\":%d}\n", JsonQuote(out).c_str(), m.dwID,
+                    JsonQuote(m.Name()).c_str(), m.EventCount());
     else
         std::printf("Wrote %s: macro \"%s\", id 0x%06X, %d event(s)\n", out.c_str(), m.Name().c_str(), m.dwID,
                     m.EventCount());

@@ -10,25 +10,11 @@
 #include "core/config/SensorTable.h"
 #include "core/keys/KeyCatalogue.h"
 
+#include "cli/Json.h"
+
 namespace tarsel::cli {
 namespace {
 
-std::string JsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
 
 std::string Hex(uint32_t v) {
     char buf[16];
@@ -41,8 +27,8 @@ class Fields {
   public:
     Fields& Int(const char* name, long long v) { return Add(name, std::to_string(v)); }
     // Hexadecimal numbers are shown as text in both forms ("0x258A").
-    Fields& HexNum(const char* name, uint32_t v) { return Add(name, JsonString(Hex(v))); }
-    Fields& Str(const char* name, const std::string& v) { return Add(name, JsonString(v)); }
+    Fields& HexNum(const char* name, uint32_t v) { return Add(name, JsonQuote(Hex(v))); }
+    Fields& Str(const char* name, const std::string& v) { return Add(name, JsonQuote(v)); }
     template <typename T>
     Fields& List(const char* name, const T* v, int n) {
         std::string s = "[";
@@ -54,7 +40,7 @@ class Fields {
     std::string Json() const {
         std::string s = "{";
         for (size_t i = 0; i < m_items.size(); ++i)
-            s += (i ? ", " : "") + JsonString(m_items[i].first) + ": " + m_items[i].second;
+            s += (i ? ", " : "") + JsonQuote(m_items[i].first) + ": " + m_items[i].second;
         return s + "}";
     }
     void Text(std::ostream& out, const std::string& indent) const {
@@ -151,8 +137,8 @@ Fields SensorFields(int n, const config::SensorCfg& s) {
     f.Int("DPIH", s.DPIH).Int("modes", s.nModes).Int("keys", s.nKeys).Int("KEYY", s.KEYY).Int("KEYH", s.KEYH);
     f.Int("MOUSEX", s.MOUSEX).Int("MOUSEY", s.MOUSEY);
     std::string dr = "[", rate = "[";
-    for (int i = 0; i < 3; ++i) dr += (i ? ", " : "") + JsonString(Hex(static_cast<uint32_t>(s.DR[i])));
-    for (int i = 0; i < 4; ++i) rate += (i ? ", " : "") + JsonString(Hex(static_cast<uint32_t>(s.RATE[i])));
+    for (int i = 0; i < 3; ++i) dr += (i ? ", " : "") + JsonQuote(Hex(static_cast<uint32_t>(s.DR[i])));
+    for (int i = 0; i < 4; ++i) rate += (i ? ", " : "") + JsonQuote(Hex(static_cast<uint32_t>(s.RATE[i])));
     f.Raw("DR", dr + "]").Raw("RATE", rate + "]").HexNum("KeyMask", static_cast<uint32_t>(s.KeyMask));
     std::string marks = "[";
     for (int i = 0; i < config::kMaxMouseKeys; ++i) marks += (i ? ", " : "") + RectJson(s.Mark[i]);

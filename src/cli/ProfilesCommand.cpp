@@ -12,41 +12,12 @@
 #include "core/profiles/ProfileExport.h"
 #include "core/profiles/WideText.h"
 
+#include "cli/Json.h"
+
 namespace tarsel::cli {
 
 namespace {
 
-std::string Quote(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char b[8];
-                    std::snprintf(b, sizeof b, "\\u%04x", c);
-                    out += b;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
-}
 
 std::string Hex(uint32_t v) {
     char b[16];
@@ -91,7 +62,7 @@ int Failed(const std::string& reason) {
 int Saved(profiles::CProfileStore& store, const std::string& done, bool json) {
     if (!store.SaveAll()) return Failed("the profile store could not be saved: " + store.ProFilePath());
     if (json)
-        std::printf("{\"ok\":true,\"message\":%s}\n", Quote(done).c_str());
+        std::printf("{\"ok\":true,\"message\":%s}\n", JsonQuote(done).c_str());
     else
         std::printf("%s\n", done.c_str());
     return 0;
@@ -153,7 +124,7 @@ int RunChange(profiles::CProfileStore& store, const std::vector<std::string>& ar
         const std::string done =
             "Exported \"" + r->Name() + "\" with " + std::to_string(res.nMacros) + " macro(s) to " + args[1];
         if (json)
-            std::printf("{\"ok\":true,\"message\":%s,\"macros\":%d}\n", Quote(done).c_str(), res.nMacros);
+            std::printf("{\"ok\":true,\"message\":%s,\"macros\":%d}\n", JsonQuote(done).c_str(), res.nMacros);
         else
             std::printf("%s\n", done.c_str());
         return 0;
@@ -171,7 +142,7 @@ int RunChange(profiles::CProfileStore& store, const std::vector<std::string>& ar
         const std::string done = "Imported \"" + res.record->Name() + "\" with " +
                                  std::to_string(res.nMacros) + " macro(s); it is the current profile";
         if (json)
-            std::printf("{\"ok\":true,\"message\":%s,\"macros\":%d,\"kept\":%zu}\n", Quote(done).c_str(),
+            std::printf("{\"ok\":true,\"message\":%s,\"macros\":%d,\"kept\":%zu}\n", JsonQuote(done).c_str(),
                         res.nMacros, res.declined.size());
         else
             std::printf("%s\n", done.c_str());
@@ -185,11 +156,11 @@ void PrintList(const profiles::CProfileStore& store, int added, bool json) {
     const profiles::ProfileRecord* cur = store.Current();
     if (json) {
         std::printf("{\"store\":%s,\"unsavedDefaults\":%d,\"current\":%u,\"profiles\":[",
-                    Quote(store.ProFilePath()).c_str(), added, cur ? cur->dwID : 0u);
+                    JsonQuote(store.ProFilePath()).c_str(), added, cur ? cur->dwID : 0u);
         bool first = true;
         for (const auto& r : store.List()) {
             std::printf("%s{\"id\":%u,\"name\":%s,\"current\":%s}", first ? "" : ",", r->dwID,
-                        Quote(r->Name()).c_str(), r.get() == cur ? "true" : "false");
+                        JsonQuote(r->Name()).c_str(), r.get() == cur ? "true" : "false");
             first = false;
         }
         std::printf("]}\n");
@@ -209,7 +180,7 @@ void PrintRecord(const profiles::ProfileRecord& r, bool current, bool json) {
             "{\"id\":%u,\"name\":%s,\"current\":%s,\"sound\":%s,\"mouse\":{\"currentMode\":%u,\"sensorId\":%"
             "u,"
             "\"modes\":[",
-            r.dwID, Quote(r.Name()).c_str(), current ? "true" : "false", Quote(r.SoundPath()).c_str(),
+            r.dwID, JsonQuote(r.Name()).c_str(), current ? "true" : "false", JsonQuote(r.SoundPath()).c_str(),
             ms.currentMode, ms.sensorId);
         for (int m = 0; m < device::kVeskModes; ++m) {
             const device::VeskModeRecord& mode = ms.modes[m];
