@@ -10,47 +10,16 @@
 #include <vector>
 
 #include "core/app/Log.h"
+#include "support/TestFiles.h"
 #include "core/keys/MacroFiles.h"
 
 namespace macrotest {
 
-class TempDir {
-  public:
-    TempDir() {
-        char tmpl[] = "/tmp/tarsel-macro-XXXXXX";
-        path = mkdtemp(tmpl);
-        path += "/";
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::string path;
-};
+using testfiles::LogRecorder;
+using testfiles::ReadAll;
+using testfiles::TempDir;
+using testfiles::WriteBytes;
 
-class LogRecorder {
-  public:
-    LogRecorder() {
-        tarsel::app::SetupLog(0, "/tmp/");
-        tarsel::app::SetLogObserver([this](const std::string& m) { lines.push_back(m); });
-    }
-    ~LogRecorder() {
-        tarsel::app::SetLogObserver({});
-        tarsel::app::ResetLog();
-    }
-    bool Has(const std::string& part) const {
-        for (const auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-};
-
-inline void WriteBytes(const std::string& path, const void* data, size_t size) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
-inline std::string ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
 inline std::string Fixture(const std::string& rel) { return std::string(TARSEL_FIXTURES) + "/" + rel; }
 
 // A library tree that records what the scan adds. Node n is entries[n - 1].

@@ -14,49 +14,17 @@
 #include "core/platform/Clock.h"
 #include "core/profiles/ProfileStore.h"
 #include "core/profiles/WideText.h"
+#include "support/TestFiles.h"
 
 using namespace tarsel::profiles;
 using tarsel::platform::ScopedVirtualClock;
 
 namespace {
 
-class TempDir {
-  public:
-    TempDir() {
-        char tmpl[] = "/tmp/tarsel-profile-XXXXXX";
-        path = mkdtemp(tmpl);
-        path += "/";
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::string path;
-};
-
-class LogRecorder {
-  public:
-    LogRecorder() {
-        tarsel::app::SetupLog(0, "/tmp/");
-        tarsel::app::SetLogObserver([this](const std::string& m) { lines.push_back(m); });
-    }
-    ~LogRecorder() {
-        tarsel::app::SetLogObserver({});
-        tarsel::app::ResetLog();
-    }
-    bool Has(const std::string& part) const {
-        for (const auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-};
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-void WriteAll(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testfiles::LogRecorder;
+using testfiles::ReadAll;
+using testfiles::TempDir;
+using testfiles::WriteAll;
 
 std::string Image(const std::vector<ProfileRecord>& slots) {
     std::string img(kProFileSize, '\0');
