@@ -11,7 +11,10 @@
 #include "core/app/GlobalVars.h"
 #include "core/app/Log.h"
 #include "core/app/Startup.h"
+#include "core/device/vesk/VeskApply.h"
+#include "core/device/vesk/VeskArea.h"
 #include "core/platform/Folders.h"
+#include "core/platform/PointerSettings.h"
 #include "gui/app/SingleInstance.h"
 #include "gui/app/TarselDlg.h"
 #include "gui/ui/Picture.h"
@@ -140,6 +143,12 @@ int RunTarsel(int argc, char** argv) {
         app::Log("appfont.ttf not used: the desktop's dialog font stands in");
 
     sim::TransportSetup transport = sim::SetUpTransport(opt.transportArgs);
+    // The mouse apply writes the desktop's pointer settings and "follow the system" defaults read
+    // them; on emulated devices they are kept in the program so that a demonstration leaves the
+    // user's desktop alone.
+    if (transport.hub) platform::UseProgramPointerSettings();
+    device::SetSystemPointerSource(
+        [] { return device::QueryPointerSettings(platform::GetPointerSettings()); });
     int rc = 0;
     {
         CTarselDlg dlg(std::move(transport.hotplug));
@@ -177,6 +186,7 @@ int RunTarsel(int argc, char** argv) {
         rc = QApplication::exec();
         instance.SetRequestHandler(nullptr);  // the window is going away
     }
+    device::SetSystemPointerSource({});
     if (transport.control) transport.control->Stop();
     UnloadAppFont();
     app::LogDriverExit();

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -24,6 +26,7 @@
 #include "core/platform/Clock.h"
 #include "core/platform/Folders.h"
 #include "core/platform/Hooks.h"
+#include "core/profiles/ProfileExport.h"
 #include "gui/app/ProgressDlg.h"
 #include "gui/app/QtMessageTarget.h"
 #include "gui/ui/DialogHooks.h"
@@ -100,6 +103,17 @@ CTarselDlg::CTarselDlg(std::unique_ptr<device::HotplugMonitor> hotplug, QWidget*
     };
     m_dialogs.openUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
     m_dialogs.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    m_dialogs.chooseFile = [](QWidget* p, const FileRequest& r) {
+        QFileDialog d(p);
+        d.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        d.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        d.setNameFilter(r.filter);
+        d.setDefaultSuffix(r.suffix);
+        d.setDirectory(QDir::homePath());
+        if (!r.proposed.isEmpty()) d.selectFile(r.proposed);
+        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return QString();
+        return d.selectedFiles().front();
+    };
 }
 
 CTarselDlg::~CTarselDlg() { Destroy(); }
@@ -701,11 +715,16 @@ void CTarselDlg::OpenProfileMenu() {
 void CTarselDlg::OnProfileMenu(int cmd) {
     switch (cmd) {
         case 3:
+            ExportProfileToFile();
+            break;
         case 4:
+            ImportProfileFromFile();
+            break;
         case 5:
+            ExportKeyConfigToFile();
+            break;
         case 6:
-            // Export and import of profiles and key settings come with their own module.
-            ShowText("Not available yet.");
+            ImportKeyConfigFromFile();
             break;
         case 7:
             RenameProfile();
@@ -713,6 +732,78 @@ void CTarselDlg::OnProfileMenu(int cmd) {
         default:
             break;
     }
+}
+
+namespace {
+constexpr int kProposedNameMax = 19;  // characters of the profile name in the proposed file name
+
+FileRequest Request(bool save, const char* suffix, const QString& proposed = {}) {
+    return {save, QString("%1(*.%1)").arg(suffix), suffix, proposed};
+}
+}  // namespace
+
+QString CTarselDlg::ChooseFile(const FileRequest& request) {
+    return m_dialogs.chooseFile ? m_dialogs.chooseFile(this, request) : QString();
+}
+
+void CTarselDlg::ExportProfileToFile() {
+    profiles::ProfileRecord* cur = CurrentProfile();
+    if (!cur) return;
+    // A '/' in the name would make the proposed name a path.
+    QString name = Q(cur->Name()).left(kProposedNameMax).replace('/', '_');
+    const QString path = ChooseFile(Request(true, "bkm", name + ".bkm"));
+    if (path.isEmpty()) return;
+    const profiles::TransferResult res = profiles::ExportProfile(*cur, path.toStdString());
+    if (!res.ok) return ShowText(Q(res.error));
+    Log("Profile \"%s\" exported to %s with %d macro(s)", cur->Name().c_str(), path.toUtf8().constData(),
+        res.nMacros);
+}
+
+void CTarselDlg::ImportProfileFromFile() {
+    if (!m_store) return;
+    const QString path = ChooseFile(Request(false, "bkm"));
+    if (path.isEmpty()) return;
+    // The core asks before replacing a macro file (question hook), makes the new profile current
+    // and saves the store; a refused import leaves the store as it was.
+    const profiles::TransferResult res =
+        profiles::ImportProfile(*m_store, path.toStdString(), app::gPaths.userDataFolder);
+    if (!res.ok || !res.record) return ShowText(Q(res.error));
+    Log("Profile \"%s\" imported from %s with %d macro(s)", res.record->Name().c_str(),
+        path.toUtf8().constData(), res.nMacros);
+    AddTreeItem(res.record);
+    SelectProfile(res.record);
+}
+
+void CTarselDlg::ExportKeyConfigToFile() {
+    profiles::ProfileRecord* cur = CurrentProfile();
+    if (!cur || !(gVar.opt.MsFw & 0xF0)) return;
+    const QString path = ChooseFile(Request(true, "kyg", "keycfg.kyg"));
+    if (path.isEmpty()) return;
+    const profiles::TransferResult res = profiles::ExportKeyConfig(*cur, path.toStdString());
+    if (!res.ok) return ShowText(Q(res.error));
+    Log("Key configuration of \"%s\" exported to %s with %d macro(s)", cur->Name().c_str(),
+        path.toUtf8().constData(), res.nMacros);
+}
+
+void CTarselDlg::ImportKeyConfigFromFile() {
+    // The key configuration is the mouse's: only on the mouse tab, with a profile to take it.
+    if (!m_store || !CurrentProfile() || m_nCurTab != kTabMouse || !(gVar.opt.MsFw & 0xF0)) return;
+    const QString path = ChooseFile(Request(false, "kyg"));
+    if (path.isEmpty()) return;
+    device::CHidDev* model = m_pairs.ms ? m_pairs.ms.dev.get() : nullptr;
+    bool changed = false;
+    auto mouseInit = [model, &changed](profiles::ProfileRecord& r) {
+        changed = true;
+        if (!model) return;
+        model->InitProfile(Bytes(&r));
+        r.ms.sensorId = static_cast<uint32_t>(config::g_nCurSensor.load());  // as a reset keeps it
+    };
+    const profiles::TransferResult res =
+        profiles::ImportKeyConfigFile(*m_store, path.toStdString(), app::gPaths.userDataFolder, mouseInit);
+    // A failed save comes after the profile took the new keys: the pages show them either way.
+    if (changed) RefreshPages();
+    if (!res.ok) return ShowText(Q(res.error));
+    Log("Key configuration imported from %s with %d macro(s)", path.toUtf8().constData(), res.nMacros);
 }
 
 void CTarselDlg::RenameProfile() {

@@ -67,12 +67,21 @@ class CPageContainer : public QWidget {
     int m_nRefreshes = 0;
 };
 
+// What the file dialog is asked for: a file to save to or one to open, of one kind.
+struct FileRequest {
+    bool save = false;
+    QString filter;    // "bkm(*.bkm)"
+    QString suffix;    // "bkm": added when the typed name has none
+    QString proposed;  // proposed file name (save only)
+};
+
 // The dialogs the window asks the user with; tests replace them.
 struct TarselDialogs {
     std::function<bool(QWidget*, const QString&)> confirm;            // yes/no
     std::function<bool(QWidget*, const QString&, QString*)> askText;  // name input
     std::function<void(const QString&)> openUrl;                      // web links
     std::function<bool()> trayAvailable;                              // a notification area exists
+    std::function<QString(QWidget*, const FileRequest&)> chooseFile;  // the path; empty when cancelled
 };
 
 class CTarselDlg : public QWidget, private device::KeySetSwitcher {
@@ -106,6 +115,12 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     void RenameProfile();
     void OnProfileMenu(int cmd);
     void OpenProfileMenu();
+    // The profile menu's file commands: a profile with its macros (.bkm) and the mouse key
+    // configuration (.kyg). Each asks for the file first; the core's messages are shown.
+    void ExportProfileToFile();
+    void ImportProfileFromFile();
+    void ExportKeyConfigToFile();
+    void ImportKeyConfigFromFile();
     void SelectProfile(profiles::ProfileRecord* record);
     void LoadProfileList();
     void OnModeButton(int mode);  // 1..3
@@ -192,6 +207,7 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     void StopProfileSound();
     bool RunProgress(int tab, bool request, uint32_t flags);
     void ShowText(const QString& text, const char* caption = "");
+    QString ChooseFile(const FileRequest& request);
     void ShowPopup(const QString& l1, const QString& l2, const QString& l3, const QString& l4, bool show);
     bool FindWithRetries(device::CHidDrv* drv, int tries, uint32_t waitMs, bool stopOnReject);
     bool AnyConnected();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -15,8 +16,12 @@
 #include "core/app/Startup.h"
 #include "core/app/Texts.h"
 #include "core/config/SensorTable.h"
+#include "core/keys/MacroList.h"
+#include "core/keys/MacroRecord.h"
 #include "core/device/transport/HidTransport.h"
 #include "core/platform/Clock.h"
+#include "core/platform/Hooks.h"
+#include "core/profiles/ProfileExport.h"
 #include "gui/app/TarselDlg.h"
 #include "gui/ui/MsgDlg.h"
 #include "gui/ui/PngBtn.h"
@@ -80,6 +85,10 @@ class MainWindowTest : public ::testing::Test {
         };
         dlg->Dialogs().openUrl = [this](const QString& u) { opened.push_back(u.toStdString()); };
         dlg->Dialogs().trayAvailable = [this] { return trayAvailable; };
+        dlg->Dialogs().chooseFile = [this](QWidget*, const FileRequest& r) {
+            requests.push_back(r);
+            return nextFile;
+        };
         return dlg->Init();
     }
     bool Logged(const std::string& prefix) const {
@@ -124,6 +133,8 @@ class MainWindowTest : public ::testing::Test {
     bool yes = true;
     bool trayAvailable = true;
     QString nextName;
+    QString nextFile;  // what the file dialog returns; empty: cancelled
+    std::vector<FileRequest> requests;
     std::vector<std::string> asked;
     std::vector<std::string> opened;
 };
@@ -391,8 +402,10 @@ TEST_F(MainWindowTest, ProfilesAddDeleteRenameAndTheirRefusals) {
     messages.shown.clear();
     SendUiMessage(dlg.get(), kMsgMenuChoice, 3, 5);  // other lParam values are not the profile menu's
     EXPECT_TRUE(messages.shown.empty());
-    dlg->OnProfileMenu(3);
-    EXPECT_EQ(Shown().back(), "Not available yet.");
+    dlg->OnProfileMenu(3);  // export with the file dialog cancelled: nothing written, nothing said
+    EXPECT_TRUE(messages.shown.empty());
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].proposed, "A very long profile.bkm");
 
     // Delete: asks, removes the current one, the first becomes current.
     yes = false;
@@ -411,6 +424,167 @@ TEST_F(MainWindowTest, ProfilesAddDeleteRenameAndTheirRefusals) {
     // A click on a list item selects its profile; an item of no profile is reported.
     SendUiMessage(dlg.get(), kMsgListItem, kListCtrlId, 0);
     EXPECT_EQ(Shown().back(), "OnListItemClick: pItem=0");
+}
+
+QByteArray FileBytes(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+TEST_F(MainWindowTest, ProfileExportAndImportThroughTheMenu) {
+    ASSERT_TRUE(Make());
+    keys::MacroList.Clear();
+    keys::BulletList.Clear();
+    const uint32_t macroId = keys::MacroList.Add(keys::NewMacro("Reload"))->dwID;
+    keys::KeyInfo& key = Profile()->ms.modes[0].keySets[0][1];
+    key = {};
+    key.FunID = 0x05000000;  // group 5: a macro
+    key.MacroID = macroId;
+    const std::string exported = Profile()->Name();
+
+    nextFile = tmp.path() + "/Shared.bkm";
+    SendUiMessage(dlg.get(), kMsgMenuChoice, 3, 2);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].save);
+    EXPECT_EQ(requests[0].filter, "bkm(*.bkm)");
+    EXPECT_EQ(requests[0].suffix, "bkm");
+    EXPECT_EQ(requests[0].proposed.toStdString(), exported + ".bkm");
+    EXPECT_EQ(FileBytes(nextFile.toStdString()).size(), static_cast<qsizetype>(profiles::kBkmSize));
+    EXPECT_TRUE(messages.shown.empty());
+
+    // Import: a new profile named after the file, current, selected in the list, saved, with its
+    // macro in a folder of its own.
+    SendUiMessage(dlg.get(), kMsgMenuChoice, 4, 2);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_FALSE(requests[1].save);
+    EXPECT_EQ(requests[1].filter, "bkm(*.bkm)");
+    EXPECT_TRUE(messages.shown.empty()) << Shown().front();
+    EXPECT_EQ(dlg->Store()->List().Count(), 4u);
+    EXPECT_EQ(dlg->ProfileList()->count(), 4);
+    EXPECT_EQ(Profile()->Name(), "Shared");
+    ASSERT_NE(dlg->ProfileList()->currentItem(), nullptr);
+    EXPECT_EQ(dlg->ProfileList()->currentItem()->text(), "Shared");
+    EXPECT_NE(Profile()->ms.modes[0].keySets[0][1].MacroID, 0u);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(app::gPaths.userDataFolder + "Mac/Shared/Reload.mcf")));
+    {
+        profiles::CProfileStore again(app::gPaths.userDataFolder);
+        EXPECT_EQ(again.Load(), 4);
+    }
+
+    // Refused imports: a message, the store on disk and in the window unchanged.
+    WriteBytes(tmp.path() + "/Short.bkm", QByteArray(100, 1));
+    WriteBytes(tmp.path() + "/Zero.bkm", QByteArray(static_cast<qsizetype>(profiles::kBkmSize), 0));
+    const struct {
+        const char* file;
+        std::string message;
+    } refused[] = {
+        {"/Shared.bkm", app::Text("tc_msg20")},  // a profile of that name exists
+        {"/SHARED.bkm", app::Text("tc_msg20")},  // in other letters, before the file is opened
+        {"/Short.bkm", "Check profile failed."},
+        {"/Zero.bkm", "This is not a valid profile"},
+        {"/Missing.bkm", "Open profile failed"},
+    };
+    const QByteArray storeBefore = FileBytes(dlg->Store()->ProFilePath());
+    ASSERT_FALSE(storeBefore.isEmpty());
+    profiles::ProfileRecord* const current = Profile();
+    for (const auto& c : refused) {
+        messages.shown.clear();
+        nextFile = tmp.path() + c.file;
+        dlg->OnProfileMenu(4);
+        ASSERT_EQ(messages.shown.size(), 1u) << c.file;
+        EXPECT_EQ(Shown().back(), c.message) << c.file;
+        EXPECT_EQ(dlg->Store()->List().Count(), 4u) << c.file;
+        EXPECT_EQ(dlg->ProfileList()->count(), 4) << c.file;
+        EXPECT_EQ(Profile(), current) << c.file;
+        EXPECT_EQ(FileBytes(dlg->Store()->ProFilePath()), storeBefore) << c.file;
+    }
+
+    // An export that cannot be written says so.
+    messages.shown.clear();
+    nextFile = tmp.path();  // a folder
+    dlg->OnProfileMenu(3);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Create profile failed."});
+
+    // Cancelled: nothing happens.
+    messages.shown.clear();
+    nextFile.clear();
+    dlg->OnProfileMenu(4);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(dlg->Store()->List().Count(), 4u);
+
+    // A macro file of the same name is there: the question goes through the hook; answered no, the
+    // file stays and the key that used the macro gets the default key.
+    const QString kept = QString::fromStdString(app::gPaths.userDataFolder + "Mac/Other/Reload.mcf");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(kept).path()));
+    WriteBytes(kept, "kept");
+    ASSERT_TRUE(QFile::copy(tmp.path() + "/Shared.bkm", tmp.path() + "/Other.bkm"));
+    std::vector<std::string> questions;
+    platform::SetQuestionHook([&questions](const std::string& text, const std::string&) {
+        questions.push_back(text);
+        return false;
+    });
+    nextFile = tmp.path() + "/Other.bkm";
+    dlg->OnProfileMenu(4);
+    platform::SetQuestionHook(nullptr);
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(Profile()->Name(), "Other");
+    EXPECT_EQ(dlg->ProfileList()->count(), 5);
+    EXPECT_EQ(FileBytes(kept.toStdString()), "kept");
+    EXPECT_EQ(Profile()->ms.modes[0].keySets[0][1].FunID, app::gVar.keys.msKeys[0][1].FunID);
+    keys::MacroList.Clear();
+}
+
+TEST_F(MainWindowTest, KeyConfigurationExportAndImportThroughTheMenu) {
+    ASSERT_TRUE(Make());
+    constexpr uint32_t kMarked = 0x01000015;
+    const uint32_t activeSet = Profile()->ms.modes[0].activeKeySet;
+    Profile()->ms.modes[0].keySets[activeSet][2].FunID = kMarked;
+
+    nextFile = tmp.path() + "/mine.kyg";
+    SendUiMessage(dlg.get(), kMsgMenuChoice, 5, 2);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].save);
+    EXPECT_EQ(requests[0].filter, "kyg(*.kyg)");
+    EXPECT_EQ(requests[0].proposed, "keycfg.kyg");
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(FileBytes(nextFile.toStdString()).size(), 27748);
+
+    // Reset the key, then import: the file's tables become the defaults and the profile takes them.
+    Profile()->ms.modes[0].keySets[activeSet][2].FunID = 0;
+    const int refreshes = dlg->MouseContainer()->Refreshes();
+    SendUiMessage(dlg.get(), kMsgMenuChoice, 6, 2);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_FALSE(requests[1].save);
+    EXPECT_EQ(requests[1].filter, "kyg(*.kyg)");
+    EXPECT_TRUE(messages.shown.empty()) << Shown().front();
+    EXPECT_EQ(Profile()->ms.modes[0].keySets[0][2].FunID, kMarked);
+    EXPECT_EQ(app::gVar.keys.msKeys[0][2].FunID, kMarked);
+    EXPECT_GT(dlg->MouseContainer()->Refreshes(), refreshes);
+    EXPECT_EQ(FileBytes(app::gPaths.userDataFolder + "keycfg.kyg"), FileBytes(nextFile.toStdString()));
+    {
+        profiles::CProfileStore again(app::gPaths.userDataFolder);
+        ASSERT_GT(again.Load(), 0);
+        const profiles::ProfileRecord* saved = again.List().FindById(Profile()->dwID);
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(saved->ms.modes[0].keySets[0][2].FunID, kMarked);
+    }
+
+    // A file of the wrong size: the message, the profile and the store left as they were.
+    Profile()->ms.modes[0].keySets[0][2].FunID = 0x01000016;
+    const QByteArray storeBefore = FileBytes(dlg->Store()->ProFilePath());
+    nextFile = tmp.path() + "/short.kyg";
+    WriteBytes(nextFile, QByteArray(10, 7));
+    dlg->OnProfileMenu(6);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Read keycfg failed."});
+    EXPECT_EQ(Profile()->ms.modes[0].keySets[0][2].FunID, 0x01000016u);
+    EXPECT_EQ(FileBytes(dlg->Store()->ProFilePath()), storeBefore);
 }
 
 TEST_F(MainWindowTest, UnwritableStoreKeepsTheProfilesAndSaysSo) {
