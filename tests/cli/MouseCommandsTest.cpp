@@ -229,3 +229,34 @@ TEST(TarselctlMouse, MacroKeysReachTheMouseAndTravelWithTheProfile) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(std::filesystem::file_size(c.Data("Mac/Again/Reload.mcf")), 1480u);
 }
+
+TEST(TarselctlMouse, MacroShowDeciphersEveryFileFormAndRefusesDamagedFiles) {
+    Ctl c;
+    const std::string mine = c.home.Path() + "Burst.mcf";
+    ASSERT_EQ(c.Run("macro new Burst --events kd:0x41,d:50,ku:0x41 --out " + mine).status, 0);
+    Result r = c.Run("--json macro show " + mine);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "\"form\":\"enciphered\",\"kind\":\"macro\"")) << r.out;
+    EXPECT_TRUE(Has(r.out, "\"name\":\"Burst\"")) << r.out;
+    EXPECT_TRUE(Has(r.out, "\"events\":\"kd:0x41,d:50,ku:0x41\"}")) << r.out;
+
+    const std::string fx = TARSEL_FIXTURES;
+    struct Case {
+        std::string file;
+        int status;
+        const char* shown;  // on standard output, or on standard error for a refusal
+    } cases[] = {
+        {fx + "/macros/older-form.mcf", 0, "older macro file\n  name: Older\n"},
+        {fx + "/macros/sealed.mcb", 0, "events: 2 (sealed: hidden)"},
+        {fx + "/malformed/macro-trailing-bytes.mcf", 0, "(1780 bytes, the rest ignored)"},
+        {fx + "/malformed/macro-wrong-magic.mcf", 1, "is not a valid macro file"},
+        {fx + "/malformed/macro-100-bytes.mcf", 1, "is not a valid macro file"},
+        {fx + "/malformed/macro-empty.mcf", 1, "is not a valid macro file"},
+        {c.home.Path() + "none.mcf", 1, "macro: cannot open "},
+    };
+    for (const Case& k : cases) {
+        r = c.Run("macro show " + k.file);
+        EXPECT_EQ(r.status, k.status) << k.file;
+        EXPECT_TRUE(Has(k.status ? r.err : r.out, k.shown)) << k.file << "\n" << r.out << r.err;
+    }
+}

@@ -156,3 +156,25 @@ TEST(Tarselctl, BadFilesNeverCrash) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Has(r.err, "Error: APPDATA=NULL"));
 }
+
+TEST(Tarselctl, KeyTextPrintsOneFunctionOrRefusesItsArguments) {
+    TempDir home;
+    struct Case {
+        const char* args;
+        int status;
+        const char* out;
+        const char* err;  // start of standard error
+    } cases[] = {
+        {"key-text 0x02000000 0 0x41", 0, "A\n", ""},
+        {"key-text 0x02000000 3 0x41", 0, "Ctrl + Shift + A\n", ""},
+        {"key-text xyz", 2, "", "key-text: FUNID 'xyz' is not a number"},
+        {"key-text", 2, "", "usage: tarselctl key-text"},
+        {"key-text 1 2 3 4 5 6", 2, "", "usage: tarselctl key-text"},
+    };
+    for (const Case& c : cases) {
+        Result r = Tarselctl(home, c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(r.out, c.out) << c.args;
+        EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << c.args << ": " << r.err;
+    }
+}

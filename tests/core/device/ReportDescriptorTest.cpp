@@ -60,7 +60,21 @@ TEST(ReportDescriptor, MalformedDescriptorsStopWithAMessageAndKeepFinishedCollec
         {{0x77, 0x00, 0x00, 0x01, 0x00}, "report size out of range"},
         {{0xFE, 0x05, 0x00, 0x01}, "truncated long item"},
     };
-    for (const auto& c : cases) {
+    // Descriptors that nest too deep or claim reports no device sends.
+    std::vector<uint8_t> pushes(17, 0xA4);
+    std::vector<uint8_t> nested = {0x05, 0x01, 0x09, 0x02};
+    for (int i = 0; i < 33; ++i) nested.insert(nested.end(), {0xA1, 0x00});
+    const Case limits[] = {
+        {pushes, "push stack overflow"},
+        {nested, "collections nested too deep"},
+        {{0x97, 0x00, 0x00, 0x01, 0x00}, "report count out of range"},
+        // 65535 fields of 8 bits: one byte more than a report can hold.
+        {{0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x75, 0x08, 0x96, 0xFF, 0xFF, 0xB1, 0x02, 0xC0},
+         "report too long"},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.insert(all.end(), std::begin(limits), std::end(limits));
+    for (const auto& c : all) {
         std::vector<uint8_t> d = good;
         d.insert(d.end(), c.tail.begin(), c.tail.end());
         DescriptorParseResult r = ParseReportDescriptor(d);

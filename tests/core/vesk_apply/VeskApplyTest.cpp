@@ -2,6 +2,7 @@
 // reports, progress, the early ends and the failure rules.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -339,4 +340,35 @@ TEST(VeskApply, TypeFourSendsNoMoreThanTwentyBuffers) {
     // The seventh would need buffer 21: its key is switched off instead.
     EXPECT_EQ(Bytes(r.Mouse().Matrix(2), 80), MatrixWith({}));
     EXPECT_TRUE(r.log.Has("Macro buffer 21 not sent: Matrix[1][0] key off"));
+}
+
+// The mouse pulled out at any point of a full apply: the run fails without waiting on the gone
+// device and the profile it was writing stays as it was.
+TEST(VeskApply, AMouseUnpluggedDuringTheRunFailsItAndKeepsTheProfile) {
+    size_t all = 0;  // reports of the whole run
+    {
+        ApplyRig clean(2);
+        clean.SetKey(0, 3, 0x05000000, keys::MacroList.Add(KeyMacro("M"))->dwID);
+        const size_t found = clean.WireMark();
+        ASSERT_EQ(clean.Apply(0x6F), 1);
+        all = clean.WireMark() - found;
+        ASSERT_GT(all, 4u);
+    }
+    for (int reports : {1, 2, static_cast<int>(all / 2), static_cast<int>(all - 1)}) {
+        SCOPED_TRACE(reports);
+        ApplyRig r(2);
+        const uint32_t id = keys::MacroList.Add(KeyMacro("M"))->dwID;
+        r.SetKey(0, 3, 0x05000000, id);
+        const profiles::ProfileRecord before = r.record;
+        std::string err;
+        ASSERT_TRUE(r.rig.hub->AddFault({sim::FaultKind::kUnplug, reports, "vesk"}, &err)) << err;
+        const uint64_t slept = r.clock.clock.SleptMs();
+        EXPECT_EQ(r.Apply(0x6F), 0);
+        EXPECT_FALSE(r.rig.hub->IsPlugged("vesk"));
+        const auto progress = r.Progress();
+        ASSERT_FALSE(progress.empty());
+        EXPECT_LT(progress.back(), 100);
+        EXPECT_LT(r.clock.clock.SleptMs() - slept, 5000u);  // a few tries, not a wait per report
+        EXPECT_EQ(std::memcmp(&before, &r.record, sizeof before), 0);
+    }
 }

@@ -23,6 +23,7 @@ constexpr uint32_t kMaxReportSize = 1024;    // bits per field
 constexpr uint32_t kMaxReportCount = 65535;  // fields per main item
 constexpr uint64_t kMaxReportBits = 65534ull * 8;
 constexpr int kMaxGlobalStack = 16;
+constexpr int kMaxCollectionDepth = 32;  // nested collections
 
 struct Globals {
     uint32_t usagePage = 0;
@@ -121,6 +122,8 @@ DescriptorParseResult ParseReportDescriptor(const uint8_t* data, size_t size) {
                         current.usage = static_cast<uint16_t>(u & 0xFFFF);
                         bits.clear();
                     }
+                    if (depth >= kMaxCollectionDepth)
+                        return fail(itemPos, "collections nested too deep"), result;
                     ++depth;
                     break;
                 case kMainEndCollection:
