@@ -18,6 +18,7 @@ Command ApplyCommand();
 Command SetCommand();
 Command ModeCommand();
 Command KeycfgCommand();
+Command DevicesCommand();
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
@@ -32,6 +33,7 @@ const std::vector<Command>& Commands() {
         SetCommand(),
         ModeCommand(),
         KeycfgCommand(),
+        DevicesCommand(),
     };
     return commands;
 }

@@ -48,11 +48,13 @@ int RunSimCommand(const CommonOptions& options, const std::vector<std::string>& 
 Command SimCommand() {
     return {"sim", "drive the emulated devices (plug, unplug, press a button, faults)",
             "usage: tarselctl sim plug [DEV] | unplug [DEV] | press BUTTON [DEV] | set KEY VALUE [DEV] |\n"
-            "                     fault noanswer|short|wrong|unplug [N] [DEV] | fault clear | status\n"
+            "                     fault noanswer|short|wrong|unplug [N] [DEV] | fault clear | status | show |\n"
+            "                     log [-n N]\n"
             "                     [--sim=DIR]\n"
             "Talks to a running program through the control socket of the emulator folder, or changes\n"
             "the saved emulator state when no program runs. BUTTON: dpi-up, dpi-down, dpi-cycle, mode,\n"
-            "rate, lod.\n",
+            "rate, lod. show: status with the product strings, interfaces and folders; log: the last N\n"
+            "lines (default 20) of the wire log.\n",
             RunSimCommand};
 }
 

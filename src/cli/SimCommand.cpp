@@ -1,6 +1,9 @@
 #include "cli/SimCommand.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
 
 #include "core/app/GlobalVars.h"
 #include "sim/SimControl.h"
@@ -13,9 +16,48 @@ namespace {
 const char* kUsage =
     "usage: tarselctl sim plug [DEV] | unplug [DEV] | press BUTTON [DEV] | fault noanswer|short|wrong|unplug "
     "[N] [DEV]"
-    " | fault clear | status  [--sim=DIR]\n"
+    " | fault clear | status | show | log [-n N]  [--sim=DIR]\n"
     "  buttons of the mouse (vesk): dpi-up dpi-down dpi-cycle mode rate lod; of the switch keyboard (kbsw): "
     "key-NN\n";
+
+constexpr int kDefaultLogLines = 20;
+constexpr long kMaxLogLines = 1000000;
+
+// "log [-n N]": the last N lines of the wire log of the folder. Reads the file once, keeping only
+// the lines still wanted, so a long log costs no more memory than N lines.
+int PrintWireLog(const std::vector<std::string>& cmd, const std::string& dir) {
+    long lines = kDefaultLogLines;
+    for (size_t i = 1; i < cmd.size(); ++i) {
+        if (cmd[i] == "-n" && i + 1 < cmd.size()) {
+            char* end = nullptr;
+            lines = std::strtol(cmd[i + 1].c_str(), &end, 10);
+            if (cmd[i + 1].empty() || *end != 0 || lines < 1 || lines > kMaxLogLines) {
+                std::fprintf(stderr, "tarselctl sim: -n takes a number from 1 to %ld, not '%s'\n", kMaxLogLines,
+                             cmd[i + 1].c_str());
+                return 2;
+            }
+            ++i;
+        } else {
+            std::fprintf(stderr, "tarselctl sim: log takes only -n N, not '%s'\n%s", cmd[i].c_str(), kUsage);
+            return 2;
+        }
+    }
+    const std::string path = dir + (!dir.empty() && dir.back() != '/' ? "/" : "") + "wire.log";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "tarselctl sim: no wire log in %s (nothing was sent to the emulators yet)\n",
+                     dir.c_str());
+        return 1;
+    }
+    std::deque<std::string> last;
+    std::string line;
+    while (std::getline(in, line)) {
+        last.push_back(std::move(line));
+        if (static_cast<long>(last.size()) > lines) last.pop_front();
+    }
+    for (const std::string& l : last) std::printf("%s\n", l.c_str());
+    return 0;
+}
 }
 
 int RunSim(const std::vector<std::string>& argsIn) {
@@ -27,7 +69,7 @@ int RunSim(const std::vector<std::string>& argsIn) {
         std::fputs(kUsage, cmd.empty() ? stderr : stdout);
         return cmd.empty() ? 2 : 0;
     }
-    static const char* known[] = {"plug", "unplug", "press", "set", "fault", "status"};
+    static const char* known[] = {"plug", "unplug", "press", "set", "fault", "status", "show", "log"};
     bool isKnown = false;
     for (const char* k : known) isKnown |= cmd[0] == k;
     if (!isKnown) {
@@ -35,6 +77,7 @@ int RunSim(const std::vector<std::string>& argsIn) {
         return 2;
     }
     std::string dir = sim::FindSimOption(argsIn).value_or(sim::DefaultSimDir());
+    if (cmd[0] == "log") return PrintWireLog(cmd, dir);
 
     std::string reply;
     bool connected = false;

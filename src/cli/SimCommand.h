@@ -3,7 +3,7 @@
 // its state folder) or, when no program runs, the saved emulator state directly.
 //   tarselctl sim plug [DEV] | unplug [DEV] | press BUTTON [DEV] | set KEY VALUE [DEV] |
 //                 fault KIND [N] [DEV] | fault clear |
-//                 status   [--sim=DIR]
+//                 status | show | log [-n N]   [--sim=DIR]
 // Result: 0 done, 1 the command failed, 2 bad usage.
 #include <string>
 #include <vector>

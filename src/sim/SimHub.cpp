@@ -500,6 +500,37 @@ std::string SimHub::Status() {
     return s;
 }
 
+std::string SimHub::Show() {
+    std::lock_guard lock(m_mutex);
+    std::string s;
+    char buf[160];
+    for (const Entry& e : m_entries) {
+        const SimDevice& d = *e.dev;
+        std::snprintf(buf, sizeof buf, "%s %04x:%04x \"%s\" %s\n", d.Id().c_str(), d.Vid(), d.Pid(),
+                      d.Product().c_str(), e.plugged ? "plugged" : "unplugged");
+        s += buf;
+        s += d.Status();
+        for (const SimInterface& i : d.Interfaces()) {
+            const device::DescriptorParseResult r = device::ParseReportDescriptor(i.descriptor);
+            for (const device::HidCaps& c : r.collections) {
+                std::snprintf(buf, sizeof buf,
+                              "interface %d (%s): page %04x usage %x input %d output %d feature %d\n", i.number,
+                              i.label.c_str(), c.usagePage, c.usage, c.inputLen, c.outputLen, c.featureLen);
+                s += buf;
+            }
+        }
+        std::string buttons;
+        for (const std::string& b : d.Buttons()) buttons += " " + b;
+        if (!buttons.empty()) s += "buttons:" + buttons + "\n";
+    }
+    if (m_entries.empty()) s += "no emulated device\n";
+    if (m_faults.empty()) s += "faults: none\n";
+    for (const Fault& f : m_faults)
+        s += "fault " + f.device + " " + FaultName(f.kind) + " " + std::to_string(f.count) + "\n";
+    if (!m_dir.empty()) s += "state folder: " + m_dir + "\nwire log: " + WireLogPath() + "\n";
+    return s;
+}
+
 std::unique_ptr<device::HotplugMonitor> SimHub::CreateHotplugMonitor() {
     auto m = std::make_unique<Monitor>();
     m->hub = shared_from_this();
@@ -516,12 +547,13 @@ std::string SimHub::Control(const std::vector<std::string>& args, bool* ok) {
         return std::string(
             "usage: plug [DEV] | unplug [DEV] | press BUTTON [DEV] | fault noanswer|short|wrong|unplug [N] "
             "[DEV] | "
-            "fault clear | status");
+            "fault clear | status | show");
     };
     if (args.empty()) return usage();
     const std::string& cmd = args[0];
     std::string dflt = DefaultId();
     if (cmd == "status" && args.size() == 1) return *ok = true, Status();
+    if (cmd == "show" && args.size() == 1) return *ok = true, Show();
     if ((cmd == "plug" || cmd == "unplug") && args.size() <= 2) {
         std::string id = args.size() == 2 ? args[1] : dflt;
         bool done = cmd == "plug" ? Plug(id, &err) : Unplug(id, &err);

@@ -59,8 +59,11 @@ class SimHub : public std::enable_shared_from_this<SimHub> {
     bool AddFault(const Fault& f, std::string* err);
     void ClearFaults();
     std::string Status();
+    // Status with more detail, for "sim show": per device also its product string and its interfaces
+    // with the collections the host sees; then the state folder and the wire log.
+    std::string Show();
     // One control command as the control channel gets it: plug [DEV] | unplug [DEV] | press BUTTON [DEV] |
-    // set KEY VALUE [DEV] | fault noanswer|short|wrong|unplug [N] [DEV] | fault clear | status. Returns the
+    // set KEY VALUE [DEV] | fault noanswer|short|wrong|unplug [N] [DEV] | fault clear | status | show. Returns the
     // reply; *ok tells success.
     std::string Control(const std::vector<std::string>& args, bool* ok);
 

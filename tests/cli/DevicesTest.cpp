@@ -1,0 +1,109 @@
+// tarselctl devices, sim show and sim log on the emulated mouse of a private folder.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+
+#include "core/app/AppTestUtil.h"
+
+using tarsel::testutil::ReadAll;
+using tarsel::testutil::TempDir;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+// tarselctl with a private HOME/XDG, the emulators in <home>sim and the user data in <home>data.
+struct Ctl {
+    TempDir home;
+    Result Run(const std::string& args) const {
+        const std::string out = home.Path() + "stdout", err = home.Path() + "stderr";
+        const std::string cmd = "env HOME=" + home.Path() + "home XDG_DATA_HOME=" + home.Path() +
+                                "xdg XDG_CONFIG_HOME=" + home.Path() +
+                                "cfg " TARSEL_BINARY_DIR "/bin/tarselctl --sim=" + home.Path() +
+                                "sim --data-dir " + home.Path() + "data " + args + " >" + out + " 2>" + err;
+        const int raw = std::system(cmd.c_str());
+        Result r;
+        if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
+        r.out = ReadAll(out);
+        r.err = ReadAll(err);
+        return r;
+    }
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST(TarselctlDevices, ListsTheThreeVeskInterfacesWithTheirLengthsAndFamily) {
+    Ctl c;
+    Result r = c.Run("devices");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // path, vid:pid, page, usage, input, output, feature, family, product
+    auto line = [](const char* path, const char* in, const char* feature, const char* family) {
+        return std::regex(std::string("\n") + path + R"( +258a:1007 ff00 1 +)" + in + " +0 +" + feature + "  " +
+                          family + R"( +"Vesk Gaming Mouse"\n)");
+    };
+    EXPECT_TRUE(std::regex_search(r.out, line("sim:vesk/1", "0", "6", "vesk command"))) << r.out;
+    EXPECT_TRUE(std::regex_search(r.out, line("sim:vesk/2", "0", "520", "vesk data"))) << r.out;
+    EXPECT_TRUE(std::regex_search(r.out, line("sim:vesk/1", "8", "0", "vesk notify"))) << r.out;
+    // The plain mouse collection is seen but belongs to no family.
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\nsim:vesk/0 +258a:1007 0001 2 .* -  +"Vesk)"))) << r.out;
+
+    r = c.Run("--json devices");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "\"featureLen\": 520,\n          \"family\": \"vesk data\"")) << r.out;
+
+    // An unplugged mouse is not seen; a bad argument is a usage error.
+    ASSERT_EQ(c.Run("sim unplug").status, 0);
+    r = c.Run("devices");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(Has(r.out, "no HID interface found (emulated, ")) << r.out;
+    r = c.Run("devices extra");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tarselctl devices: unknown argument 'extra' (try tarselctl devices --help)\n");
+}
+
+TEST(TarselctlDevices, SimShowAndSimLog) {
+    Ctl c;
+    Result r = c.Run("sim log");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, "no wire log in ")) << r.err;
+
+    ASSERT_EQ(c.Run("read").status, 0);
+    ASSERT_EQ(c.Run("read").status, 0);  // two reads leave more than the default 20 lines
+    r = c.Run("sim log -n 2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
+    r = c.Run("sim log");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 20) << r.out;
+    r = c.Run("sim log -n 1000");
+    // The first command of a read asks for the identity, and the mouse answers it.
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(^\d\d:\d\d:\d\d\.\d{3} H>D vesk/cmd 05 01 00 00 00 00\n)")))
+        << r.out;
+    EXPECT_TRUE(Has(r.out, " D>H vesk/cmd 05 01 51 a7 3c 12\n")) << r.out;
+
+    for (const char* bad : {"sim log -n 0", "sim log -n x", "sim log -n", "sim log 5"}) {
+        r = c.Run(bad);
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_TRUE(Has(r.err, "tarselctl sim: ")) << bad;
+    }
+
+    r = c.Run("sim show");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "vesk 258a:1007 \"Vesk Gaming Mouse\" plugged\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "identity=51a73c12")) << r.out;
+    EXPECT_TRUE(Has(r.out, "interface 2 (data): page ff00 usage 1 input 0 output 0 feature 520\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "faults: none\n")) << r.out;
+    ASSERT_EQ(c.Run("sim fault short 2").status, 0);
+    ASSERT_EQ(c.Run("sim unplug").status, 0);
+    r = c.Run("sim show");
+    EXPECT_TRUE(Has(r.out, "\"Vesk Gaming Mouse\" unplugged\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "fault vesk short 2\n")) << r.out;
+}
