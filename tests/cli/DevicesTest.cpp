@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -67,6 +69,28 @@ TEST(TarselctlDevices, ListsTheThreeVeskInterfacesWithTheirLengthsAndFamily) {
     r = c.Run("devices extra");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "tarselctl devices: unknown argument 'extra' (try tarselctl devices --help)\n");
+}
+
+TEST(TarselctlDevices, AConfiguredCompanionKeyboardMatchesTheKeyboardMonitor) {
+    Ctl c;
+    namespace fs = std::filesystem;
+    const std::string prog = c.home.Path() + "prog";
+    fs::copy(TARSEL_BINARY_DIR "/share/tarsel", prog, fs::copy_options::recursive);
+    std::string cfg = ReadAll(prog + "/cfg.ini");
+    const size_t at = cfg.find("\nKeySwVk=0\n");
+    ASSERT_NE(at, std::string::npos);
+    cfg.replace(at, 12, "\nKeySwVk=0x31,0x32,0x33\n");
+    std::ofstream(prog + "/cfg.ini", std::ios::trunc) << cfg;
+
+    Result r = c.Run("--program-dir " + prog + " devices");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::regex_search(
+        r.out, std::regex(R"(\nsim:kbsw/0 +258a:0016 000c 1 +3 +0 +0  keyboard monitor "Vesk Switch Keyboard"\n)")))
+        << r.out;
+    // Its keyboard collection is seen but taken by no family, nor is the mouse's plain collection.
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\nsim:kbsw/0 +258a:0016 0001 6 .* -  +"Vesk Switch)")))
+        << r.out;
+    EXPECT_TRUE(Has(r.out, "vesk command")) << r.out;
 }
 
 TEST(TarselctlDevices, SimShowAndSimLog) {
