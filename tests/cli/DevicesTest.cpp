@@ -8,39 +8,12 @@
 #include <regex>
 #include <string>
 
-#include "core/app/AppTestUtil.h"
+#include "cli/CliTestUtil.h"
 
 using tarsel::testutil::ReadAll;
 using tarsel::testutil::TempDir;
 
-namespace {
-
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-// tarselctl with a private HOME/XDG, the emulators in <home>sim and the user data in <home>data.
-struct Ctl {
-    TempDir home;
-    Result Run(const std::string& args) const {
-        const std::string out = home.Path() + "stdout", err = home.Path() + "stderr";
-        const std::string cmd = "env HOME=" + home.Path() + "home XDG_DATA_HOME=" + home.Path() +
-                                "xdg XDG_CONFIG_HOME=" + home.Path() +
-                                "cfg " TARSEL_BINARY_DIR "/bin/tarselctl --sim=" + home.Path() +
-                                "sim --data-dir " + home.Path() + "data " + args + " >" + out + " 2>" + err;
-        const int raw = std::system(cmd.c_str());
-        Result r;
-        if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
-        r.out = ReadAll(out);
-        r.err = ReadAll(err);
-        return r;
-    }
-};
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-}  // namespace
+using namespace clitest;
 
 TEST(TarselctlDevices, ListsTheThreeVeskInterfacesWithTheirLengthsAndFamily) {
     Ctl c;

@@ -4,37 +4,13 @@
 
 #include <filesystem>
 
-#include "core/app/AppTestUtil.h"
+#include "cli/CliTestUtil.h"
 
 using tarsel::testutil::Fixture;
 using tarsel::testutil::ReadAll;
 using tarsel::testutil::TempDir;
 
-namespace {
-
-struct Result {
-    int status = -1;  // exit status; -1 when killed by a signal
-    std::string out, err;
-};
-
-// Runs tarselctl with `args` (no shell quoting needed: our paths hold no blanks) and a private
-// HOME/XDG environment inside `home`.
-Result Tarselctl(const TempDir& home, const std::string& args) {
-    const std::string out = home.Path() + "stdout", err = home.Path() + "stderr";
-    const std::string cmd = "env HOME=" + home.Path() + "home XDG_DATA_HOME=" + home.Path() +
-                            "xdg XDG_CONFIG_HOME=" + home.Path() +
-                            "cfg " TARSEL_BINARY_DIR "/bin/tarselctl " + args + " >" + out + " 2>" + err;
-    const int raw = std::system(cmd.c_str());
-    Result r;
-    if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
-    r.out = ReadAll(out);
-    r.err = ReadAll(err);
-    return r;
-}
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-}  // namespace
+using namespace clitest;
 
 TEST(Tarselctl, UsageAndHelp) {
     TempDir home;
