@@ -37,12 +37,7 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
             PrintMouseReport(mouse, true);
             root.Set("MS", JsonValue::Raw(mouse.str()));
         }
-        JsonValue& messages = root.Set("messages", JsonValue::Array());
-        for (const RaisedMessage& m : RaisedMessages()) {
-            JsonValue& o = messages.Push(JsonValue::Object());
-            o.Set("caption", JsonValue::Str(m.caption));
-            o.Set("text", JsonValue::Str(m.text));
-        }
+        AddMessagesJson(root);
         std::fputs(root.Dump().c_str(), stdout);
     } else {
         std::fputs(report.Text().c_str(), stdout);

@@ -112,4 +112,13 @@ bool RunStartupForCommand(const CommonOptions& options, app::StartupResult& resu
     return true;
 }
 
+void AddMessagesJson(JsonValue& root) {
+    JsonValue& messages = root.Set("messages", JsonValue::Array());
+    for (const RaisedMessage& m : RaisedMessages()) {
+        JsonValue& o = messages.Push(JsonValue::Object());
+        o.Set("caption", JsonValue::Str(m.caption));
+        o.Set("text", JsonValue::Str(m.text));
+    }
+}
+
 }  // namespace tarsel::cli

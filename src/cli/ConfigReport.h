@@ -80,6 +80,9 @@ void PrintTextsSection(const ReportContext& ctx, ConfigReport& report);        /
 
 // Loads the program folder as start-up does for a command (checks that --program-dir exists).
 // On failure returns false with the reason in `error`.
+// Appends the messages raised so far as "messages": [{"caption", "text"}, ...].
+void AddMessagesJson(JsonValue& root);
+
 bool RunStartupForCommand(const CommonOptions& options, app::StartupResult& result, std::string& error);
 
 }  // namespace tarsel::cli

@@ -108,23 +108,27 @@ bool MouseSession::Init(const CommonOptions& options, const app::StartupResult& 
     return true;
 }
 
-bool MouseSession::FindMouse(std::string& error) {
-    if (m_options.sim) {
-        const std::string dir =
-            m_options.simDir.empty() ? sim::DefaultSimDir() : platform::WithSlash(m_options.simDir);
+bool InstallTransport(const CommonOptions& options, std::shared_ptr<sim::SimHub>& hub, std::string& where,
+                      std::string& error) {
+    if (options.sim) {
+        const std::string dir = options.simDir.empty() ? sim::DefaultSimDir() : platform::WithSlash(options.simDir);
         if (!platform::CreateFolder(dir)) {
             error = "cannot create the emulator folder '" + dir + "'";
             return false;
         }
         hub = sim::CreateSimHubFromGlobals(dir);
-        device::SetTransport(
-            std::make_unique<device::BackendTransport>(std::make_unique<sim::SimBackend>(hub)));
+        device::SetTransport(std::make_unique<device::BackendTransport>(std::make_unique<sim::SimBackend>(hub)));
         where = "emulated, " + dir;
     } else {
         device::SetTransport(
             std::make_unique<device::BackendTransport>(std::make_unique<device::HidrawBackend>()));
         where = "hidraw";
     }
+    return true;
+}
+
+bool MouseSession::FindMouse(std::string& error) {
+    if (!InstallTransport(m_options, hub, where, error)) return false;
     m_transport = true;
     drv->Init(nullptr);
     findResult = drv->FindDev();

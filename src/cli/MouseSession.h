@@ -17,6 +17,12 @@
 
 namespace tarsel::cli {
 
+// Installs the process transport: the emulators with --sim (their folder is created), else hidraw.
+// `where` receives "emulated, DIR" or "hidraw", `hub` the emulators. False with the reason in `error`.
+// The caller removes the transport (device::SetTransport(nullptr)) when done.
+bool InstallTransport(const CommonOptions& options, std::shared_ptr<sim::SimHub>& hub, std::string& where,
+                      std::string& error);
+
 class MouseSession {
   public:
     MouseSession() = default;

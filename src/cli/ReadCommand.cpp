@@ -7,6 +7,7 @@
 
 #include "cli/ConfigReport.h"
 #include "cli/Json.h"
+#include "cli/MouseSession.h"
 #include "core/app/GlobalVars.h"
 #include "core/config/SensorTable.h"
 #include "core/device/transport/HidTransport.h"
@@ -148,20 +149,7 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
 
     std::string where;
     std::shared_ptr<sim::SimHub> hub;
-    if (options.sim) {
-        const std::string dir =
-            options.simDir.empty() ? sim::DefaultSimDir() : platform::WithSlash(options.simDir);
-        if (!platform::CreateFolder(dir))
-            return Fail(kName, "cannot create the emulator folder '" + dir + "'");
-        hub = sim::CreateSimHubFromGlobals(dir);
-        device::SetTransport(
-            std::make_unique<device::BackendTransport>(std::make_unique<sim::SimBackend>(hub)));
-        where = "emulated, " + dir;
-    } else {
-        device::SetTransport(
-            std::make_unique<device::BackendTransport>(std::make_unique<device::HidrawBackend>()));
-        where = "hidraw";
-    }
+    if (!InstallTransport(options, hub, where, error)) return Fail(kName, error);
 
     int result = 0;
     {
@@ -171,12 +159,7 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
         result = drv.FindDev();
         if (options.json) {
             JsonValue root = BuildJson(drv, result, where);
-            JsonValue& messages = root.Set("messages", JsonValue::Array());
-            for (const RaisedMessage& m : RaisedMessages()) {
-                JsonValue& o = messages.Push(JsonValue::Object());
-                o.Set("caption", JsonValue::Str(m.caption));
-                o.Set("text", JsonValue::Str(m.text));
-            }
+            AddMessagesJson(root);
             std::fputs(root.Dump().c_str(), stdout);
         } else {
             PrintText(drv, result, where);
