@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/Cli.h"
+#include "cli/MouseSession.h"
 #include "cli/ConfigReport.h"
 #include "cli/Json.h"
 #include "core/app/GlobalVars.h"
@@ -108,19 +109,10 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
     std::string error;
     if (!RunStartupForCommand(options, startup, error)) return Fail(kName, error);
 
-    std::unique_ptr<device::HidBackend> backend;
+    std::shared_ptr<sim::SimHub> hub;
     std::string where;
-    if (options.sim) {
-        const std::string dir =
-            options.simDir.empty() ? sim::DefaultSimDir() : platform::WithSlash(options.simDir);
-        if (!platform::CreateFolder(dir))
-            return Fail(kName, "cannot create the emulator folder '" + dir + "'");
-        backend = std::make_unique<sim::SimBackend>(sim::CreateSimHubFromGlobals(dir));
-        where = "emulated, " + dir;
-    } else {
-        backend = std::make_unique<device::HidrawBackend>();
-        where = "hidraw";
-    }
+    std::unique_ptr<device::HidBackend> backend = MakeBackend(options, hub, where, error);
+    if (!backend) return Fail(kName, error);
     const std::vector<device::HidInterfaceDesc> list = backend->Enumerate();
     if (options.json)
         std::fputs(BuildJson(list, where).Dump().c_str(), stdout);

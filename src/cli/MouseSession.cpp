@@ -108,22 +108,27 @@ bool MouseSession::Init(const CommonOptions& options, const app::StartupResult& 
     return true;
 }
 
+std::unique_ptr<device::HidBackend> MakeBackend(const CommonOptions& options, std::shared_ptr<sim::SimHub>& hub,
+                                                std::string& where, std::string& error) {
+    if (!options.sim) {
+        where = "hidraw";
+        return std::make_unique<device::HidrawBackend>();
+    }
+    const std::string dir = options.simDir.empty() ? sim::DefaultSimDir() : platform::WithSlash(options.simDir);
+    if (!platform::CreateFolder(dir)) {
+        error = "cannot create the emulator folder '" + dir + "'";
+        return nullptr;
+    }
+    hub = sim::CreateSimHubFromGlobals(dir);
+    where = "emulated, " + dir;
+    return std::make_unique<sim::SimBackend>(hub);
+}
+
 bool InstallTransport(const CommonOptions& options, std::shared_ptr<sim::SimHub>& hub, std::string& where,
                       std::string& error) {
-    if (options.sim) {
-        const std::string dir = options.simDir.empty() ? sim::DefaultSimDir() : platform::WithSlash(options.simDir);
-        if (!platform::CreateFolder(dir)) {
-            error = "cannot create the emulator folder '" + dir + "'";
-            return false;
-        }
-        hub = sim::CreateSimHubFromGlobals(dir);
-        device::SetTransport(std::make_unique<device::BackendTransport>(std::make_unique<sim::SimBackend>(hub)));
-        where = "emulated, " + dir;
-    } else {
-        device::SetTransport(
-            std::make_unique<device::BackendTransport>(std::make_unique<device::HidrawBackend>()));
-        where = "hidraw";
-    }
+    std::unique_ptr<device::HidBackend> backend = MakeBackend(options, hub, where, error);
+    if (!backend) return false;
+    device::SetTransport(std::make_unique<device::BackendTransport>(std::move(backend)));
     return true;
 }
 

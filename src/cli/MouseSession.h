@@ -10,6 +10,7 @@
 #include "cli/Cli.h"
 #include "core/app/Startup.h"
 #include "core/device/MessageTarget.h"
+#include "core/device/transport/HidTransport.h"
 #include "core/device/vesk/DevVesk.h"
 #include "core/device/vesk/DrvVesk.h"
 #include "core/profiles/ProfileStore.h"
@@ -17,7 +18,11 @@
 
 namespace tarsel::cli {
 
-// Installs the process transport: the emulators with --sim (their folder is created), else hidraw.
+// The backend of the devices: the emulators with --sim (their folder is created), else hidraw.
+// `where` receives "emulated, DIR" or "hidraw", `hub` the emulators. Null with the reason in `error`.
+std::unique_ptr<device::HidBackend> MakeBackend(const CommonOptions& options, std::shared_ptr<sim::SimHub>& hub,
+                                                std::string& where, std::string& error);
+// Installs the process transport over MakeBackend's backend: the emulators with --sim (their folder is created), else hidraw.
 // `where` receives "emulated, DIR" or "hidraw", `hub` the emulators. False with the reason in `error`.
 // The caller removes the transport (device::SetTransport(nullptr)) when done.
 bool InstallTransport(const CommonOptions& options, std::shared_ptr<sim::SimHub>& hub, std::string& where,
