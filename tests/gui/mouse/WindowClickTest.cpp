@@ -7,6 +7,7 @@
 #include "gui/keys/KeyMarkDlg.h"
 #include "gui/mouse/MouseWindowSupport.h"
 #include "gui/pages/SysDlg.h"
+#include "gui/ui/MsgDlg.h"
 #include "gui/ui/PngBtn.h"
 #include "gui/ui/SkinMenu.h"
 
@@ -165,6 +166,21 @@ TEST_F(WindowClickTest, MousePicturesMarksAndPreviewFrames) {
     Ms()->HoldPreview(false);
     view->OnTimer();
     EXPECT_EQ(view->Preview().Steps(), steps + 1);
+}
+
+}  // namespace
+}  // namespace tarsel::gui::test
+
+namespace tarsel::gui::test {
+namespace {
+
+TEST_F(WindowClickTest, TheDpiPopupStandsAtItsPlaceInTheWindow) {
+    dlg->move(300, 200);
+    Pump();
+    dlg->OnDeviceBehavior(0x0201);  // mode 1, second enabled DPI level
+    ASSERT_NE(dlg->Popup(), nullptr);
+    EXPECT_TRUE(dlg->Popup()->isVisible());
+    EXPECT_EQ(dlg->Popup()->pos(), dlg->mapToGlobal(QPoint(50, 50)));
 }
 
 }  // namespace
