@@ -444,14 +444,18 @@ TEST_F(MainWindowTest, WindowShowsFirstAndTheDeviceSearchRunsOnItsOwnThread) {
     Build();
     bool started = false, startedOk = false;
     QObject::connect(dlg.get(), &CTarselDlg::Started, [&](bool ok) { started = true, startedOk = ok; });
-    ASSERT_TRUE(dlg->Start());
-    EXPECT_TRUE(dlg->isVisible());
-    EXPECT_TRUE(dlg->Starting());
-    EXPECT_TRUE(dlg->Busy());
-    EXPECT_EQ(dlg->CurrentProfile(), nullptr);
-    ClickAt(dlg->AddButton()->geometry().center());
-    EXPECT_TRUE(Logged("Command ignored: the devices are still being searched"));
-    Screen("starting");
+    // The emulated bus stays locked meanwhile: the search waits for the mouse's answers.
+    hub->WithDevice("vesk", [&](sim::SimDevice*) {
+        ASSERT_TRUE(dlg->Start());
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_TRUE(dlg->Starting());
+        EXPECT_TRUE(dlg->Busy());
+        EXPECT_EQ(dlg->CurrentProfile(), nullptr);
+        ClickAt(dlg->AddButton()->geometry().center());
+        EXPECT_TRUE(Logged("Command ignored: the devices are still being searched"));
+        EXPECT_TRUE(dlg->Starting());
+        Screen("starting");
+    });
 
     Settle();
     EXPECT_TRUE(started);
