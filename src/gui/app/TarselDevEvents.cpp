@@ -3,12 +3,12 @@
 #include <QString>
 #include <QTimer>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
-#include "core/app/Texts.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
 #include "core/device/transport/HidTransport.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/Log.h"
+#include "core/platform/Texts.h"
 #include "gui/app/DeviceSearch.h"
 #include "gui/app/TarselDlg.h"
 #include "gui/ui/MsgDlg.h"
