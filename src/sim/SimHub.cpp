@@ -15,6 +15,7 @@
 #include "core/platform/Clock.h"
 #include "core/platform/Folders.h"
 #include "core/platform/Log.h"
+#include "core/platform/SafeWrite.h"
 #include "sim/KbSwitchEmulator.h"
 #include "sim/VeskEmulator.h"
 
@@ -117,11 +118,17 @@ std::string SimHub::StatePath(const SimDevice& d) const {
     return m_dir + buf;
 }
 
-void SimHub::SaveDevice(const SimDevice& d) {
+// The state files are rewritten only when their text changes, and without waiting for the disk:
+// most reports change nothing, and a report must not stall on a flush (the host's timing around
+// the device would no longer be the device's). A lost last write only loses emulated memory.
+void SimHub::SaveDevice(Entry& e) {
     if (m_dir.empty()) return;
-    std::string s = d.SaveState();
-    if (!platform::WriteFileAtomic(StatePath(d), s.data(), s.size()))
-        app::Log("sim: cannot save %s", StatePath(d).c_str());
+    std::string s = e.dev->SaveState();
+    if (s == e.saved) return;
+    if (platform::WriteReplacingUnsynced(StatePath(*e.dev), s.data(), s.size()).ok())
+        e.saved = std::move(s);
+    else
+        app::Log("sim: cannot save %s", StatePath(*e.dev).c_str());
 }
 
 void SimHub::SaveHub() {
@@ -131,13 +138,16 @@ void SimHub::SaveHub() {
     for (const Fault& f : m_faults)
         o << "fault " << f.device << " " << FaultName(f.kind) << " " << f.count << "\n";
     std::string s = o.str();
-    platform::WriteFileAtomic(m_dir + "hub.state", s.data(), s.size());
+    if (s == m_hubSaved) return;
+    if (platform::WriteReplacingUnsynced(m_dir + "hub.state", s.data(), s.size()).ok())
+        m_hubSaved = std::move(s);
 }
 
 void SimHub::LoadHub() {
     if (m_dir.empty()) return;
     auto text = platform::ReadFile(m_dir + "hub.state");
     if (!text) return;
+    m_hubSaved = *text;
     std::istringstream in(*text);
     std::string word, id, kind;
     m_faults.clear();
@@ -159,6 +169,7 @@ void SimHub::LoadHub() {
 
 void SimHub::AddDevice(std::unique_ptr<SimDevice> dev, bool plugged) {
     std::lock_guard lock(m_mutex);
+    std::string saved;  // the file's text when the device took it whole
     if (!m_dir.empty()) {
         std::string path = StatePath(*dev);
         if (auto text = platform::ReadFile(path)) {
@@ -174,12 +185,14 @@ void SimHub::AddDevice(std::unique_ptr<SimDevice> dev, bool plugged) {
             if (!loaded) {
                 app::Log("sim: %s: %s; starting from the factory state", path.c_str(), err.c_str());
                 std::rename(path.c_str(), (path + ".bad").c_str());
+            } else {
+                saved = *text;
             }
         }
     }
-    m_entries.push_back({std::move(dev), plugged, 0});
+    m_entries.push_back({std::move(dev), plugged, 0, std::move(saved)});
     LoadHub();
-    SaveDevice(*m_entries.back().dev);
+    SaveDevice(m_entries.back());
     SaveHub();
 }
 
@@ -207,7 +220,7 @@ bool SimHub::LoadFolder(std::string* err) {
                 continue;
             }
             std::lock_guard lock(m_mutex);
-            m_entries.push_back({std::move(dev), true, 0});
+            m_entries.push_back({std::move(dev), true, 0, *text});
         }
     }
     std::lock_guard lock(m_mutex);
@@ -345,7 +358,7 @@ int SimHub::ChannelSetFeature(Channel& ch, const uint8_t* buf, size_t len) {
     if (r < 0)
         Note("!! " + ch.id + " refused the report");
     else
-        SaveDevice(*e->dev);
+        SaveDevice(*e);
     CountReport(*e);
     return r;
 }
@@ -448,7 +461,7 @@ bool SimHub::Press(const std::string& id, const std::string& button, std::string
     std::vector<SimInput> inputs;
     if (!e->dev->Press(button, &inputs, err)) return false;
     Note("-- " + id + " button " + button);
-    SaveDevice(*e->dev);
+    SaveDevice(*e);
     for (const SimInput& in : inputs) {
         if (!e->plugged) break;  // an unplug fault may strike between reports
         Wire("D>H", *e->dev, in.iface, in.bytes.data(), in.bytes.size());
@@ -468,7 +481,7 @@ bool SimHub::Set(const std::string& id, const std::string& key, const std::strin
     if (!e) return *err = "no emulated device \"" + id + "\"", false;
     if (!e->dev->Set(key, value, err)) return false;
     Note("-- " + id + " set " + key + " " + value);
-    SaveDevice(*e->dev);
+    SaveDevice(*e);
     return true;
 }
 
@@ -513,9 +526,9 @@ std::string SimHub::Show() {
         for (const SimInterface& i : d.Interfaces()) {
             const device::DescriptorParseResult r = device::ParseReportDescriptor(i.descriptor);
             for (const device::HidCaps& c : r.collections) {
-                std::snprintf(buf, sizeof buf,
-                              "interface %d (%s): page %04x usage %x input %d output %d feature %d\n", i.number,
-                              i.label.c_str(), c.usagePage, c.usage, c.inputLen, c.outputLen, c.featureLen);
+                std::snprintf(
+                    buf, sizeof buf, "interface %d (%s): page %04x usage %x input %d output %d feature %d\n",
+                    i.number, i.label.c_str(), c.usagePage, c.usage, c.inputLen, c.outputLen, c.featureLen);
                 s += buf;
             }
         }

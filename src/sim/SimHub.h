@@ -4,7 +4,7 @@
 // the hub, so every report passes the fault injection and the wire log.
 //
 // State folder (optional; "" keeps everything in memory):
-//   <id>-<vid>-<pid>.state  each emulator's configuration and memory, rewritten after every change
+//   <id>-<vid>-<pid>.state  each emulator's configuration and memory, rewritten when it changes
 //   hub.state               plugged flags and pending faults
 //   wire.log                one line per report: "hh:mm:ss.mmm H>D|D>H <device>/<collection> <hex>"
 //                           (also "-- " lines for plug and unplug and "!! " lines for injected faults)
@@ -63,8 +63,8 @@ class SimHub : public std::enable_shared_from_this<SimHub> {
     // with the collections the host sees; then the state folder and the wire log.
     std::string Show();
     // One control command as the control channel gets it: plug [DEV] | unplug [DEV] | press BUTTON [DEV] |
-    // set KEY VALUE [DEV] | fault noanswer|short|wrong|unplug [N] [DEV] | fault clear | status | show. Returns the
-    // reply; *ok tells success.
+    // set KEY VALUE [DEV] | fault noanswer|short|wrong|unplug [N] [DEV] | fault clear | status | show.
+    // Returns the reply; *ok tells success.
     std::string Control(const std::vector<std::string>& args, bool* ok);
 
     // Runs `fn` on the emulator with the hub's lock held (tests look at its memory this way).
@@ -96,11 +96,12 @@ class SimHub : public std::enable_shared_from_this<SimHub> {
         std::unique_ptr<SimDevice> dev;
         bool plugged = true;
         uint64_t generation = 0;  // bumped on every unplug: channels of an older one are dead
+        std::string saved;        // the text its state file holds (written only when it changes)
     };
     Entry* FindEntry(const std::string& id);
     SimDevice* FindLocked(const std::string& id);
     std::string StatePath(const SimDevice& d) const;
-    void SaveDevice(const SimDevice& d);
+    void SaveDevice(Entry& e);
     void SaveHub();
     void LoadHub();
     void Wire(const char* dir, const SimDevice& d, int iface, const uint8_t* buf, size_t len);
@@ -120,6 +121,7 @@ class SimHub : public std::enable_shared_from_this<SimHub> {
     std::vector<Fault> m_faults;
     std::vector<Channel*> m_channels;
     std::vector<Monitor*> m_monitors;
+    std::string m_hubSaved;  // the text hub.state holds
 };
 
 // A backend over a hub; the hub is shared with the control channel and the tests.

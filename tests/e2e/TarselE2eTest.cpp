@@ -227,9 +227,11 @@ TEST_F(TarselE2e, NoDeviceAtAllEndsQuietlyWithTheMessageLogged) {
         t.Terminate();
         ASSERT_TRUE(t.WaitEnd());
     }
+    // The window shows at once; the search finds nothing, then the user is told.
     Tarsel t(root, "again", prog, root + "/sim", root + "/data");
     EXPECT_TRUE(t.WaitFor("Message: Device not connected")) << t.Log();
-    EXPECT_EQ(t.Log().find("OnConfig hWnd="), std::string::npos);
+    EXPECT_LT(t.Log().find("OnConfig hWnd="), t.Log().find("Device search: found 0x0"));
+    EXPECT_EQ(t.Log().find("Profiles:"), std::string::npos);  // no profile was loaded
 }
 
 }  // namespace

@@ -219,3 +219,32 @@ TEST(SimControl, WithoutARunningProgramTheSavedStateIsUsed) {
     EXPECT_FALSE(none.LoadFolder(&err));
     EXPECT_NE(err.find("no emulated device"), std::string::npos);
 }
+
+// The state file is replaced only when the emulator's memory changes: a query leaves it alone (same
+// file), a mode switch replaces it, and a new hub on the folder takes the saved state.
+TEST(SimState, StateFileIsRewrittenOnlyWhenTheMemoryChanges) {
+    platform::ScopedVirtualClock clock;
+    test::TempDir dir;
+    const std::string path = dir.path + "vesk-258a-1007.state";
+    auto inode = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0);
+        return st.st_ino;
+    };
+    {
+        Bus b(dir.path);
+        const ino_t first = inode();
+        uint8_t r[6];
+        ASSERT_EQ(b.Set(0x01), 1);  // identity query: nothing stored changes
+        ASSERT_EQ(b.Get(r), 1);
+        ASSERT_EQ(b.Set(0x02), 1);  // mode query
+        EXPECT_EQ(inode(), first);
+        uint8_t setMode[6] = {5, 0x02, 2, 0, 0, 0};  // mode 2
+        ASSERT_EQ(b.rig.transport->SetFeature(b.cmd, setMode, 6), 1);
+        EXPECT_NE(inode(), first);
+    }
+    const ino_t saved = inode();
+    Bus again(dir.path);  // the saved text is taken as it is: not written again
+    EXPECT_EQ(inode(), saved);
+    EXPECT_NE(again.rig.hub->Status().find("mode=2 "), std::string::npos) << again.rig.hub->Status();
+}

@@ -1,5 +1,10 @@
 #include "core/device/Listener.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "core/platform/Clock.h"
 #include "core/platform/Log.h"
 
@@ -13,11 +18,31 @@ uint32_t PackVeskNotify(const uint8_t* r, bool variantA) {
            static_cast<uint32_t>(r[4]) << 16 | static_cast<uint32_t>(r[5]) << 24;
 }
 
+namespace {
+
+// Sleeps until the driver changes the handle or the listener is stopped; without either event, for
+// the idle pause.
+void WaitForHandle(const ListenerBlock& b) {
+    if (b.stopFd < 0 && b.wakeFd < 0) {
+        platform::GetClock().SleepMs(kListenerIdleMs);
+        return;
+    }
+    pollfd fds[2] = {{b.stopFd, POLLIN, 0}, {b.wakeFd, POLLIN, 0}};
+    while (::poll(fds, 2, -1) < 0 && errno == EINTR) {
+    }
+    if (b.wakeFd >= 0 && (fds[1].revents & POLLIN)) {
+        uint64_t n = 0;
+        [[maybe_unused]] ssize_t r = ::read(b.wakeFd, &n, sizeof n);
+    }
+}
+
+}  // namespace
+
 PassResult VeskListenerPass(const ListenerBlock& b) {
     platform::GetClock().SleepMs(kListenerPassMs);
     HidHandle h = b.phNotify ? b.phNotify->load() : kNoHandle;
     if (h == kNoHandle || !b.lib) {
-        platform::GetClock().SleepMs(kListenerIdleMs);
+        WaitForHandle(b);
         return PassResult::kIdle;
     }
     uint8_t buf[10] = {};
@@ -52,7 +77,10 @@ PassResult VeskListenerPass(const ListenerBlock& b) {
 
 void VeskListenerThread(const ListenerBlock& b) {
     app::Log("ServiceThread Start");
-    while (b.pStop->load() == 0) VeskListenerPass(b);
+    while (b.pStop->load() == 0) {
+        if (b.pTurns) ++*b.pTurns;
+        VeskListenerPass(b);
+    }
     app::Log("Thread exit!\n");
 }
 

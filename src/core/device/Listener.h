@@ -13,28 +13,33 @@ namespace tarsel::device {
 
 constexpr uint8_t kVeskNotifyReportId = 7;
 constexpr uint32_t kVeskNotifyReadLen = 8;
-constexpr uint32_t kListenerPassMs = 20;   // pause at the start of every pass
-constexpr uint32_t kListenerIdleMs = 100;  // extra pause while the device is absent
+constexpr uint32_t kListenerPassMs = 20;  // pause at the start of every pass
+// Pause while the device is absent, for a block that has neither a stop nor a wake event to wait
+// on; with either, the listener sleeps until one of them is signalled instead (no wake-ups while idle).
+constexpr uint32_t kListenerIdleMs = 100;
 
 // Packs the report bytes into wParam. Variant A (type-4 mice): bytes 1..4; variant B (all others):
 // bytes 1, 2, 4, 5 (byte 3 is not passed). The lowest byte of wParam is the first byte taken.
 uint32_t PackVeskNotify(const uint8_t* report, bool variantA);
 
 // What the thread reads on every pass. The handle is read anew on each pass, so the listener idles
-// while the device is absent and resumes once discovery has reopened it.
+// while the device is absent and resumes once discovery has reopened it: the driver signals the wake
+// event whenever it opens or drops the handle, and the idle listener sleeps until then.
 struct ListenerBlock {
     HidTransport* lib = nullptr;
     const std::atomic<HidHandle>* phNotify = nullptr;
     IMessageTarget* wnd = nullptr;
     int stopFd = -1;                          // eventfd signalled when stopping
+    int wakeFd = -1;                          // eventfd signalled when the handle changes
     const std::atomic<int>* pStop = nullptr;  // nonzero: end the loop
+    std::atomic<uint64_t>* pTurns = nullptr;  // passes run by the thread (may be null)
     uint8_t reportId = kVeskNotifyReportId;
     uint32_t readLen = kVeskNotifyReadLen;
     bool variantA = false;
 };
 
 enum class PassResult {
-    kIdle,     // no handle: slept the idle pause
+    kIdle,     // no handle: slept until the handle changed (or the stop event)
     kPosted,   // a report was read and posted
     kDropped,  // a report was read but the window is gone
     kStopped,  // the stop event woke the read

@@ -8,7 +8,11 @@ namespace {
 std::mutex g_hookMutex;
 MessageHook g_message;
 QuestionHook g_question;
+thread_local ScopedMessageCapture* t_capture = nullptr;
 }  // namespace
+
+ScopedMessageCapture::ScopedMessageCapture() : m_outer(t_capture) { t_capture = this; }
+ScopedMessageCapture::~ScopedMessageCapture() { t_capture = m_outer; }
 
 void SetMessageHook(MessageHook hook) {
     std::lock_guard lock(g_hookMutex);
@@ -21,6 +25,10 @@ void SetQuestionHook(QuestionHook hook) {
 }
 
 void ShowMessage(const std::string& text, const std::string& caption) {
+    if (t_capture) {
+        t_capture->m_messages.push_back({text, caption});
+        return;
+    }
     MessageHook hook;
     {
         std::lock_guard lock(g_hookMutex);

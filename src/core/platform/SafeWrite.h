@@ -28,6 +28,11 @@ using BeforeRename = std::function<bool(const std::string& tempPath)>;
 WriteResult WriteReplacing(const std::string& path, const void* data, size_t size,
                            const BeforeRename& beforeRename = {});
 
+// The same replacement without waiting for the disk (no flush of the file or of the folder entry):
+// readers always see the old or the new file whole, but a machine crash right after the call may
+// lose the new contents. For state that is rebuilt when lost, written often (the emulators' memory).
+WriteResult WriteReplacingUnsynced(const std::string& path, const void* data, size_t size);
+
 // The writer the stores use; tests substitute one that fails at a chosen step.
 using FileWriter = std::function<WriteResult(const std::string& path, const void* data, size_t size)>;
 

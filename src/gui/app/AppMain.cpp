@@ -15,6 +15,7 @@
 #include "core/platform/Folders.h"
 #include "core/platform/Log.h"
 #include "core/platform/PointerSettings.h"
+#include "gui/app/FirstFrame.h"
 #include "gui/app/SingleInstance.h"
 #include "gui/app/TarselDlg.h"
 #include "gui/ui/Picture.h"
@@ -51,7 +52,9 @@ std::string AppUsage() {
            "                       'tarselctl sim --sim=DIR plug|unplug|press ...'\n"
            "  --program-dir DIR    the folder holding cfg.ini, text.xml and skins/\n"
            "  --data-dir DIR       the base folder of the user data (default: $XDG_DATA_HOME)\n"
-           "  --screenshot FILE    save a picture of the main window once shown, then end\n"
+           "  --screenshot FILE    save a picture of the main window once started, then end\n"
+           "  --first-frame        print the milliseconds from start to the window's first frame\n"
+           "                       on standard output, then end (start-up measurements)\n"
            "  --help               show this text\n"
            "  --version            show the version\n";
 }
@@ -81,6 +84,8 @@ AppOptions ParseAppOptions(const std::vector<std::string>& args) {
             o.help = true;
         else if (a == "--version")
             o.version = true;
+        else if (a == "--first-frame")
+            o.firstFrame = true;
         else if (a == "--sim" || a.rfind("--sim=", 0) == 0)
             o.transportArgs.push_back(a);
         else if (value(i, "--program-dir", &o.programDir) || value(i, "--data-dir", &o.dataDir) ||
@@ -174,15 +179,22 @@ int RunTarsel(int argc, char** argv) {
             sigaction(SIGTERM, &sa, nullptr);
             sigaction(SIGINT, &sa, nullptr);
         }
-        const bool ok = dlg.Init();
-        if (ok && opt.screenshot) {
+        if (opt.screenshot) {
             const QString file = QString::fromStdString(*opt.screenshot);
-            QTimer::singleShot(kScreenshotDelayMs, &dlg, [&dlg, file] {
-                const bool saved = dlg.Render().save(file);
-                app::Log("Screenshot %s: %s", file.toUtf8().constData(), saved ? "saved" : "failed");
-                dlg.ExitProgram();
+            QObject::connect(&dlg, &CTarselDlg::Started, &dlg, [&dlg, file](bool ok) {
+                if (!ok) return;
+                QTimer::singleShot(kScreenshotDelayMs, &dlg, [&dlg, file] {
+                    const bool saved = dlg.Render().save(file);
+                    app::Log("Screenshot %s: %s", file.toUtf8().constData(), saved ? "saved" : "failed");
+                    dlg.ExitProgram();
+                });
             });
         }
+        std::unique_ptr<FirstFrameReporter> firstFrame;
+        if (opt.firstFrame)
+            firstFrame = std::make_unique<FirstFrameReporter>(&dlg, [&dlg] { dlg.ExitProgram(); });
+        // The window shows at once; the devices are searched while it is on screen.
+        dlg.Start();
         rc = QApplication::exec();
         instance.SetRequestHandler(nullptr);  // the window is going away
     }

@@ -12,6 +12,7 @@ struct AppOptions {
     std::optional<std::string> dataDir;      // --data-dir DIR
     std::optional<std::string> screenshot;   // --screenshot FILE: save the window once shown, then end
     std::vector<std::string> transportArgs;  // --sim / --sim=DIR, handed to the transport set-up
+    bool firstFrame = false;                 // --first-frame: report the start-up time, then end
     bool help = false;
     bool version = false;
     std::string error;  // set for an unknown option or a missing value

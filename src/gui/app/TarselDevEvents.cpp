@@ -1,14 +1,15 @@
 // Device events of the main window: arrival and removal notices, the mouse's behaviour reports and
 // the mode operations that keep the profile, the pages and the device mode in step.
 #include <QString>
+#include <QTimer>
 
 #include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
 #include "core/device/transport/HidTransport.h"
-#include "core/platform/Clock.h"
 #include "core/platform/Hooks.h"
 #include "core/platform/Log.h"
 #include "core/platform/Texts.h"
+#include "gui/app/DeviceSearch.h"
 #include "gui/app/TarselDlg.h"
 #include "gui/ui/MsgDlg.h"
 #include "gui/ui/PngBtn.h"
@@ -20,7 +21,7 @@ using app::Log;
 
 namespace {
 
-constexpr uint32_t kArrivalWaitMs = 1000;  // the device settles after it appears
+constexpr uint32_t kArrivalWaitMs = 1000;  // the device settles after it appears, before each try
 constexpr uint32_t kPadArrivalWaitMs = 100;
 constexpr int kArrivalTries = 3;
 constexpr int kPopupChars = 29;
@@ -44,6 +45,11 @@ bool Matches(const std::string& name, const std::string& pattern) {
 }
 
 enum class Who { kNone, kMouse, kKeyboard, kPad };
+// Index of a device kind in the window's arrival runs.
+constexpr int kDevMouse = 0, kDevKeyboard = 1, kDevPad = 2;
+int KindIndex(Who w) { return w == Who::kMouse ? kDevMouse : (w == Who::kKeyboard ? kDevKeyboard : kDevPad); }
+// Search result of a keyboard arrival that found only the attached keyboard (no primary family).
+constexpr int kKbAttachedOnly = 2;
 
 // Tests the patterns in order mouse 1, 2, 3, keyboard, pad; the first match counts.
 Who MatchDevice(const std::string& name) {
@@ -66,95 +72,141 @@ void CTarselDlg::OnHotplugReadable() {
     for (const device::DeviceChange& c : m_hotplug->Drain()) OnDeviceChange(c.kind, c.name);
 }
 
-bool CTarselDlg::FindWithRetries(device::CHidDrv* drv, int tries, uint32_t waitMs, bool stopOnReject) {
-    for (int i = 0; i < tries; ++i) {
-        platform::GetClock().SleepMs(waitMs);
-        const int r = drv->FindDev();
-        if (r == 1) return true;
-        if (r == -1 && stopOnReject) return false;
-    }
-    return false;
-}
-
 bool CTarselDlg::AnyConnected() {
     return Connected(m_pairs.ms) || Connected(m_pairs.kb) || Connected(m_pairs.pad) ||
            Connected(m_pairs.kbSw);
 }
 
+// One plug gives an arrival notice per interface of the device (a Vesk mouse has three): the first
+// starts the handling, the others find it running and are only logged. The handling waits between
+// its tries on timers and searches on the search thread, so the window paints and takes clicks
+// all along.
 void CTarselDlg::OnDeviceChange(uint32_t kind, const std::string& name) {
     if (m_bDestroyed) return;
     if (kind == device::kDbtDeviceArrival) {
         Log("arrive device:  %s", name.c_str());
-        switch (MatchDevice(name)) {
-            case Who::kMouse: {
-                Log("Device MS IN");
-                if (!m_pairs.ms ||
-                    !FindWithRetries(m_pairs.ms.drv.get(), kArrivalTries, kArrivalWaitMs, true))
-                    return;
-                profiles::ProfileRecord* p = CurrentProfile();
-                const int sensor = config::g_nCurSensor.load();
-                if (gVar.ms.AutoSw != 0 && p && static_cast<uint32_t>(sensor) != p->ms.sensorId) {
-                    Log("Init UI Layout for 0x%x", static_cast<unsigned>(sensor));
-                    m_pairs.ms.dev->DefaultDpi(reinterpret_cast<uint8_t*>(p), sensor, 7);
-                    p->ms.sensorId = static_cast<uint32_t>(sensor);
-                    if (m_msDlg) m_msDlg->Refresh();
-                }
-                SyncMode();
-                SetDeviceStatus(true);
-                break;
-            }
-            case Who::kKeyboard: {
-                Log("Device KB IN");
-                bool found = false;
-                for (int i = 0; i < kArrivalTries && !found; ++i) {
-                    platform::GetClock().SleepMs(kArrivalWaitMs);
-                    if (m_pairs.kbSw && m_pairs.kbSw.drv->FindDev() == 1 && gVar.opt.KbFw == 0) return;
-                    found = m_pairs.kb && m_pairs.kb.drv->FindDev() == 1;
-                }
-                if (!found) return;
-                break;
-            }
-            case Who::kPad:
-                Log("Device PAD IN");
-                if (!m_pairs.pad ||
-                    !FindWithRetries(m_pairs.pad.drv.get(), kArrivalTries, kPadArrivalWaitMs, false))
-                    return;
-                break;
-            case Who::kNone:
-                return;
+        const Who who = MatchDevice(name);
+        if (who == Who::kNone) return;
+        static const char* const kIn[] = {"Device MS IN", "Device KB IN", "Device PAD IN"};
+        const int k = KindIndex(who);
+        Log("%s", kIn[k]);
+        const bool present = k == kDevMouse      ? static_cast<bool>(m_pairs.ms)
+                             : k == kDevKeyboard ? m_pairs.kb || m_pairs.kbSw
+                                                 : static_cast<bool>(m_pairs.pad);
+        if (!present) return;
+        if (m_arrivals[static_cast<size_t>(k)].active) {
+            Log("%s: already being handled", kIn[k]);
+            return;
         }
-        PlaceDeviceTabs();
+        StartArrival(k);
         return;
     }
     if (kind != device::kDbtDeviceRemoveComplete) return;
-    switch (MatchDevice(name)) {
-        case Who::kMouse:
-            Log("Device MS OUT");
-            if (m_pairs.ms) m_pairs.ms.drv->ClearHandle();
-            SetDeviceStatus(false);
-            PlaceDeviceTabs();
-            break;
-        case Who::kKeyboard:
-            Log("Device KB OUT");
-            if (m_pairs.kb) m_pairs.kb.drv->ClearHandle();
-            if (m_pairs.kbSw) m_pairs.kbSw.drv->ClearHandle();
-            PlaceDeviceTabs();
-            break;
-        case Who::kPad:
-            Log("Device PAD OUT");
-            if (m_pairs.pad) m_pairs.pad.drv->ClearHandle();
-            PlaceDeviceTabs();
-            break;
-        case Who::kNone:
-            break;
-    }
-    if (!AnyConnected()) {
-        if (gVar.opt.ExitOnPlugOut != 0) {
-            ShowText(T("tc_msg13"));
-            PostClose();
-        } else if (gVar.opt.TrayIcon == 1 && HidesInTray()) {
-            hide();
+    const Who who = MatchDevice(name);
+    if (who != Who::kNone) {
+        static const char* const kOut[] = {"Device MS OUT", "Device KB OUT", "Device PAD OUT"};
+        const int k = KindIndex(who);
+        Log("%s", kOut[k]);
+        ArrivalRun& run = m_arrivals[static_cast<size_t>(k)];
+        run.active = false;  // a waiting arrival of this device ends here
+        ++run.gen;
+        // A search using the driver now owns its handles: they are dropped when it is back.
+        if (m_bStarting || run.inFlight) {
+            run.removeWhenBack = true;
+            return;
         }
+        DropDevice(k);
+    }
+    AfterRemoval();
+}
+
+void CTarselDlg::StartArrival(int k) {
+    ArrivalRun& run = m_arrivals[static_cast<size_t>(k)];
+    run.active = true;
+    run.tries = 0;
+    ++run.gen;
+    NextArrivalTry(k);
+}
+
+void CTarselDlg::NextArrivalTry(int k) {
+    const uint64_t gen = m_arrivals[static_cast<size_t>(k)].gen;
+    const uint32_t wait = k == kDevPad ? kPadArrivalWaitMs : kArrivalWaitMs;
+    auto search = [this, k, gen] {
+        ArrivalRun& run = m_arrivals[static_cast<size_t>(k)];
+        if (m_bDestroyed || run.gen != gen || !run.active) return;
+        run.inFlight = true;
+        device::CHidDrv* ms = m_pairs.ms ? m_pairs.ms.drv.get() : nullptr;
+        device::CHidDrv* kb = m_pairs.kb ? m_pairs.kb.drv.get() : nullptr;
+        device::CHidDrv* sw = m_pairs.kbSw ? m_pairs.kbSw.drv.get() : nullptr;
+        device::CHidDrv* pad = m_pairs.pad ? m_pairs.pad.drv.get() : nullptr;
+        const bool primaryKb = gVar.opt.KbFw != 0;
+        m_search->Run(
+            [k, ms, kb, sw, pad, primaryKb]() -> int {
+                if (k == kDevMouse) return ms ? ms->FindDev() : 0;
+                if (k == kDevPad) return pad && pad->FindDev() == 1 ? 1 : 0;
+                // The attached keyboard alone: found means handled, nothing more to do.
+                if (sw && sw->FindDev() == 1 && !primaryKb) return kKbAttachedOnly;
+                return kb && kb->FindDev() == 1 ? 1 : 0;
+            },
+            [this, k, gen](int result) { OnArrivalTry(k, gen, result); });
+    };
+    if (startTimer)
+        startTimer(wait, search);
+    else
+        QTimer::singleShot(static_cast<int>(wait), this, search);
+}
+
+void CTarselDlg::OnArrivalTry(int k, uint64_t gen, int result) {
+    ArrivalRun& run = m_arrivals[static_cast<size_t>(k)];
+    run.inFlight = false;
+    if (run.removeWhenBack) {  // unplugged while searching
+        run.removeWhenBack = false;
+        DropDevice(k);
+        AfterRemoval();
+        return;
+    }
+    if (run.gen != gen || !run.active) return;
+    const bool found = result == 1;
+    const bool stop = found || result == kKbAttachedOnly || (k == kDevMouse && result == -1);
+    if (!stop && ++run.tries < kArrivalTries) return NextArrivalTry(k);
+    run.active = false;
+    if (!found) return;
+    if (k == kDevMouse) {
+        profiles::ProfileRecord* p = CurrentProfile();
+        const int sensor = config::g_nCurSensor.load();
+        if (gVar.ms.AutoSw != 0 && p && static_cast<uint32_t>(sensor) != p->ms.sensorId) {
+            Log("Init UI Layout for 0x%x", static_cast<unsigned>(sensor));
+            m_pairs.ms.dev->DefaultDpi(reinterpret_cast<uint8_t*>(p), sensor, 7);
+            p->ms.sensorId = static_cast<uint32_t>(sensor);
+            if (m_msDlg) m_msDlg->Refresh();
+        }
+        SyncMode();
+        SetDeviceStatus(true);
+    }
+    PlaceDeviceTabs();
+}
+
+void CTarselDlg::DropDevice(int k) {
+    if (k == kDevMouse) {
+        if (m_pairs.ms) m_pairs.ms.drv->ClearHandle();
+        SetDeviceStatus(false);
+    } else if (k == kDevKeyboard) {
+        if (m_pairs.kb) m_pairs.kb.drv->ClearHandle();
+        if (m_pairs.kbSw) m_pairs.kbSw.drv->ClearHandle();
+    } else if (m_pairs.pad) {
+        m_pairs.pad.drv->ClearHandle();
+    }
+    PlaceDeviceTabs();
+}
+
+// Whether or not the removed device was one of ours: with no device left, end or hide.
+void CTarselDlg::AfterRemoval() {
+    if (AnyConnected()) return;
+    if (gVar.opt.ExitOnPlugOut != 0) {
+        ShowText(T("tc_msg13"));
+        PostClose();
+    } else if (gVar.opt.TrayIcon == 1 && HidesInTray()) {
+        hide();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QIcon>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <QScrollBar>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QUrl>
 #include <cerrno>
 #include <random>
@@ -27,6 +29,7 @@
 #include "core/platform/Log.h"
 #include "core/platform/Texts.h"
 #include "core/profiles/ProfileExport.h"
+#include "gui/app/DeviceSearch.h"
 #include "gui/app/ProgressDlg.h"
 #include "gui/app/QtMessageTarget.h"
 #include "gui/keys/KeyMarkDlg.h"
@@ -103,6 +106,7 @@ void InstallGuiHooks() {
 CTarselDlg::CTarselDlg(std::unique_ptr<device::HotplugMonitor> hotplug, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_hotplug(std::move(hotplug)) {
     m_target = std::make_shared<QtMessageTarget>(this);
+    m_search = std::make_unique<CDeviceSearch>(this);
     m_bShownAtStart = gVar.opt.TrayIcon != 1;
     setFocusPolicy(Qt::StrongFocus);
     m_dialogs.confirm = [](QWidget* p, const QString& t) { return Confirm(p, t); };
@@ -141,7 +145,7 @@ void CTarselDlg::PostClose() {
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-bool CTarselDlg::Init() {
+bool CTarselDlg::Start() {
     const std::string& prog = app::gPaths.programFolder;
     // Tray modes need a notification area: without one the window would stay out of reach, so it
     // then behaves as without a tray icon (shown at start, Exit ends the program).
@@ -186,30 +190,73 @@ bool CTarselDlg::Init() {
         PostClose();
         return false;
     }
-    if (m_pairs.kbSw) m_pairs.kbSw.drv->FindDev();
 
-    m_nFound = 0;
-    if (m_pairs.ms && m_pairs.ms.drv->FindDev() == 1) m_nFound |= 1;
-    if (m_pairs.kb && m_pairs.kb.drv->FindDev() == 1) m_nFound |= 2;
-    if (m_pairs.pad && m_pairs.pad.drv->FindDev() == 1) m_nFound |= 4;
-    if (m_nFound == 0 && gVar.opt.Suwnd == 0) {
-        ShowText(T("tc_msg13"));
-        PostClose();
-        return false;
-    }
-
+    // The window first, its pages busy; the devices are searched meanwhile on the search thread
+    // (each search pauses as the device needs, up to several hundred milliseconds per device).
     // Without the skin's background the controls are not made (the user was told); the window
     // still starts, shows and handles its devices.
     BuildUi();
-    SetDeviceStatus((m_nFound & 1) != 0);
     if (m_pairs.ms) m_popup = std::make_unique<CNotifyDlg>(this, QPoint(50, 50));
-    StartWorkers();
+    m_bStarting = true;
+    SetBusy(true);
     if (m_hotplug) {
         m_hotplugNotifier = new QSocketNotifier(m_hotplug->Fd(), QSocketNotifier::Read, this);
         connect(m_hotplugNotifier, &QSocketNotifier::activated, this, [this] { OnHotplugReadable(); });
     } else {
         Log("no device notifications: the device must be present at start");
     }
+    if (m_bTrayMode) SetupTray();
+    if (m_bShownAtStart) ShowWindowFromTray();
+
+    device::CHidDrv* sw = m_pairs.kbSw ? m_pairs.kbSw.drv.get() : nullptr;
+    device::CHidDrv* ms = m_pairs.ms ? m_pairs.ms.drv.get() : nullptr;
+    device::CHidDrv* kb = m_pairs.kb ? m_pairs.kb.drv.get() : nullptr;
+    device::CHidDrv* pad = m_pairs.pad ? m_pairs.pad.drv.get() : nullptr;
+    m_search->Run(
+        [sw, ms, kb, pad] {
+            if (sw) sw->FindDev();
+            int found = 0;
+            if (ms && ms->FindDev() == 1) found |= 1;
+            if (kb && kb->FindDev() == 1) found |= 2;
+            if (pad && pad->FindDev() == 1) found |= 4;
+            return found;
+        },
+        [this](int found) { FinishStart(found); });
+    return true;
+}
+
+bool CTarselDlg::Init() {
+    if (!Start()) return false;
+    if (m_bStarting) {
+        QEventLoop loop;
+        connect(this, &CTarselDlg::Started, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return m_bStartOk;
+}
+
+int CTarselDlg::SearchesPending() const { return m_search ? m_search->Pending() : 0; }
+
+void CTarselDlg::FinishStart(int found) {
+    // Devices unplugged while the search ran are dropped now that it is back.
+    bool removed = false;
+    for (int kind = 0; kind < 3; ++kind)
+        if (m_arrivals[static_cast<size_t>(kind)].removeWhenBack) {
+            m_arrivals[static_cast<size_t>(kind)].removeWhenBack = false;
+            DropDevice(kind);
+            found &= ~(1 << kind);
+            removed = true;
+        }
+    m_nFound = found;
+    Log("Device search: found 0x%x", static_cast<unsigned>(found));
+    if (m_nFound == 0 && gVar.opt.Suwnd == 0) {
+        ShowText(T("tc_msg13"));
+        PostClose();
+        EndStart(false);
+        return;
+    }
+    SetDeviceStatus((m_nFound & 1) != 0);
+    StartWorkers();
     keys::LoadMacroLibraries(app::gPaths.userDataFolder, gVar.opt.MacroDir, gVar.opt.MacroHasMsKey);
     if (gVar.ms.KeySwVk[0] != 0) {
         // The companion keyboard: its switch channel, mode 1 for its matrix, then its reader.
@@ -219,10 +266,21 @@ bool CTarselDlg::Init() {
         m_kbMonitor.Start(m_target.get(), this, gVar.ms.KeySwVk);
     }
     PlaceDeviceTabs();
-    if (m_bTrayMode) SetupTray();
-    if (m_bShownAtStart) ShowWindowFromTray();
+    if (m_bShownAtStart) {  // shown at start or from the tray meanwhile: the profiles now
+        LoadProfileList();
+        PlayProfileSound();
+    }
     SyncMode();
-    return true;
+    EndStart(true);
+    if (removed) AfterRemoval();
+}
+
+void CTarselDlg::EndStart(bool ok) {
+    if (!m_bStarting) return;
+    m_bStarting = false;
+    m_bStartOk = ok;
+    SetBusy(false);
+    emit Started(ok);
 }
 
 bool CTarselDlg::BuildUi() {
@@ -523,9 +581,14 @@ void CTarselDlg::OnCommand(QObject* sender, uintptr_t id) {
     if (!sender) return;
     auto is = [&](const std::unique_ptr<CPngBtn>& b) { return b && sender == b.get(); };
     if (is(m_exit)) return OnExitButton();
+    if (is(m_min)) return showMinimized();
+    // Until the start-up search has ended there is no profile and no worker to act on.
+    if (m_bStarting && !is(m_home) && !is(m_facebook) && !is(m_twitter)) {
+        Log("Command ignored: the devices are still being searched");
+        return;
+    }
     if (is(m_apply)) return ApplyRun();
     if (is(m_reset)) return ResetRun();
-    if (is(m_min)) return showMinimized();
     if (is(m_add)) return AddProfile();
     if (is(m_del)) return DeleteProfile();
     if (is(m_edit)) return OpenProfileMenu();
@@ -886,8 +949,10 @@ void CTarselDlg::ShowWindowFromTray() {
         return;
     }
     show();
-    LoadProfileList();
-    PlayProfileSound();
+    if (!m_bStarting) {  // during start-up the profiles come once the device search has ended
+        LoadProfileList();
+        PlayProfileSound();
+    }
     m_bShownAtStart = true;
     showNormal();
     raise();
@@ -937,6 +1002,8 @@ void CTarselDlg::Destroy() {
     if (m_bDestroyed) return;
     m_bDestroyed = true;
     Log("DestroyWindow START");
+    m_search->Stop();  // before the drivers go: a search may be using them
+    EndStart(false);
     m_target->Close();
     m_kbMonitor.Stop();
     for (auto& w : m_workers) w.Stop();

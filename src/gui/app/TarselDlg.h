@@ -30,6 +30,7 @@ namespace tarsel::gui {
 
 class CPngBtn;
 class CNotifyDlg;
+class CDeviceSearch;
 class CMsSettingDlg;
 class QtMessageTarget;
 
@@ -82,8 +83,16 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     explicit CTarselDlg(std::unique_ptr<device::HotplugMonitor> hotplug = nullptr, QWidget* parent = nullptr);
     ~CTarselDlg() override;
 
-    // Initialisation: device pairs, search, user interface, popup, workers, tray, showing, mode sync.
-    // False when the window closes itself (a close is posted, the reason has been shown).
+    // Start-up, in two halves so that the window shows before the devices answer. Start: device
+    // pairs, user interface, popup, tray, showing the window (its pages marked busy), then the device
+    // search on the search thread. False when the window closes itself at once (a close is posted,
+    // the reason has been shown). When the search ends: workers, libraries, profiles, mode sync, the
+    // pages' busy mark cleared, and Started(ok) (ok false when no device was found and the window
+    // closes itself).
+    bool Start();
+    bool Starting() const { return m_bStarting; }
+    // Start, then waits (the window painting and answering meanwhile) until the search has ended.
+    // Returns what Started reported.
     bool Init();
 
     // --- operations (also what the buttons, menus and messages do) ---
@@ -166,6 +175,14 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     std::function<void(int)> showReportRate;
     // Set by the DPI page: current level.
     std::function<void(int)> setDpiLevel;
+    // Runs `fn` on the UI thread after `ms` milliseconds (the pauses between the tries of a device
+    // arrival). Default: a single-shot timer; tests replace it to run the pauses on the virtual clock.
+    std::function<void(uint32_t ms, std::function<void()> fn)> startTimer;
+    // Device searches queued or running on the search thread.
+    int SearchesPending() const;
+
+  signals:
+    void Started(bool ok);
 
   protected:
     bool event(QEvent* e) override;
@@ -191,7 +208,22 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     void ShowText(const QString& text, const char* caption = "");
     QString ChooseFile(const FileRequest& request);
     void ShowPopup(const QString& l1, const QString& l2, const QString& l3, const QString& l4, bool show);
-    bool FindWithRetries(device::CHidDrv* drv, int tries, uint32_t waitMs, bool stopOnReject);
+    // Device arrival: one run per device kind (0 mouse, 1 keyboard, 2 pad) at a time; the tries
+    // wait on timers and search on the search thread. Kinds: 0 mouse, 1 keyboard, 2 pad.
+    struct ArrivalRun {
+        bool active = false;          // an arrival is being handled
+        bool inFlight = false;        // its search runs now
+        bool removeWhenBack = false;  // removed meanwhile: drop the handles once the search is back
+        int tries = 0;
+        uint64_t gen = 0;  // bumped when a run starts or is cancelled; stale timers and results see it
+    };
+    void FinishStart(int found);
+    void EndStart(bool ok);
+    void StartArrival(int kind);
+    void NextArrivalTry(int kind);
+    void OnArrivalTry(int kind, uint64_t gen, int result);
+    void DropDevice(int kind);
+    void AfterRemoval();
     bool AnyConnected();
     void AddTreeItem(profiles::ProfileRecord* r);
     void SyncTreeSelection();
@@ -204,6 +236,10 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     device::DevicePairs m_pairs;
     std::shared_ptr<QtMessageTarget> m_target;
     std::unique_ptr<device::HotplugMonitor> m_hotplug;
+    std::unique_ptr<CDeviceSearch> m_search;
+    std::array<ArrivalRun, 3> m_arrivals;
+    bool m_bStarting = false;  // the start-up search has not ended yet
+    bool m_bStartOk = false;
     QSocketNotifier* m_hotplugNotifier = nullptr;
     std::array<app::ApplyWorker, 3> m_workers;  // mouse, keyboard, pad
     device::KbMonitor m_kbMonitor;              // companion keyboard's key-set switches

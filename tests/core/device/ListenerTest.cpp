@@ -2,6 +2,8 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "DeviceTestUtil.h"
 #include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
@@ -104,10 +106,10 @@ TEST(VeskListener, IdlesWhileUnpluggedAndResumesAfterDiscovery) {
     ASSERT_TRUE(r.rig.hub->Unplug("vesk", &err));
     // The read wakes with the device gone; the window then drops the handles.
     EXPECT_EQ(VeskListenerPass(r.drv->Block()), PassResult::kFailed);
-    r.drv->ClearHandle();
+    r.drv->ClearHandle();  // signals the wake event: the idle pass below returns at once
     uint64_t before = r.clock.clock.SleptMs();
     EXPECT_EQ(VeskListenerPass(r.drv->Block()), PassResult::kIdle);
-    EXPECT_EQ(r.clock.clock.SleptMs() - before, 120u);  // 20 ms pass + 100 ms idle
+    EXPECT_EQ(r.clock.clock.SleptMs() - before, 20u);  // the pass pause only: no timed idle pause
 
     ASSERT_TRUE(r.rig.hub->Plug("vesk", &err));
     ASSERT_EQ(r.drv->FindDev(), 1);
@@ -164,5 +166,47 @@ TEST(VeskListener, ThreadPostsPressesAndEndsOnExit) {
     }
     EXPECT_TRUE(log.Has("ServiceThread Start"));
     EXPECT_TRUE(log.Has("Thread exit!"));
+    app::ClearGlobalVars();
+}
+
+// Unplugged or idle, the listener thread does not turn: it sleeps until the driver reopens the
+// handle (or stops it). Time moving on the virtual clock wakes nothing.
+TEST(VeskListener, ThreadSleepsWithoutTurnsUntilTheDeviceIsBack) {
+    platform::ScopedVirtualClock clock;
+    app::ClearGlobalVars();
+    config::g_nCurSensor = 0x3360;
+    app::gVar.ms.PID = 0x1007;
+    app::gVar.opt.MsFw = 0x01;
+    test::SimRig rig;
+    rig.hub->AddDevice(std::make_unique<sim::VeskEmulator>(), false);  // unplugged at start
+    MessageQueue wnd;
+    {
+        CDrvVesk drv;
+        drv.Init(&wnd);
+        ASSERT_EQ(drv.FindDev(), 0);
+        // Let the thread reach its wait, then let ten virtual seconds pass.
+        while (drv.ListenerTurns() == 0) std::this_thread::yield();
+        for (int i = 0; i < 100; ++i) {
+            clock.clock.Advance(100);
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(drv.ListenerTurns(), 1u);
+        EXPECT_EQ(clock.clock.SleptMs(), 20u);  // one pass pause, then asleep
+
+        // Plugged and found: the listener wakes by itself and reads the mouse's reports.
+        std::string err;
+        ASSERT_TRUE(rig.hub->Plug("vesk", &err));
+        ASSERT_EQ(drv.FindDev(), 1);
+        ASSERT_TRUE(rig.hub->Press("vesk", "dpi-up", &err));
+        EXPECT_EQ(wnd.WaitPop().msg, kMsgDeviceBehavior);
+        // Plugged and idle: the thread waits in its read.
+        const uint64_t turns = drv.ListenerTurns();
+        for (int i = 0; i < 100; ++i) {
+            clock.clock.Advance(100);
+            std::this_thread::yield();
+        }
+        EXPECT_LE(drv.ListenerTurns(), turns + 1);  // the turn after the post, if it had not begun
+        EXPECT_EQ(drv.Exit(), 1);                   // the stop event ends the wait
+    }
     app::ClearGlobalVars();
 }

@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <thread>
 
 #include "core/app/Startup.h"
 #include "core/config/GlobalVars.h"
@@ -65,6 +67,11 @@ class MainWindowTest : public ::testing::Test {
     }
     // Builds and initialises the window on an emulated mouse (plugged or not).
     bool Make(bool plugged = true) {
+        Build(plugged);
+        return dlg->Init();
+    }
+    // Builds the window and its emulated mouse without starting it.
+    void Build(bool plugged = true) {
         dlg.reset();  // the previous window and transport go first: transports restore in order
         scoped.reset();
         transport.reset();
@@ -89,7 +96,43 @@ class MainWindowTest : public ::testing::Test {
             requests.push_back(r);
             return nextFile;
         };
-        return dlg->Init();
+        // The pauses of device arrivals run on the virtual clock, when the test says so.
+        timers.clear();
+        dlg->startTimer = [this](uint32_t ms, std::function<void()> fn) {
+            timers.push_back({ms, std::move(fn)});
+        };
+    }
+    // Lets the queued events and hotplug notices reach the window, and the device searches end.
+    void Settle() {
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        while (dlg && dlg->SearchesPending() > 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    // Lets the next arrival pause pass on the virtual clock; false when none is waiting.
+    bool NextPause(uint32_t* ms = nullptr) {
+        if (timers.empty()) return false;
+        Pause t = std::move(timers.front());
+        timers.erase(timers.begin());
+        if (ms) *ms = t.ms;
+        clock.clock.Advance(t.ms);
+        t.fn();
+        Settle();
+        return true;
+    }
+    // A left click on the window at `at` (window coordinates), as the user gives it. The empty page
+    // container still lies over the left panel on this branch: it steps aside for the click.
+    void ClickAt(QPoint at) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg->windowHandle()));
+        if (CPageContainer* c = dlg->MouseContainer();
+            c && c->geometry().contains(at) && !c->mask().contains(at))
+            c->hide();
+        QTest::mouseClick(dlg->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+    int Count(const std::string& prefix) const {
+        int n = 0;
+        for (const auto& l : log) n += l.rfind(prefix, 0) == 0;
+        return n;
     }
     bool Logged(const std::string& prefix) const {
         for (const auto& l : log)
@@ -130,6 +173,11 @@ class MainWindowTest : public ::testing::Test {
     std::unique_ptr<device::BackendTransport> transport;
     std::unique_ptr<device::ScopedTransport> scoped;
     std::unique_ptr<CTarselDlg> dlg;
+    struct Pause {
+        uint32_t ms;
+        std::function<void()> fn;
+    };
+    std::vector<Pause> timers;  // arrival pauses asked for and not yet run
     bool yes = true;
     bool trayAvailable = true;
     QString nextName;
@@ -304,32 +352,135 @@ TEST_F(MainWindowTest, RemovalAndArrivalFollowTheMouse) {
     app::gVar.opt.rcDevStatusBtn = {560, 769, 760, 796};
     ASSERT_TRUE(Make());
     hub->Unplug("vesk", nullptr);
-    dlg->OnDeviceChange(device::kDbtDeviceRemoveComplete, kMouseName);
+    Settle();  // the notices of the emulated bus reach the window
     EXPECT_TRUE(Logged("Device MS OUT"));
     EXPECT_FALSE(dlg->DeviceConnected());
     EXPECT_TRUE(dlg->StatusButton()->Checked());
+    log.clear();
     EXPECT_TRUE(dlg->isVisible());  // TrayIcon 2: the window stays
     EXPECT_EQ(dlg->Pairs().ms.drv->GetCmdHandle(), device::kNoHandle);
     Screen("main_unplugged");
 
-    // An arrival before the device answers: three tries a second apart, then nothing.
-    const uint64_t t0 = clock.clock.SleptMs();
+    // An arrival before the device answers: three tries a second apart (each after its pause on a
+    // timer), then nothing.
     dlg->OnDeviceChange(device::kDbtDeviceArrival, kMouseName);
     EXPECT_TRUE(Logged("arrive device:  " + kMouseName));
     EXPECT_TRUE(Logged("Device MS IN"));
-    EXPECT_GE(clock.clock.SleptMs() - t0, 3000u);
+    std::vector<uint32_t> pauses;
+    for (uint32_t ms = 0; NextPause(&ms);) pauses.push_back(ms);
+    EXPECT_EQ(pauses, (std::vector<uint32_t>{1000, 1000, 1000}));
+    EXPECT_EQ(Count("m_hCmd=0x"), 3);  // one search per try
     EXPECT_FALSE(dlg->DeviceConnected());
 
-    hub->Plug("vesk", nullptr);
+    // Unplugged again while an arrival waits: the pause ends without a search.
     dlg->OnDeviceChange(device::kDbtDeviceArrival, kMouseName);
+    dlg->OnDeviceChange(device::kDbtDeviceRemoveComplete, kMouseName);
+    EXPECT_TRUE(NextPause());
+    EXPECT_EQ(Count("m_hCmd=0x"), 3);
+    EXPECT_TRUE(timers.empty());
+
+    hub->Plug("vesk", nullptr);
+    Settle();
+    EXPECT_FALSE(dlg->DeviceConnected());  // not before the pause and the search
+    ASSERT_TRUE(NextPause());
     EXPECT_TRUE(dlg->DeviceConnected());
     EXPECT_FALSE(dlg->StatusButton()->Checked());
+    EXPECT_TRUE(timers.empty());
 
     // Names of other devices change nothing.
     log.clear();
     dlg->OnDeviceChange(device::kDbtDeviceRemoveComplete, "USB#VID_1234&PID_5678&MI_00#x");
     EXPECT_FALSE(Logged("Device MS OUT"));
     EXPECT_TRUE(dlg->DeviceConnected());
+}
+
+// Plugging the mouse as the system reports it (one arrival per interface, three for the mouse):
+// one arrival is handled, its pause runs on a timer while the window takes a click on a mode
+// button at its place on screen, and the mouse is then opened and read once.
+TEST_F(MainWindowTest, PlugAnswersClicksDuringTheArrivalPauseAndOpensTheMouseOnce) {
+    ASSERT_TRUE(Make());
+    hub->Unplug("vesk", nullptr);
+    Settle();
+    ASSERT_TRUE(Logged("Device MS OUT"));
+    ASSERT_FALSE(dlg->DeviceConnected());
+    log.clear();
+
+    hub->Plug("vesk", nullptr);
+    for (int i = 0; i < 100 && Count("arrive device:") < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(Count("arrive device:"), 3);
+    EXPECT_EQ(Count("Device MS IN: already being handled"), 2);
+    ASSERT_EQ(timers.size(), 1u);
+    EXPECT_EQ(timers[0].ms, 1000u);
+    EXPECT_EQ(Count("m_hCmd=0x"), 0);  // nothing opened before the pause
+
+    // During the pause: the second mode button, clicked where the user sees it.
+    ClickAt(dlg->ModeButton(2)->geometry().center());
+    EXPECT_TRUE(Logged("SwitchMode to 1"));
+    EXPECT_EQ(Profile()->ms.currentMode, 1u);
+    EXPECT_TRUE(dlg->ModeButton(2)->Checked());
+    Screen("arrival_pause");
+
+    ASSERT_TRUE(NextPause());
+    EXPECT_TRUE(dlg->DeviceConnected());
+    EXPECT_EQ(Count("m_hCmd=0x"), 1);  // opened once
+    EXPECT_EQ(Count("FindDev: GetMode="), 1);
+    EXPECT_TRUE(timers.empty());
+    // Arrivals after the handling ended start a new one.
+    dlg->OnDeviceChange(device::kDbtDeviceArrival, kMouseName);
+    EXPECT_EQ(timers.size(), 1u);
+}
+
+// Start-up shows the window before the devices answer: the pages are busy and commands wait until
+// the search, run on the search thread, has ended. Messages the search raises are shown on the UI
+// thread afterwards.
+TEST_F(MainWindowTest, WindowShowsFirstAndTheDeviceSearchRunsOnItsOwnThread) {
+    app::gVar.opt.rcDevStatusBtn = {560, 769, 760, 796};
+    const std::thread::id ui = std::this_thread::get_id();
+    std::vector<std::thread::id> searchedOn;
+    app::SetLogObserver([&](const std::string& l) {
+        log.push_back(l);
+        if (l.rfind("FindDev: GetMode=", 0) == 0) searchedOn.push_back(std::this_thread::get_id());
+    });
+    Build();
+    bool started = false, startedOk = false;
+    QObject::connect(dlg.get(), &CTarselDlg::Started, [&](bool ok) { started = true, startedOk = ok; });
+    // The emulated bus stays locked meanwhile: the search waits for the mouse's answers.
+    hub->WithDevice("vesk", [&](sim::SimDevice*) {
+        ASSERT_TRUE(dlg->Start());
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_TRUE(dlg->Starting());
+        EXPECT_TRUE(dlg->Busy());
+        EXPECT_EQ(dlg->CurrentProfile(), nullptr);
+        ClickAt(dlg->AddButton()->geometry().center());
+        EXPECT_TRUE(Logged("Command ignored: the devices are still being searched"));
+        EXPECT_TRUE(dlg->Starting());
+        Screen("starting");
+    });
+
+    Settle();
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(startedOk);
+    EXPECT_FALSE(dlg->Starting());
+    EXPECT_FALSE(dlg->Busy());
+    EXPECT_TRUE(dlg->DeviceConnected());
+    EXPECT_NE(dlg->CurrentProfile(), nullptr);
+    EXPECT_EQ(dlg->ProfileList()->count(), 3);
+    ASSERT_EQ(searchedOn.size(), 1u);
+    EXPECT_NE(searchedOn[0], ui);
+    dlg.reset();
+
+    // A mouse whose identity is refused: its warning, then the closing message, both on the UI thread.
+    std::vector<std::thread::id> shownOn;
+    platform::SetMessageHook([&](const std::string& t, const std::string&) {
+        messages.shown.emplace_back(t, "");
+        shownOn.push_back(std::this_thread::get_id());
+    });
+    Build();
+    app::gVar.ms.PSD[0] = 0x11;  // the emulated mouse answers another code
+    EXPECT_FALSE(dlg->Init());
+    app::gVar.ms.PSD[0] = 0;
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Psd Unmatch", app::Text("tc_msg13")}));
+    for (const auto& id : shownOn) EXPECT_EQ(id, ui);
 }
 
 TEST_F(MainWindowTest, LastDeviceGoneHidesInTrayModeOrEndsWithExitOnPlugOut) {
@@ -486,8 +637,7 @@ TEST_F(MainWindowTest, ProfileExportAndImportThroughTheMenu) {
     } refused[] = {
         {"/Shared.bkm", app::Text("tc_msg20")},  // a profile of that name exists
         {"/SHARED.bkm", app::Text("tc_msg20")},  // in other letters, before the file is opened
-        {"/Short.bkm", "Check profile failed."},
-        {"/Zero.bkm", "This is not a valid profile"},
+        {"/Short.bkm", "Check profile failed."}, {"/Zero.bkm", "This is not a valid profile"},
         {"/Missing.bkm", "Open profile failed"},
     };
     const QByteArray storeBefore = FileBytes(dlg->Store()->ProFilePath());
@@ -668,7 +818,8 @@ TEST_F(MainWindowTest, NavigationShowsOnePageAtATimeWithScreens) {
         Screen(s.screen);
     }
     // The recoil button is there only for the gun variants.
-    EXPECT_EQ(dlg->NaviButton(CTarselDlg::kPageRecoil)->isVisibleTo(dlg.get()), (app::gVar.opt.MsFw & 0xF0) != 0);
+    EXPECT_EQ(dlg->NaviButton(CTarselDlg::kPageRecoil)->isVisibleTo(dlg.get()),
+              (app::gVar.opt.MsFw & 0xF0) != 0);
 
     // Lighting switched off: its command shows the DPI page.
     app::gVar.ms.ShowLED = 0;

@@ -57,7 +57,14 @@ int CDrvVesk::OpenInterfaces() {
         ClearHandle();
         return 0;
     }
+    WakeListener();
     return 1;
+}
+
+void CDrvVesk::WakeListener() {
+    if (m_hWakeEvent < 0) return;
+    uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(m_hWakeEvent, &one, sizeof one);
 }
 
 int CDrvVesk::FindDev() {
@@ -80,6 +87,7 @@ void CDrvVesk::ClearHandle() {
     CloseHidHandle(m_hData);
     HidHandle n = m_hNotify.exchange(kNoHandle);
     CloseHidHandle(n);  // wakes the listener if it waits on this handle
+    if (n != kNoHandle) WakeListener();
 }
 
 int CDrvVesk::Init(IMessageTarget* wnd) {
@@ -87,12 +95,15 @@ int CDrvVesk::Init(IMessageTarget* wnd) {
     m_hWnd = wnd;
     if (m_thread.joinable()) return 1;
     m_hStopEvent = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    m_hWakeEvent = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_bStop = 0;
     m_block.lib = m_hModule;
     m_block.phNotify = &m_hNotify;
     m_block.wnd = wnd;
     m_block.stopFd = m_hStopEvent;
+    m_block.wakeFd = m_hWakeEvent;
     m_block.pStop = &m_bStop;
+    m_block.pTurns = &m_nListenerTurns;
     if (m_bListenerEnabled) m_thread = std::thread([this] { VeskListenerThread(m_block); });
     return 1;
 }
@@ -103,13 +114,19 @@ int CDrvVesk::Exit() {
         uint64_t one = 1;
         [[maybe_unused]] ssize_t n = ::write(m_hStopEvent, &one, sizeof one);
     }
-    // The thread wakes from its read at once (stop event) or from its pause within 120 ms; waiting for
-    // it here, instead of a fixed pause, makes sure it never touches the driver after this returns.
+    // The thread wakes from its read or its idle wait at once (stop event), or from its pass pause
+    // within 20 ms; waiting for it here, instead of a fixed pause, makes sure it never touches the
+    // driver after this returns.
     if (m_thread.joinable()) m_thread.join();
     if (m_hStopEvent >= 0) {
         ::close(m_hStopEvent);
         m_hStopEvent = -1;
         m_block.stopFd = -1;
+    }
+    if (m_hWakeEvent >= 0) {
+        ::close(m_hWakeEvent);
+        m_hWakeEvent = -1;
+        m_block.wakeFd = -1;
     }
     return 1;
 }

@@ -58,6 +58,8 @@ class CDrvVesk : public CHidDrv {
     uint32_t StepDelayMs() const { return m_nStepDelay; }
     int CurrentMode() const { return m_nMode; }
     bool ListenerRunning() const { return m_thread.joinable(); }
+    // Passes the listener thread has run (it sleeps while the device is absent: no passes then).
+    uint64_t ListenerTurns() const { return m_nListenerTurns.load(); }
     // The block the listener thread reads; tests run passes on it directly.
     const ListenerBlock& Block() const { return m_block; }
     // Tests that drive the listener pass by pass turn the thread off before Init.
@@ -99,6 +101,8 @@ class CDrvVesk : public CHidDrv {
     const VeskDeviceState& DeviceState() const { return m_state; }
 
   protected:
+    // Tells an idle listener that the notification handle changed.
+    void WakeListener();
     // Pause of the step delay (before a read, between a query's command and its answer).
     void StepDelay();
     // One feature exchange with the 3 tries; `get` reads into buf (reset to the id and zeros per try).
@@ -113,6 +117,8 @@ class CDrvVesk : public CHidDrv {
 
     IMessageTarget* m_hWnd = nullptr;
     int m_hStopEvent = -1;  // eventfd that wakes the listener's read
+    int m_hWakeEvent = -1;  // eventfd that wakes the idle listener when the handles change
+    std::atomic<uint64_t> m_nListenerTurns{0};
     std::thread m_thread;
     std::atomic<int> m_bStop{0};
     HidHandle m_hCmd = kNoHandle;

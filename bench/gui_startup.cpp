@@ -1,0 +1,65 @@
+// Start to first frame: the program on the emulated demo mouse against a bare Qt window of the same
+// size built with the same flags, started alternately, each as a new process. Counters: median
+// milliseconds from the start of each process to its first frame, and their ratio (goal: at most 2).
+// QT_QPA_PLATFORM decides where the windows show (default: offscreen).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "helpers/BenchProcess.h"
+
+namespace {
+
+using namespace tarsel::bench;
+
+std::vector<std::string> Env(const ScratchDir& dir) {
+    std::vector<std::string> env{"XDG_RUNTIME_DIR=" + dir.path};
+    if (!std::getenv("QT_QPA_PLATFORM")) env.push_back("QT_QPA_PLATFORM=offscreen");
+    return env;
+}
+
+// Milliseconds until the first frame line, measured by this process; -1 when none came.
+double FirstFrame(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+    Child c(argv, env);
+    if (!c.WaitLine("first frame")) return -1;
+    const double ms = MsSince(c.start);
+    c.Wait();
+    return ms;
+}
+
+void StartToFirstFrame(benchmark::State& state) {
+    ScratchDir dir;
+    const auto env = Env(dir);
+    const std::vector<std::string> tarsel{Bin("tarsel"),
+                                          "--first-frame",
+                                          "--program-dir",
+                                          std::string(TARSEL_SOURCE_DIR) + "/data",
+                                          "--sim=" + dir.path + "/sim",
+                                          "--data-dir=" + dir.path + "/data"};
+    const std::vector<std::string> bare{Bin("bench_bare_window"), "1067", "800"};
+    FirstFrame(tarsel, env);  // the first run makes the profiles and the emulator's state
+    FirstFrame(bare, env);
+    std::vector<double> t, b;
+    for (auto _ : state) {
+        const double a = FirstFrame(tarsel, env), c = FirstFrame(bare, env);
+        if (a < 0 || c < 0) {
+            state.SkipWithError("no first frame reported");
+            return;
+        }
+        t.push_back(a), b.push_back(c);
+        state.SetIterationTime((a + c) / 1000.0);
+    }
+    const double mt = Median(t), mb = Median(b);
+    state.counters["tarsel_ms"] = mt;
+    state.counters["bare_ms"] = mb;
+    state.counters["ratio"] = mt / mb;
+    std::printf("start to first frame: tarsel %.1f ms, bare Qt window %.1f ms, ratio %.2f\n", mt, mb,
+                mt / mb);
+}
+BENCHMARK(StartToFirstFrame)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
