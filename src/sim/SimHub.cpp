@@ -16,6 +16,9 @@
 #include "core/platform/Clock.h"
 #include "core/platform/Folders.h"
 #include "sim/KbSwitchEmulator.h"
+#include "sim/PadEmulator.h"
+#include "sim/PirnEmulator.h"
+#include "sim/TolmEmulator.h"
 #include "sim/VeskEmulator.h"
 
 namespace tarsel::sim {
@@ -200,6 +203,9 @@ bool SimHub::LoadFolder(std::string* err) {
         std::unique_ptr<SimDevice> dev;
         if (text->rfind("kind=vesk", 0) == 0) dev = std::make_unique<VeskEmulator>();
         if (text->rfind("kind=kbsw", 0) == 0) dev = std::make_unique<KbSwitchEmulator>();
+        if (text->rfind("kind=tolm", 0) == 0) dev = std::make_unique<TolmEmulator>();
+        if (text->rfind("kind=pirn", 0) == 0) dev = std::make_unique<PirnEmulator>();
+        if (text->rfind("kind=pad", 0) == 0) dev = std::make_unique<PadEmulator>();
         if (dev) {
             std::string e;
             if (!dev->LoadState(*text, &e)) {
