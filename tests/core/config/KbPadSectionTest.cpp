@@ -191,3 +191,28 @@ TEST_F(KbPadSection, PadSectionDefaultsAndItsWarnings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KbPadSection, FaultyProductRaisesEachWarningOnce) {
+    const platform::IniFile ini =
+        platform::IniFile::Load(std::string(TARSEL_FIXTURES) + "/malformed/kbpad-faults/cfg.ini");
+    ASSERT_TRUE(ini.loaded());
+    app::gVar.opt.KbFw = 20;
+    app::gVar.opt.PadFw = 40;
+    config::LoadKeyboardSection(ini);
+    config::LoadPadSection(ini);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{
+                           "Wrong rect num", "EnterPt[0]!=EnterPt[Last] ", "Invalid nEffectNum",
+                           "Invalid nEffectOffset", "Invalid LedModeSelectOffset", "R G B Index Error",
+                           "Invalid LEDParam", "Invalid DefLed", "Wrong POINT num", "Invalid LedParam"}));
+    const config::KbConfig& kb = app::gVar.kb;
+    EXPECT_EQ(kb.nEffectNum, 17);
+    EXPECT_EQ(kb.nEffectOffset, 18);
+    EXPECT_EQ(kb.LedModeSelectOffset, 4);
+    EXPECT_EQ(kb.RGBIndex[0], 2);
+    EXPECT_EQ(kb.DefLed[0], 0);
+    EXPECT_EQ(app::gVar.pad.LedParam[0], 0);
+}
+
+}  // namespace
