@@ -3,8 +3,8 @@
 
 #include "cli/Cli.h"
 #include "cli/Json.h"
-#include "cli/MouseSession.h"
 #include "cli/KbPadDevices.h"
+#include "cli/MouseSession.h"
 #include "core/device/tolm/DevTolm.h"
 #include "core/device/vesk/VeskApply.h"
 
@@ -31,7 +31,8 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
             if (i + 1 >= args.size()) return UsageError(kName, a + " needs a value");
             const std::string& v = args[++i];
             if (a == "--device") {
-                if (v != "ms" && v != "kb" && v != "pad") return UsageError(kName, "--device takes ms, kb or pad");
+                if (v != "ms" && v != "kb" && v != "pad")
+                    return UsageError(kName, "--device takes ms, kb or pad");
                 device = v;
                 if (device != "ms") flags = device::kTolmApplyFull;
             } else if (a == "--profile") {
@@ -55,7 +56,8 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
         result = s.ApplyProfile(*record, flags, allModes, &progress);
     } else {
         if (!s.InstallTransportOnly(error)) return Fail(kName, error);
-        if (!ApplyToKeyboardOrPad(device, *record, flags, allModes, &progress, error)) return Fail(kName, error);
+        if (!ApplyToKeyboardOrPad(device, *record, flags, allModes, &progress, error))
+            return Fail(kName, error);
         result = 1;
         if (!s.store->SaveAll()) return Fail(kName, "saving the profiles failed");
     }
@@ -70,8 +72,10 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
         std::fputs(root.Dump().c_str(), stdout);
     } else if (result) {
         std::printf("Applied \"%s\" to the %s (flags 0x%x%s; %s); progress %s\n", record->Name().c_str(),
-                    device == "ms" ? "mouse" : device == "kb" ? "keyboard" : "pad", flags,
-                    allModes ? ", all modes" : "", s.where.c_str(), ProgressText(progress).c_str());
+                    device == "ms"   ? "mouse"
+                    : device == "kb" ? "keyboard"
+                                     : "pad",
+                    flags, allModes ? ", all modes" : "", s.where.c_str(), ProgressText(progress).c_str());
     }
     if (!result)
         return Fail(kName, "the mouse did not take the settings (progress " + ProgressText(progress) + ")");

@@ -87,8 +87,9 @@ JsonValue ReadPad(bool& ok) {
 
 void PrintText(const char* what, const JsonValue& o) {
     std::printf("%s:\n", what);
-    for (const char* key : {"family", "found", "read", "config", "effectCode", "perKeyEffect", "assignedPositions",
-                            "identity", "speed", "brightnessCode", "profileBytes", "block", "matrix"}) {
+    for (const char* key :
+         {"family", "found", "read", "config", "effectCode", "perKeyEffect", "assignedPositions", "identity",
+          "speed", "brightnessCode", "profileBytes", "block", "matrix"}) {
         const JsonValue* v = o.Get(key);
         if (!v) continue;
         std::string text = v->Dump();
@@ -125,20 +126,24 @@ bool ApplyToKeyboardOrPad(const std::string& device, profiles::ProfileRecord& re
     std::unique_ptr<device::CHidDrv> drv;
     std::unique_ptr<device::CHidDev> dev;
     if (device == "kb") {
-        if (app::gVar.opt.KbFw != device::kKbFwTolm) return error = "no Tolm keyboard is configured (KbFw is not 20)", false;
+        if (app::gVar.opt.KbFw != device::kKbFwTolm)
+            return error = "no Tolm keyboard is configured (KbFw is not 20)", false;
         drv = std::make_unique<device::CDrvTolm>();
         dev = std::make_unique<device::CDevTolm>();
     } else {
-        if (app::gVar.opt.PadFw != device::kPadFwPad) return error = "no pad is configured (PadFw is not 40)", false;
+        if (app::gVar.opt.PadFw != device::kPadFwPad)
+            return error = "no pad is configured (PadFw is not 40)", false;
         drv = std::make_unique<device::CDrvPad>();
         dev = std::make_unique<device::CDevPad>();
     }
     drv->Init(nullptr);
     dev->m_pDrv = drv.get();
-    if (drv->FindDev() != 1 && !app::gVar.opt.GoWithNoDev) return error = "the " + device + " was not found", false;
+    if (drv->FindDev() != 1 && !app::gVar.opt.GoWithNoDev)
+        return error = "the " + device + " was not found", false;
     dev->m_bWriteAllModes = allModes ? 1 : 0;
     device::MessageQueue window;
-    const int result = dev->Apply(reinterpret_cast<uint8_t*>(&record), &window, app::kMsgApplyProgress, flags);
+    const int result =
+        dev->Apply(reinterpret_cast<uint8_t*>(&record), &window, app::kMsgApplyProgress, flags);
     for (device::PostedMessage m; window.TryPop(&m);) progress->push_back(static_cast<int>(m.wParam));
     if (!result) return error = "the " + device + " did not take the settings", false;
     return true;

@@ -80,13 +80,18 @@ bool MouseSession::Init(const CommonOptions& options, const app::StartupResult& 
     profiles::FamilyInit init;
     // New profiles get the keyboard and pad defaults of the configured families too.
     if (app::gVar.opt.KbFw == device::kKbFwTolm)
-        init.keyboard = [](profiles::ProfileRecord& r) { device::tolm::InitProfile(reinterpret_cast<uint8_t*>(&r)); };
+        init.keyboard = [](profiles::ProfileRecord& r) {
+            device::tolm::InitProfile(reinterpret_cast<uint8_t*>(&r));
+        };
     if (app::gVar.opt.PadFw == device::kPadFwPad)
-        init.pad = [](profiles::ProfileRecord& r) { device::pad::InitProfile(reinterpret_cast<uint8_t*>(&r)); };
+        init.pad = [](profiles::ProfileRecord& r) {
+            device::pad::InitProfile(reinterpret_cast<uint8_t*>(&r));
+        };
     if (app::gVar.opt.MsFw == 0 && !needMouse) {
         store = std::make_unique<profiles::CProfileStore>(startup.userDataFolder, init);
         std::string nameBase = app::Text("tc_proname");
-        store->StartUp(app::gVar.opt.ProfileNum, nameBase.empty() ? "Profile" : nameBase, startup.programFolder);
+        store->StartUp(app::gVar.opt.ProfileNum, nameBase.empty() ? "Profile" : nameBase,
+                       startup.programFolder);
         keys::LoadMacroLibraries(startup.userDataFolder, app::gVar.opt.MacroDir, app::gVar.opt.MacroHasMsKey);
         return true;
     }
@@ -124,13 +129,15 @@ bool MouseSession::Init(const CommonOptions& options, const app::StartupResult& 
     return true;
 }
 
-std::unique_ptr<device::HidBackend> MakeBackend(const CommonOptions& options, std::shared_ptr<sim::SimHub>& hub,
-                                                std::string& where, std::string& error) {
+std::unique_ptr<device::HidBackend> MakeBackend(const CommonOptions& options,
+                                                std::shared_ptr<sim::SimHub>& hub, std::string& where,
+                                                std::string& error) {
     if (!options.sim) {
         where = "hidraw";
         return std::make_unique<device::HidrawBackend>();
     }
-    const std::string dir = options.simDir.empty() ? sim::DefaultSimDir() : platform::WithSlash(options.simDir);
+    const std::string dir =
+        options.simDir.empty() ? sim::DefaultSimDir() : platform::WithSlash(options.simDir);
     if (!platform::CreateFolder(dir)) {
         error = "cannot create the emulator folder '" + dir + "'";
         return nullptr;

@@ -20,11 +20,12 @@ namespace tarsel::cli {
 
 // The backend of the devices: the emulators with --sim (their folder is created), else hidraw.
 // `where` receives "emulated, DIR" or "hidraw", `hub` the emulators. Null with the reason in `error`.
-std::unique_ptr<device::HidBackend> MakeBackend(const CommonOptions& options, std::shared_ptr<sim::SimHub>& hub,
-                                                std::string& where, std::string& error);
-// Installs the process transport over MakeBackend's backend: the emulators with --sim (their folder is created), else hidraw.
-// `where` receives "emulated, DIR" or "hidraw", `hub` the emulators. False with the reason in `error`.
-// The caller removes the transport (device::SetTransport(nullptr)) when done.
+std::unique_ptr<device::HidBackend> MakeBackend(const CommonOptions& options,
+                                                std::shared_ptr<sim::SimHub>& hub, std::string& where,
+                                                std::string& error);
+// Installs the process transport over MakeBackend's backend: the emulators with --sim (their folder is
+// created), else hidraw. `where` receives "emulated, DIR" or "hidraw", `hub` the emulators. False with the
+// reason in `error`. The caller removes the transport (device::SetTransport(nullptr)) when done.
 bool InstallTransport(const CommonOptions& options, std::shared_ptr<sim::SimHub>& hub, std::string& where,
                       std::string& error);
 

@@ -147,7 +147,8 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
     if (!RunStartupForCommand(options, startup, error)) return Fail(kName, error);
     const auto& opt = app::gVar.opt;
     if (opt.MsFw == 0 && opt.KbFw == 0 && opt.PadFw == 0)
-        return Fail(kName, "no device family is configured (MsFw, KbFw and PadFw are 0 in " + startup.cfgPath + ")");
+        return Fail(kName,
+                    "no device family is configured (MsFw, KbFw and PadFw are 0 in " + startup.cfgPath + ")");
 
     std::string where;
     std::shared_ptr<sim::SimHub> hub;

@@ -133,6 +133,16 @@ void SimHub::SaveHub() {
     for (const Entry& e : m_entries) o << "plugged " << e.dev->Id() << " " << (e.plugged ? 1 : 0) << "\n";
     for (const Fault& f : m_faults)
         o << "fault " << f.device << " " << FaultName(f.kind) << " " << f.count << "\n";
+    // Lines of emulators not added yet (the hub is being built one emulator at a time) stay.
+    if (auto old = platform::ReadFile(m_dir + "hub.state")) {
+        std::istringstream in(*old);
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream w(line);
+            std::string word, id;
+            if ((w >> word >> id) && (word == "plugged" || word == "fault") && !FindEntry(id))
+                o << line << "\n";
+        }
+    }
     std::string s = o.str();
     platform::WriteFileAtomic(m_dir + "hub.state", s.data(), s.size());
 }
@@ -519,9 +529,9 @@ std::string SimHub::Show() {
         for (const SimInterface& i : d.Interfaces()) {
             const device::DescriptorParseResult r = device::ParseReportDescriptor(i.descriptor);
             for (const device::HidCaps& c : r.collections) {
-                std::snprintf(buf, sizeof buf,
-                              "interface %d (%s): page %04x usage %x input %d output %d feature %d\n", i.number,
-                              i.label.c_str(), c.usagePage, c.usage, c.inputLen, c.outputLen, c.featureLen);
+                std::snprintf(
+                    buf, sizeof buf, "interface %d (%s): page %04x usage %x input %d output %d feature %d\n",
+                    i.number, i.label.c_str(), c.usagePage, c.usage, c.inputLen, c.outputLen, c.featureLen);
                 s += buf;
             }
         }
