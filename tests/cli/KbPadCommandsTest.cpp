@@ -38,7 +38,11 @@ TEST(KbPadCommands, ReadShowsEveryDeviceOfTheDeskSet) {
     EXPECT_TRUE(Has(r.out, "\"pad\": {\n    \"family\": \"pad\",\n    \"found\": true"));
     EXPECT_TRUE(Has(r.out, "\"sensor\": 13152"));  // the mouse as before
 
-    ASSERT_EQ(c.Run(prog + "sim unplug pad").status, 0);
+    const Result dev = c.Run(prog + "devices");
+    for (const char* role : {"tolm command", "tolm data", "pirn matrix", "pad general"})
+        EXPECT_TRUE(Has(dev.out, role)) << role << "\n" << dev.out;
+
+    ASSERT_EQ(c.Run(prog + "sim unplug --device pad").status, 0);
     const Result gone = c.Run(prog + "read --json");
     EXPECT_EQ(gone.status, 1);
     EXPECT_TRUE(Has(gone.out, "\"pad\": {\n    \"family\": \"pad\",\n    \"found\": false"));

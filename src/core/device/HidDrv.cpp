@@ -52,11 +52,6 @@ void CHidDrv::CloseHidHandle(HidHandle& h) {
 int CHidDrv::FeatureWithRetries(bool get, HidHandle h, uint8_t* buf, uint32_t len, int* lastError) {
     constexpr int kTries = 3;
     constexpr uint32_t kRetryPauseMs = 200;
-    if (h == kNoHandle) {
-        *lastError = ENODEV;
-        if (get) std::memset(buf + 1, 0, len - 1);
-        return 0;
-    }
     const uint8_t reportId = buf[0];
     for (int i = 0; i < kTries; ++i) {
         if (get) {
