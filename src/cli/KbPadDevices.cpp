@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/app/ApplyWorker.h"
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "core/device/DevicePairs.h"
 #include "core/device/MessageTarget.h"
 #include "core/device/pad/DrvPad.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/ConfigReport.h"
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 
 namespace tarsel::cli {
 namespace {

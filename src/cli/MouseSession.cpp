@@ -7,9 +7,7 @@
 #include <cstdlib>
 
 #include "cli/ConfigReport.h"
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
-#include "core/app/Texts.h"
+#include "core/config/GlobalVars.h"
 #include "core/device/DevicePairs.h"
 #include "core/device/pad/PadModel.h"
 #include "core/device/tolm/TolmModel.h"
@@ -21,8 +19,10 @@
 #include "core/keys/MacroList.h"
 #include "core/platform/Folders.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/Log.h"
 #include "core/platform/PointerSettings.h"
-#include "core/profiles/WideText.h"
+#include "core/platform/Texts.h"
+#include "core/platform/WideText.h"
 #include "sim/SimSetup.h"
 
 namespace tarsel::cli {

@@ -6,7 +6,7 @@
 // Colours are 0x00BBGGRR (red in the low byte).
 #include <cstdint>
 
-#include "core/app/OptConfig.h"
+#include "core/config/OptConfig.h"
 
 namespace tarsel::config {
 

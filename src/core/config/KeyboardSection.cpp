@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
+#include "core/config/GlobalVars.h"
+#include "core/platform/Log.h"
 #include "core/config/KeyTables.h"
 #include "core/config/SectionLoaders.h"
 #include "core/config/ValueReaders.h"

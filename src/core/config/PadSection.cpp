@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SectionLoaders.h"
 #include "core/config/ValueReaders.h"
 #include "core/platform/Hooks.h"

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/app/Log.h"
 #include "core/platform/Clock.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::device {
 

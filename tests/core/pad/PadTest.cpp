@@ -2,7 +2,7 @@
 // the emulated pad.
 #include <gtest/gtest.h>
 
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "core/device/DeviceTestUtil.h"
 #include "core/device/pad/DrvPad.h"
 #include "core/platform/Clock.h"

@@ -1,7 +1,7 @@
 // The Pirn key-switch keyboard: its key codes and UpdateMatrix against the emulated matrix interface.
 #include <gtest/gtest.h>
 
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "core/device/DeviceTestUtil.h"
 #include "core/device/pirn/DrvPirn.h"
 #include "core/device/pirn/PirnModel.h"

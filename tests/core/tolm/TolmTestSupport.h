@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SectionLoaders.h"
 #include "core/device/DeviceTestUtil.h"
 #include "core/device/tolm/DevTolm.h"

@@ -3,12 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
+#include "core/config/GlobalVars.h"
+#include "core/platform/Log.h"
 #include "core/device/DevicePairs.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Hooks.h"
-#include "core/profiles/ProfileRecord.h"
 
 namespace tarsel::device {
 
@@ -78,7 +77,7 @@ int CDevPad::Apply(uint8_t* profile, IMessageTarget* wnd, uint32_t msg, uint32_t
     if (app::gVar.opt.PadFw != kPadFwPad) return 0;
     app::Log("Apply_PAD_STD");
     uint32_t id = 0;
-    if (profile) std::memcpy(&id, profile + profiles::kOffId, sizeof id);
+    if (profile) std::memcpy(&id, profile + kProfileIdOffset, sizeof id);
     auto* drv = static_cast<CDrvPad*>(m_pDrv);
     if (!drv || !profile || id == 0) return 0;
     if (!wnd || !wnd->IsWindow()) {

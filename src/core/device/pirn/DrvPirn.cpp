@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
+#include "core/config/GlobalVars.h"
+#include "core/platform/Log.h"
 #include "core/device/pirn/PirnModel.h"
 #include "core/platform/Clock.h"
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <map>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
+#include "core/config/GlobalVars.h"
+#include "core/platform/Log.h"
 #include "core/keys/KeyCatalogue.h"
 #include "core/keys/MacroRecord.h"
 

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/keys/KeyInfo.h"
+#include "core/config/KeyInfo.h"
 #include "core/keys/MacroList.h"
 
 namespace tarsel::device::pirn {

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
+#include "core/config/GlobalVars.h"
+#include "core/platform/Log.h"
 #include "core/device/tolm/TolmModel.h"
 #include "core/platform/Clock.h"
-#include "core/profiles/ProfileRecord.h"
 
 namespace tarsel::device {
 
@@ -156,7 +155,7 @@ int CDevTolm::StMacro_To_HdMacro(const keys::StMacro* macro, uint8_t* out) {
 
 int CDevTolm::Apply(uint8_t* profile, IMessageTarget* wnd, uint32_t msg, uint32_t flags) {
     uint32_t id = 0;
-    if (profile) std::memcpy(&id, profile + profiles::kOffId, sizeof id);
+    if (profile) std::memcpy(&id, profile + kProfileIdOffset, sizeof id);
     if (!profile || id == 0 || !Drv()) return 0;
     if (!wnd || !wnd->IsWindow()) {
         app::Log("ApplySetting: hWnd=0");

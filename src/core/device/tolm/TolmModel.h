@@ -20,7 +20,7 @@
 
 #include "core/config/KbPadConfig.h"
 #include "core/config/KeyTables.h"
-#include "core/keys/KeyInfo.h"
+#include "core/config/KeyInfo.h"
 #include "core/keys/MacroList.h"
 
 namespace tarsel::device::tolm {

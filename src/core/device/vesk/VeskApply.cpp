@@ -6,8 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
 #include "core/device/vesk/DevVesk.h"
 #include "core/device/vesk/DrvVesk.h"
@@ -16,13 +15,13 @@
 #include "core/keys/KeyCatalogue.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/Log.h"
 #include "core/platform/PointerSettings.h"
 
 namespace tarsel::device {
 
 namespace {
 
-constexpr size_t kProfileIdOffset = 8;  // identifier of the profile record; 0 = no profile
 constexpr size_t kGeneralLoadDump = 140;
 constexpr int kDumpPerLine = 16;
 constexpr uint32_t kFunKeySnipe = 0x080000AF;
@@ -294,8 +293,8 @@ int CDevVesk::Apply(uint8_t* profile, IMessageTarget* wnd, uint32_t msg, uint32_
         }
 
         if (ms.ShowDebounce && (flags & kVeskApplyDebounce)) {
-            app::Log("SetDebounce: %d", g_nCurDebounce);
-            if (!drv->SetDebounce(g_nCurDebounce) && run.Failed("SetDebounce")) return 0;
+            app::Log("SetDebounce: %d", app::g_nCurDebounce);
+            if (!drv->SetDebounce(app::g_nCurDebounce) && run.Failed("SetDebounce")) return 0;
             ApplyRun::Pause(kVeskStepPauseMs);
             if (flags == kVeskApplyDebounce) return finish();
         }
