@@ -3,7 +3,9 @@
 
 #include "cli/Cli.h"
 #include "cli/Json.h"
+#include "cli/KbPadDevices.h"
 #include "cli/MouseSession.h"
+#include "core/device/tolm/DevTolm.h"
 #include "core/device/vesk/VeskApply.h"
 
 namespace tarsel::cli {
@@ -18,17 +20,22 @@ std::string ProgressText(const std::vector<int>& v) {
 }
 
 int Run(const CommonOptions& options, const std::vector<std::string>& args) {
-    std::string profileName;
+    std::string profileName, device = "ms";
     uint32_t flags = device::kVeskApplyAll;
     bool allModes = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--all-modes") {
             allModes = true;
-        } else if (a == "--profile" || a == "--flags") {
+        } else if (a == "--profile" || a == "--flags" || a == "--device") {
             if (i + 1 >= args.size()) return UsageError(kName, a + " needs a value");
             const std::string& v = args[++i];
-            if (a == "--profile") {
+            if (a == "--device") {
+                if (v != "ms" && v != "kb" && v != "pad")
+                    return UsageError(kName, "--device takes ms, kb or pad");
+                device = v;
+                if (device != "ms") flags = device::kTolmApplyFull;
+            } else if (a == "--profile") {
                 profileName = v;
             } else if (!ParseHex(v, flags) || flags == 0) {
                 return UsageError(kName, "--flags takes a hexadecimal number such as 6f, not '" + v + "'");
@@ -39,12 +46,21 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
     }
     MouseSession s;
     std::string error;
-    if (!s.Open(options, error)) return Fail(kName, error);
+    if (!s.Open(options, error, device == "ms")) return Fail(kName, error);
     profiles::ProfileRecord* record = s.Profile(profileName, error);
     if (!record) return Fail(kName, error);
-    if (!s.FindMouse(error)) return Fail(kName, error);
     std::vector<int> progress;
-    const int result = s.ApplyProfile(*record, flags, allModes, &progress);
+    int result = 0;
+    if (device == "ms") {
+        if (!s.FindMouse(error)) return Fail(kName, error);
+        result = s.ApplyProfile(*record, flags, allModes, &progress);
+    } else {
+        if (!s.InstallTransportOnly(error)) return Fail(kName, error);
+        if (!ApplyToKeyboardOrPad(device, *record, flags, allModes, &progress, error))
+            return Fail(kName, error);
+        result = 1;
+        if (!s.store->SaveAll()) return Fail(kName, "saving the profiles failed");
+    }
     if (options.json) {
         JsonValue root = JsonValue::Object();
         root.Set("profile", JsonValue::Str(record->Name()));
@@ -55,7 +71,10 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
         root.Set("transport", JsonValue::Str(s.where));
         std::fputs(root.Dump().c_str(), stdout);
     } else if (result) {
-        std::printf("Applied \"%s\" to the mouse (flags 0x%x%s; %s); progress %s\n", record->Name().c_str(),
+        std::printf("Applied \"%s\" to the %s (flags 0x%x%s; %s); progress %s\n", record->Name().c_str(),
+                    device == "ms"   ? "mouse"
+                    : device == "kb" ? "keyboard"
+                                     : "pad",
                     flags, allModes ? ", all modes" : "", s.where.c_str(), ProgressText(progress).c_str());
     }
     if (!result)
@@ -67,7 +86,10 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
 
 Command ApplyCommand() {
     return {kName, "write a stored profile to the mouse",
-            "usage: tarselctl [--sim[=DIR]] apply [--profile NAME] [--flags HEX] [--all-modes] [--json]\n"
+            "usage: tarselctl [--sim[=DIR]] apply [--device ms|kb|pad] [--profile NAME] [--flags HEX]\n"
+            "                 [--all-modes] [--json]\n"
+            "--device kb writes the keyboard part of the profile (FLAGS default 7: 01 keys and macros,\n"
+            "02 effects, 04 per-key colour groups, 10 the current group only), --device pad the pad's.\n"
             "Finds the mouse, writes the profile (default: the current one) as the program's apply does\n"
             "and saves the profile store. FLAGS (hexadecimal, default 6f): 01 keys and macros, 02 DPI,\n"
             "rate and lighting, 08 pointer settings, 20 lift-off distance, 40 debounce. --all-modes\n"

@@ -13,7 +13,9 @@ const std::vector<SectionPrinter>& ConfigSectionPrinters() {
         PrintOptSection,
         PrintListsSection,
         PrintMacroLimitsSection,
-        // device sections (MS, SENSOR_n, KB, PAD, key tables) go here
+        // device sections (MS, SENSOR_n, key tables) go here
+        PrintKbSection,
+        PrintPadSection,
         PrintTextsSection,
     };
     return printers;

@@ -77,6 +77,8 @@ void PrintOptSection(const ReportContext& ctx, ConfigReport& report);          /
 void PrintListsSection(const ReportContext& ctx, ConfigReport& report);        // "lang.ini" and lists
 void PrintMacroLimitsSection(const ReportContext& ctx, ConfigReport& report);  // "macro_limits"
 void PrintTextsSection(const ReportContext& ctx, ConfigReport& report);        // "texts"
+void PrintKbSection(const ReportContext& ctx, ConfigReport& report);           // "KB" (KbPadReport.cpp)
+void PrintPadSection(const ReportContext& ctx, ConfigReport& report);          // "PAD"
 
 // Loads the program folder as start-up does for a command (checks that --program-dir exists).
 // On failure returns false with the reason in `error`.

@@ -17,6 +17,10 @@
 #include "core/device/vesk/DrvVesk.h"
 #include "core/platform/Folders.h"
 #include "sim/SimHub.h"
+#include "core/device/DevicePairs.h"
+#include "core/device/pad/DrvPad.h"
+#include "core/device/pirn/DrvPirn.h"
+#include "core/device/tolm/DrvTolm.h"
 #include "sim/SimSetup.h"
 
 namespace tarsel::cli {
@@ -48,6 +52,18 @@ std::string FamilyOf(const device::HidInterfaceDesc& d, const device::HidCaps& c
         (d.pid == device::kKbMonPid1 || d.pid == device::kKbMonPid2) && c.usagePage == device::kKbMonUsagePage &&
         c.usage == kKbMonUsage && c.inputLen == kKbMonInputLen)
         roles.push_back("keyboard monitor");
+    // Keyboards and the pad: their vendor collection (page 0xFF00, usage 1) by feature length.
+    const auto& g = app::gVar;
+    const bool vendor = c.usagePage == 0xFF00 && c.usage == 1;
+    const bool kbIds = d.vid == (g.kb.VID & 0xFFFF) && d.pid == (g.kb.PID & 0xFFFF);
+    const bool tolm = g.opt.KbFw == device::kKbFwTolm || (g.ms.KeySwVk[0] && g.ms.KbIC == device::kKbIcTolm);
+    const bool pirn = g.ms.KeySwVk[0] && g.ms.KbIC == device::kKbIcPirn;
+    if (vendor && kbIds && tolm && c.featureLen == device::kTolmCmdFeatureLen) roles.push_back("tolm command");
+    if (vendor && kbIds && tolm && c.featureLen == device::kTolmDataFeatureLen) roles.push_back("tolm data");
+    if (vendor && kbIds && pirn && c.featureLen == device::kPirnMatrixFeatureLen) roles.push_back("pirn matrix");
+    if (vendor && g.opt.PadFw == device::kPadFwPad && d.vid == (g.pad.VID & 0xFFFF) &&
+        d.pid == (g.pad.PID & 0xFFFF) && c.featureLen == device::kPadFeatureLen)
+        roles.push_back("pad general");
     if (roles.empty()) return kNoFamily;
     std::string s = roles[0];
     for (size_t i = 1; i < roles.size(); ++i) s += ", " + roles[i];
@@ -130,7 +146,8 @@ Command DevicesCommand() {
             "Lists every HID interface of hidraw (or of the emulators with --sim): path, vendor and\n"
             "product, usage page and usage, input/output/feature report lengths (with the report id\n"
             "byte, as discovery counts them), product string, and the family that would open it:\n"
-            "vesk command, vesk data, vesk notify, keyboard monitor, or '-'. One line per top-level\n"
+            "vesk command, vesk data, vesk notify, keyboard monitor, tolm command, tolm data, pirn\n"
+            "matrix, pad general, or '-'. One line per top-level\n"
             "collection.\n",
             Run};
 }

@@ -91,7 +91,7 @@ Fields MouseFields() {
     f.Int("ShootSpeed", ms.ShootSpeed).Int("ShootFudu", ms.ShootFudu);
     f.List("clrEffectTail", ms.clrEffectTail, ms.nClrEffectTail);
     f.List("KeySwVk", ms.KeySwVk, ms.nKeySwVk).List("KeySwVkMatrix", ms.KeySwVkMatrix, ms.nKeySwVkMatrix);
-    f.Int("KbIC", ms.KbIC).HexNum("KbVID", ms.KbVID).HexNum("KbPID", ms.KbPID);
+    f.Int("KbIC", ms.KbIC).HexNum("KbVID", app::gVar.kb.VID).HexNum("KbPID", app::gVar.kb.PID);
     f.Int("clrChijiBkg", ms.clrChijiBkg).Int("clrDpiMark", ms.clrDpiMark).HexNum("ShowEx", ms.ShowEx);
     f.List("ExKey", ms.ExKey, 6);
     std::string led = "[";

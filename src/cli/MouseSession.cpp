@@ -8,6 +8,9 @@
 
 #include "cli/ConfigReport.h"
 #include "core/config/GlobalVars.h"
+#include "core/device/DevicePairs.h"
+#include "core/device/pad/PadModel.h"
+#include "core/device/tolm/TolmModel.h"
 #include "core/device/transport/HidTransport.h"
 #include "core/device/transport/HidrawBackend.h"
 #include "core/device/vesk/VeskApply.h"
@@ -64,15 +67,34 @@ MouseSession::~MouseSession() {
     if (m_transport) device::SetTransport(nullptr);
 }
 
-bool MouseSession::Open(const CommonOptions& options, std::string& error) {
+bool MouseSession::Open(const CommonOptions& options, std::string& error, bool needMouse) {
     app::StartupResult loaded;
     if (!RunStartupForCommand(options, loaded, error)) return false;
-    return Init(options, loaded, error);
+    return Init(options, loaded, error, needMouse);
 }
 
-bool MouseSession::Init(const CommonOptions& options, const app::StartupResult& loaded, std::string& error) {
+bool MouseSession::Init(const CommonOptions& options, const app::StartupResult& loaded, std::string& error,
+                        bool needMouse) {
     m_options = options;
     startup = loaded;
+    profiles::FamilyInit init;
+    // New profiles get the keyboard and pad defaults of the configured families too.
+    if (app::gVar.opt.KbFw == device::kKbFwTolm)
+        init.keyboard = [](profiles::ProfileRecord& r) {
+            device::tolm::InitProfile(reinterpret_cast<uint8_t*>(&r));
+        };
+    if (app::gVar.opt.PadFw == device::kPadFwPad)
+        init.pad = [](profiles::ProfileRecord& r) {
+            device::pad::InitProfile(reinterpret_cast<uint8_t*>(&r));
+        };
+    if (app::gVar.opt.MsFw == 0 && !needMouse) {
+        store = std::make_unique<profiles::CProfileStore>(startup.userDataFolder, init);
+        std::string nameBase = app::Text("tc_proname");
+        store->StartUp(app::gVar.opt.ProfileNum, nameBase.empty() ? "Profile" : nameBase,
+                       startup.programFolder);
+        keys::LoadMacroLibraries(startup.userDataFolder, app::gVar.opt.MacroDir, app::gVar.opt.MacroHasMsKey);
+        return true;
+    }
     if (app::gVar.opt.MsFw == 0) {
         error = "no Vesk mouse is configured (MsFw is 0 in " + startup.cfgPath + ")";
         return false;
@@ -98,7 +120,6 @@ bool MouseSession::Init(const CommonOptions& options, const app::StartupResult& 
     dev->m_nType = static_cast<uint32_t>(app::gVar.opt.MsFw);
     dev->m_pDrv = drv.get();
     device::CDevVesk* model = dev.get();
-    profiles::FamilyInit init;
     init.mouse = [model](profiles::ProfileRecord& r) { model->InitProfile(reinterpret_cast<uint8_t*>(&r)); };
     store = std::make_unique<profiles::CProfileStore>(startup.userDataFolder, init);
     std::string nameBase = app::Text("tc_proname");
@@ -108,13 +129,15 @@ bool MouseSession::Init(const CommonOptions& options, const app::StartupResult& 
     return true;
 }
 
-std::unique_ptr<device::HidBackend> MakeBackend(const CommonOptions& options, std::shared_ptr<sim::SimHub>& hub,
-                                                std::string& where, std::string& error) {
+std::unique_ptr<device::HidBackend> MakeBackend(const CommonOptions& options,
+                                                std::shared_ptr<sim::SimHub>& hub, std::string& where,
+                                                std::string& error) {
     if (!options.sim) {
         where = "hidraw";
         return std::make_unique<device::HidrawBackend>();
     }
-    const std::string dir = options.simDir.empty() ? sim::DefaultSimDir() : platform::WithSlash(options.simDir);
+    const std::string dir =
+        options.simDir.empty() ? sim::DefaultSimDir() : platform::WithSlash(options.simDir);
     if (!platform::CreateFolder(dir)) {
         error = "cannot create the emulator folder '" + dir + "'";
         return nullptr;
@@ -132,9 +155,15 @@ bool InstallTransport(const CommonOptions& options, std::shared_ptr<sim::SimHub>
     return true;
 }
 
-bool MouseSession::FindMouse(std::string& error) {
+bool MouseSession::InstallTransportOnly(std::string& error) {
+    if (m_transport) return true;
     if (!InstallTransport(m_options, hub, where, error)) return false;
     m_transport = true;
+    return true;
+}
+
+bool MouseSession::FindMouse(std::string& error) {
+    if (!InstallTransportOnly(error)) return false;
     drv->Init(nullptr);
     findResult = drv->FindDev();
     if (findResult == 1) return true;

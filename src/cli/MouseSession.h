@@ -20,11 +20,12 @@ namespace tarsel::cli {
 
 // The backend of the devices: the emulators with --sim (their folder is created), else hidraw.
 // `where` receives "emulated, DIR" or "hidraw", `hub` the emulators. Null with the reason in `error`.
-std::unique_ptr<device::HidBackend> MakeBackend(const CommonOptions& options, std::shared_ptr<sim::SimHub>& hub,
-                                                std::string& where, std::string& error);
-// Installs the process transport over MakeBackend's backend: the emulators with --sim (their folder is created), else hidraw.
-// `where` receives "emulated, DIR" or "hidraw", `hub` the emulators. False with the reason in `error`.
-// The caller removes the transport (device::SetTransport(nullptr)) when done.
+std::unique_ptr<device::HidBackend> MakeBackend(const CommonOptions& options,
+                                                std::shared_ptr<sim::SimHub>& hub, std::string& where,
+                                                std::string& error);
+// Installs the process transport over MakeBackend's backend: the emulators with --sim (their folder is
+// created), else hidraw. `where` receives "emulated, DIR" or "hidraw", `hub` the emulators. False with the
+// reason in `error`. The caller removes the transport (device::SetTransport(nullptr)) when done.
 bool InstallTransport(const CommonOptions& options, std::shared_ptr<sim::SimHub>& hub, std::string& where,
                       std::string& error);
 
@@ -37,9 +38,14 @@ class MouseSession {
 
     // Start-up loading, the model, the store (with the default profiles start-up makes) and the
     // macro libraries. Needs a configured Vesk mouse. False with the reason in `error`.
-    bool Open(const CommonOptions& options, std::string& error);
+    // With `needMouse` false a product without a mouse opens too (store and libraries only), for the
+    // keyboard and pad commands.
+    bool Open(const CommonOptions& options, std::string& error, bool needMouse = true);
     // The same after the start-up loading already ran.
-    bool Init(const CommonOptions& options, const app::StartupResult& loaded, std::string& error);
+    bool Init(const CommonOptions& options, const app::StartupResult& loaded, std::string& error,
+              bool needMouse = true);
+    // The transport alone (for the keyboard and pad commands); false with the reason.
+    bool InstallTransportOnly(std::string& error);
     // The transport and FindDev; false (with the reason) unless the mouse was found and read.
     bool FindMouse(std::string& error);
 

@@ -7,6 +7,7 @@
 
 #include "cli/ConfigReport.h"
 #include "cli/Json.h"
+#include "cli/KbPadDevices.h"
 #include "cli/MouseSession.h"
 #include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
@@ -144,42 +145,56 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
     app::StartupResult startup;
     std::string error;
     if (!RunStartupForCommand(options, startup, error)) return Fail(kName, error);
-    if (app::gVar.opt.MsFw == 0)
-        return Fail(kName, "no Vesk mouse is configured (MsFw is 0 in " + startup.cfgPath + ")");
+    const auto& opt = app::gVar.opt;
+    if (opt.MsFw == 0 && opt.KbFw == 0 && opt.PadFw == 0)
+        return Fail(kName,
+                    "no device family is configured (MsFw, KbFw and PadFw are 0 in " + startup.cfgPath + ")");
 
     std::string where;
     std::shared_ptr<sim::SimHub> hub;
     if (!InstallTransport(options, hub, where, error)) return Fail(kName, error);
 
-    int result = 0;
+    int result = 1;
+    bool others = true;
     {
-        device::CDrvVesk drv;
-        drv.SetListenerEnabled(false);  // one read; nothing to listen for
-        drv.Init(nullptr);
-        result = drv.FindDev();
+        // The mouse fields stay at the top level; the keyboards and the pad are added beside them.
+        JsonValue root = JsonValue::Object();
+        if (opt.MsFw != 0) {
+            device::CDrvVesk drv;
+            drv.SetListenerEnabled(false);  // one read; nothing to listen for
+            drv.Init(nullptr);
+            result = drv.FindDev();
+            if (options.json)
+                root = BuildJson(drv, result, where);
+            else
+                PrintText(drv, result, where);
+        } else {
+            root.Set("transport", JsonValue::Str(where));
+            if (!options.json) std::printf("transport: %s\n", where.c_str());
+        }
+        others = ReadKeyboardsAndPad(options.json ? &root : nullptr);
         if (options.json) {
-            JsonValue root = BuildJson(drv, result, where);
             AddMessagesJson(root);
             std::fputs(root.Dump().c_str(), stdout);
-        } else {
-            PrintText(drv, result, where);
         }
         std::fflush(stdout);
     }
     device::SetTransport(nullptr);
     if (result != 1) return Fail(kName, std::string("the mouse was ") + ResultText(result));
+    if (!others) return Fail(kName, "a keyboard or the pad was not found, or a read failed");
     return 0;
 }
 
 }  // namespace
 
 Command ReadCommand() {
-    return {kName, "find the Vesk mouse and print the state it reports",
+    return {kName, "find the configured devices and print the state they report",
             "usage: tarselctl [--sim[=DIR]] read [--json]\n"
             "Finds the configured Vesk mouse (hidraw, or the emulators with --sim), reads its identity,\n"
             "mode, debounce, general blocks, sensor and levels as the program does at start and prints\n"
-            "them. Messages raised on the way are printed on stderr as 'Caption: text'.\n"
-            "Exit status: 0 read, 1 not found, rejected or a read failed.\n",
+            "them; then the configured keyboards (configuration image, key matrix) and the pad (its\n"
+            "general block). Messages raised on the way are printed on stderr as 'Caption: text'.\n"
+            "Exit status: 0 all read, 1 a device not found, rejected or a read failed.\n",
             Run};
 }
 

@@ -17,6 +17,8 @@ const char* kUsage =
     "usage: tarselctl sim plug [DEV] | unplug [DEV] | press BUTTON [DEV] | fault noanswer|short|wrong|unplug "
     "[N] [DEV]"
     " | fault clear | status | show | log [-n N]  [--sim=DIR]\n"
+    "  DEV (or --device DEV): vesk (the mouse), kbsw (switch keyboard), kb (Tolm keyboard), pirn (Pirn\n"
+    "  keyboard), pad; the first emulator when left out\n"
     "  buttons of the mouse (vesk): dpi-up dpi-down dpi-cycle mode rate lod; of the switch keyboard (kbsw): "
     "key-NN\n";
 
@@ -32,8 +34,8 @@ int PrintWireLog(const std::vector<std::string>& cmd, const std::string& dir) {
             char* end = nullptr;
             lines = std::strtol(cmd[i + 1].c_str(), &end, 10);
             if (cmd[i + 1].empty() || *end != 0 || lines < 1 || lines > kMaxLogLines) {
-                std::fprintf(stderr, "tarselctl sim: -n takes a number from 1 to %ld, not '%s'\n", kMaxLogLines,
-                             cmd[i + 1].c_str());
+                std::fprintf(stderr, "tarselctl sim: -n takes a number from 1 to %ld, not '%s'\n",
+                             kMaxLogLines, cmd[i + 1].c_str());
                 return 2;
             }
             ++i;
@@ -58,13 +60,19 @@ int PrintWireLog(const std::vector<std::string>& cmd, const std::string& dir) {
     for (const std::string& l : last) std::printf("%s\n", l.c_str());
     return 0;
 }
-}
+}  // namespace
 
 int RunSim(const std::vector<std::string>& argsIn) {
     std::vector<std::string> cmd;
     size_t start = !argsIn.empty() && argsIn[0] == "sim" ? 1 : 0;
-    for (size_t i = start; i < argsIn.size(); ++i)
-        if (argsIn[i].rfind("--sim", 0) != 0) cmd.push_back(argsIn[i]);
+    std::string device;  // "--device DEV" names the emulator as the trailing DEV does
+    for (size_t i = start; i < argsIn.size(); ++i) {
+        if (argsIn[i] == "--device" && i + 1 < argsIn.size())
+            device = argsIn[++i];
+        else if (argsIn[i].rfind("--sim", 0) != 0)
+            cmd.push_back(argsIn[i]);
+    }
+    if (!device.empty()) cmd.push_back(device);
     if (cmd.empty() || cmd[0] == "--help" || cmd[0] == "help") {
         std::fputs(kUsage, cmd.empty() ? stderr : stdout);
         return cmd.empty() ? 2 : 0;

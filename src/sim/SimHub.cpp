@@ -17,6 +17,9 @@
 #include "core/platform/Log.h"
 #include "core/platform/SafeWrite.h"
 #include "sim/KbSwitchEmulator.h"
+#include "sim/PadEmulator.h"
+#include "sim/PirnEmulator.h"
+#include "sim/TolmEmulator.h"
 #include "sim/VeskEmulator.h"
 
 namespace tarsel::sim {
@@ -137,6 +140,16 @@ void SimHub::SaveHub() {
     for (const Entry& e : m_entries) o << "plugged " << e.dev->Id() << " " << (e.plugged ? 1 : 0) << "\n";
     for (const Fault& f : m_faults)
         o << "fault " << f.device << " " << FaultName(f.kind) << " " << f.count << "\n";
+    // Lines of emulators not added yet (the hub is being built one emulator at a time) stay.
+    if (auto old = platform::ReadFile(m_dir + "hub.state")) {
+        std::istringstream in(*old);
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream w(line);
+            std::string word, id;
+            if ((w >> word >> id) && (word == "plugged" || word == "fault") && !FindEntry(id))
+                o << line << "\n";
+        }
+    }
     std::string s = o.str();
     if (s == m_hubSaved) return;
     if (platform::WriteReplacingUnsynced(m_dir + "hub.state", s.data(), s.size()).ok())
@@ -213,6 +226,9 @@ bool SimHub::LoadFolder(std::string* err) {
         std::unique_ptr<SimDevice> dev;
         if (text->rfind("kind=vesk", 0) == 0) dev = std::make_unique<VeskEmulator>();
         if (text->rfind("kind=kbsw", 0) == 0) dev = std::make_unique<KbSwitchEmulator>();
+        if (text->rfind("kind=tolm", 0) == 0) dev = std::make_unique<TolmEmulator>();
+        if (text->rfind("kind=pirn", 0) == 0) dev = std::make_unique<PirnEmulator>();
+        if (text->rfind("kind=pad", 0) == 0) dev = std::make_unique<PadEmulator>();
         if (dev) {
             std::string e;
             if (!dev->LoadState(*text, &e)) {

@@ -7,6 +7,9 @@
 #include "core/platform/Folders.h"
 #include "core/platform/Log.h"
 #include "sim/KbSwitchEmulator.h"
+#include "sim/PadEmulator.h"
+#include "sim/PirnEmulator.h"
+#include "sim/TolmEmulator.h"
 
 namespace tarsel::sim {
 
@@ -37,6 +40,20 @@ std::shared_ptr<SimHub> CreateSimHubFromGlobals(const std::string& dir) {
     auto hub = std::make_shared<SimHub>(dir);
     if (app::gVar.opt.MsFw != 0) hub->AddDevice(std::make_unique<VeskEmulator>(VeskSimConfigFromGlobals()));
     if (app::gVar.ms.KeySwVk[0] != 0) hub->AddDevice(std::make_unique<KbSwitchEmulator>());
+    const auto& kb = app::gVar.kb;
+    const bool attached = app::gVar.ms.KeySwVk[0] != 0;
+    if (app::gVar.opt.KbFw == 20 || (attached && app::gVar.ms.KbIC == config::kKbIcTolm))
+        hub->AddDevice(std::make_unique<TolmEmulator>(
+            TolmSimConfig{static_cast<uint16_t>(kb.VID), static_cast<uint16_t>(kb.PID)}));
+    if (attached && app::gVar.ms.KbIC == config::kKbIcPirn)
+        hub->AddDevice(
+            std::make_unique<PirnEmulator>(static_cast<uint16_t>(kb.VID), static_cast<uint16_t>(kb.PID)));
+    if (app::gVar.opt.PadFw == 40) {
+        PadSimConfig pad{static_cast<uint16_t>(app::gVar.pad.VID), static_cast<uint16_t>(app::gVar.pad.PID)};
+        // The emulated pad carries the configured identity code, so the product's own check accepts it.
+        if (app::gVar.pad.PSD[0] && app::gVar.pad.PSD[1]) pad.psd = {app::gVar.pad.PSD[0], app::gVar.pad.PSD[1]};
+        hub->AddDevice(std::make_unique<PadEmulator>(pad));
+    }
     return hub;
 }
 

@@ -21,7 +21,8 @@ std::string DefaultSimDir();
 // zero, the identity code PSD of gVar. The sensor code stays the emulator's default.
 VeskSimConfig VeskSimConfigFromGlobals();
 // A hub with the emulators the configuration calls for: the Vesk mouse when MsFw is set, the switch
-// keyboard when KeySwVk is set.
+// keyboard when KeySwVk is set, the Tolm keyboard when KbFw is 20 or the attached keyboard is a Tolm,
+// the Pirn keyboard when the attached keyboard is one, the pad when PadFw is 40.
 std::shared_ptr<SimHub> CreateSimHubFromGlobals(const std::string& dir);
 
 struct TransportSetup {

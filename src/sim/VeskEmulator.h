@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "sim/SimDevice.h"
+#include "sim/SimState.h"
 
 namespace tarsel::sim {
 
@@ -110,9 +111,5 @@ class VeskEmulator final : public SimDevice {
     std::array<uint8_t, 5> m_answer{};
     uint8_t m_selCode = 0;  // block selected for the next data read (0: none)
 };
-
-// Hex helpers shared by the state files.
-std::string ToHex(const uint8_t* data, size_t n);
-bool FromHex(const std::string& text, std::vector<uint8_t>* out);
 
 }  // namespace tarsel::sim

@@ -92,8 +92,7 @@ StartupResult RunStartup(const StartupOptions& options) {
         r.versionCaption =
             platform::CutUtf16Units(Text("tc_version") + " " + gVar.opt.Ver, kVersionCaptionChars - 1);
 
-    // The keyboard section loader keeps its own record; the identifier is read here for the name.
-    r.instanceName = InstanceName(gVar.opt.MsFw, gVar.opt.KbFw, gVar.ms.PID, cfg.GetInt("KB", "PID", 0));
+    r.instanceName = InstanceName(gVar.opt.MsFw, gVar.opt.KbFw, gVar.ms.PID, gVar.kb.PID);
 
     if (!gVar.opt.FontName.empty()) {
         std::string font = platform::FindFileNoCase(r.programFolder, "appfont.ttf");

@@ -390,7 +390,7 @@ void LoadDeviceKeyTables(const platform::IniFile& cfg, const std::string& userDa
     }
     if (app::gVar.opt.KbFw == 20) {
         LoadFnLayer(cfg);
-        if (cfg.GetInt("KB", "ShowGest", 0) != 0) LoadGestureTable(cfg);
+        if (app::gVar.kb.ShowGest != 0) LoadGestureTable(cfg);
     }
 }
 

@@ -185,9 +185,10 @@ void ReadMsKeys(const platform::IniFile& cfg, MsConfig& ms, int msFw) {
     ms.nKeySwVkMatrix = Store(ms.KeySwVkMatrix, ReadByteList(cfg, kMs, "KeySwVkMatrix", 10, 3));
     ms.KbIC = I("KbIC", kKbIcTolm);
     if (ms.KeySwVk[0] != 0) {
-        ms.KbVID = cfg.GetInt("KB", "VID", 0);
-        ms.KbPID = cfg.GetInt("KB", "PID", 0);
-        if (ms.KbPID == 0) platform::ShowMessage("KB PID is Null", "Error");
+        // The attached keyboard's identifiers live with the keyboard settings.
+        app::gVar.kb.VID = cfg.GetInt("KB", "VID", 0) & 0xFFFF;
+        app::gVar.kb.PID = cfg.GetInt("KB", "PID", 0) & 0xFFFF;
+        if (app::gVar.kb.PID == 0) platform::ShowMessage("KB PID is Null", "Error");
     }
     ms.clrChijiBkg = ReadColour(cfg, kMs, "clrChijiBkg", 10316292);
     ms.clrDpiMark = ReadColour(cfg, kMs, "clrDpiMark", 255);

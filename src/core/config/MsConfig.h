@@ -87,8 +87,6 @@ struct MsConfig {
     uint8_t KeySwVkMatrix[3] = {};
     int nKeySwVkMatrix = 0;
     int KbIC = kKbIcTolm;  // family code of the attached keyboard (kKbIcTolm or kKbIcPirn)
-    int KbVID = 0;         // section KB, read only with an attached keyboard
-    int KbPID = 0;
     app::Colour clrChijiBkg = 10316292;
     app::Colour clrDpiMark = 255;
     int ShowEx = 0x10101;

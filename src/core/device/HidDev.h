@@ -1,6 +1,7 @@
 #pragma once
 // Device-model base: converts between a profile record (the 56724-byte record of the profile store)
 // and the device's bytes, and runs the family's apply sequence through its driver. No I/O of its own.
+#include <cstddef>
 #include <cstdint>
 
 #include "core/config/KeyInfo.h"
@@ -12,6 +13,9 @@ struct StMacro;
 }
 
 namespace tarsel::device {
+
+// The profile record's identifier (32 bits at this offset); 0 marks no profile.
+constexpr size_t kProfileIdOffset = 8;
 
 class CHidDev {
   public:

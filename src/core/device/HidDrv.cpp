@@ -1,7 +1,9 @@
 #include "core/device/HidDrv.h"
 
 #include <cerrno>
+#include <cstring>
 
+#include "core/platform/Clock.h"
 #include "core/platform/Log.h"
 
 namespace tarsel::device {
@@ -45,6 +47,26 @@ int CHidDrv::GetProductString(HidHandle h, std::string& out) {
 void CHidDrv::CloseHidHandle(HidHandle& h) {
     if (h != kNoHandle && m_hModule) m_hModule->CloseHandle(h);
     h = kNoHandle;
+}
+
+int CHidDrv::FeatureWithRetries(bool get, HidHandle h, uint8_t* buf, uint32_t len, int* lastError) {
+    constexpr int kTries = 3;
+    constexpr uint32_t kRetryPauseMs = 200;
+    const uint8_t reportId = buf[0];
+    for (int i = 0; i < kTries; ++i) {
+        if (get) {
+            std::memset(buf, 0, len);
+            buf[0] = reportId;
+        }
+        if (get ? GetFeature(h, buf, len) : SetFeature(h, buf, len)) {
+            *lastError = 0;
+            return 1;
+        }
+        *lastError = LastHidError();
+        platform::GetClock().SleepMs(kRetryPauseMs);
+    }
+    if (get) std::memset(buf + 1, 0, len - 1);
+    return 0;
 }
 
 }  // namespace tarsel::device

@@ -54,6 +54,11 @@ class CHidDrv {
     int GetProductString(HidHandle h, std::string& out);
     // Closes and clears a handle (no-op for kNoHandle).
     void CloseHidHandle(HidHandle& h);
+    // One feature report exchange tried up to 3 times, 200 ms after each failure (the firmware
+    // stalls its reports while it writes its flash). `get` reads into buf, which is reset to the
+    // report id and zeros before each try and left all zero after the id when every try failed, so
+    // a half-read answer is never handed on. 1 done, 0 failed with the system error in *lastError.
+    int FeatureWithRetries(bool get, HidHandle h, uint8_t* buf, uint32_t len, int* lastError);
 
     HidTransport* m_hModule = nullptr;  // the bound library
 };

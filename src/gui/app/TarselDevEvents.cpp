@@ -59,9 +59,10 @@ Who MatchDevice(const std::string& name) {
         if (pid != 0x1007 && pid != 0x0028 && Matches(name, Pattern(vid, pid))) return Who::kMouse;
         if (Matches(name, Pattern(vid, 0x1007)) || Matches(name, Pattern(vid, 0x0028))) return Who::kMouse;
     }
-    // The keyboard's identifiers: those read with an attached keyboard (section KB).
+    // The keyboard's identifiers (section KB, also read by the mouse section for an attached keyboard).
     if (gVar.ms.KeySwVk[0] != 0 || gVar.opt.KbFw != 0)
-        if (Matches(name, Pattern(gVar.ms.KbVID, gVar.ms.KbPID))) return Who::kKeyboard;
+        if (Matches(name, Pattern(gVar.kb.VID, gVar.kb.PID))) return Who::kKeyboard;
+    if (gVar.opt.PadFw != 0 && Matches(name, Pattern(gVar.pad.VID, gVar.pad.PID))) return Who::kPad;
     return Who::kNone;
 }
 

@@ -169,13 +169,17 @@ bool CTarselDlg::Start() {
 
     // Device pairs; the drivers post their notices to this window.
     m_pairs = device::CreateDevicePairs(gVar, m_target.get());
-    if (m_pairs.ms) {
-        device::CHidDev* dev = m_pairs.ms.dev.get();
+    if (m_pairs.ms || m_pairs.kb || m_pairs.pad) {
         profiles::FamilyInit init;
-        init.mouse = [dev](profiles::ProfileRecord& r) {
-            dev->InitProfile(Bytes(&r));
-            r.ms.sensorId = static_cast<uint32_t>(config::g_nCurSensor.load());
-        };
+        if (device::CHidDev* dev = m_pairs.ms ? m_pairs.ms.dev.get() : nullptr)
+            init.mouse = [dev](profiles::ProfileRecord& r) {
+                dev->InitProfile(Bytes(&r));
+                r.ms.sensorId = static_cast<uint32_t>(config::g_nCurSensor.load());
+            };
+        if (device::CHidDev* dev = m_pairs.kb ? m_pairs.kb.dev.get() : nullptr)
+            init.keyboard = [dev](profiles::ProfileRecord& r) { dev->InitProfile(Bytes(&r)); };
+        if (device::CHidDev* dev = m_pairs.pad ? m_pairs.pad.dev.get() : nullptr)
+            init.pad = [dev](profiles::ProfileRecord& r) { dev->InitProfile(Bytes(&r)); };
         m_store = std::make_unique<profiles::CProfileStore>(app::gPaths.userDataFolder, init);
     }
     const char* missing = nullptr;

@@ -316,9 +316,10 @@ TEST_F(KeyTables, FnSlotsAndKeyboardRules) {
     EXPECT_EQ(r[1].FnModifiers, 0x10);
     EXPECT_EQ(r[1].FnModKey, 163);
     EXPECT_EQ(r[3].nFnSlot, -1);  // no line
-    // At start-up the gesture keys follow the keyboard section's ShowGest.
+    // At start-up the gesture keys follow the keyboard section's ShowGest (as its loader read it).
     app::gVar.opt.KbFw = 20;
-    config::LoadDeviceKeyTables(platform::IniFile::Parse("[KB]\nShowGest=1\n[GEST]\nK10=8,A9,0,12\n"), userData);
+    app::gVar.kb.ShowGest = 1;
+    config::LoadDeviceKeyTables(platform::IniFile::Parse("[GEST]\nK10=8,A9,0,12\n"), userData);
     EXPECT_EQ(app::gVar.keys.gestKeys[9].FunID, 0x080000A9u);
     EXPECT_EQ(app::gVar.keys.gestKeys[9].HwIndex, 12u);
     EXPECT_EQ(r[4].nFnSlot, -1);  // negative slot: none

@@ -169,7 +169,7 @@ TEST_F(MouseSection, ValueFaultsGiveTheirMessagesAndSafeValues) {
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(app::gVar.ms.PSD[0], 0xA5);
     EXPECT_EQ(app::gVar.ms.PSD[3], 0x0E);
-    EXPECT_EQ(app::gVar.ms.KbPID, 0x55);
+    EXPECT_EQ(app::gVar.kb.PID, 0x55);
 }
 
 TEST_F(MouseSection, MissingSensorSectionReportsBothMessages) {

@@ -2,9 +2,9 @@
 
 #include "DeviceTestUtil.h"
 #include "core/device/DevicePairs.h"
-#include "core/device/pad/Pad.h"
-#include "core/device/pirn/Pirn.h"
-#include "core/device/tolm/Tolm.h"
+#include "core/device/pad/DrvPad.h"
+#include "core/device/pirn/DrvPirn.h"
+#include "core/device/tolm/DevTolm.h"
 #include "core/device/vesk/DevVesk.h"
 #include "core/device/vesk/DrvVesk.h"
 #include "core/platform/Clock.h"

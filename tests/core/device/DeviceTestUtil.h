@@ -53,6 +53,27 @@ struct SimRig {
     device::ScopedTransport scope;
 };
 
+// One report of the wire log: direction "H>D" or "D>H", "<device>/<collection>" and its bytes.
+struct WireReport {
+    std::string dir;
+    std::string label;
+    std::vector<uint8_t> bytes;
+};
+// Every report of a wire log, in order (plug and fault notes are left out).
+inline std::vector<WireReport> ReadWire(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<WireReport> out;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream w(line);
+        WireReport r;
+        std::string time;
+        if (!(w >> time >> r.dir >> r.label) || (r.dir != "H>D" && r.dir != "D>H")) continue;
+        for (std::string b; w >> b;) r.bytes.push_back(static_cast<uint8_t>(std::stoul(b, nullptr, 16)));
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
 // Records every log message while alive.
 struct LogRecorder {
     LogRecorder() {

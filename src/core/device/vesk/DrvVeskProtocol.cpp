@@ -10,10 +10,6 @@
 namespace tarsel::device {
 
 namespace {
-// Every feature exchange is tried this often; after each failed try the device gets this long to
-// recover (a busy firmware stalls reports while it writes its flash).
-constexpr int kTries = 3;
-constexpr uint32_t kRetryPauseMs = 200;
 constexpr size_t kMacroDumpBytes = 64;
 constexpr int kDumpBytesPerLine = 16;
 }  // namespace
@@ -21,21 +17,7 @@ constexpr int kDumpBytesPerLine = 16;
 void CDrvVesk::StepDelay() { platform::GetClock().SleepMs(m_nStepDelay); }
 
 int CDrvVesk::Exchange(bool get, HidHandle h, uint8_t* buf, uint32_t len) {
-    const uint8_t reportId = buf[0];
-    for (int i = 0; i < kTries; ++i) {
-        if (get) {
-            std::memset(buf, 0, len);
-            buf[0] = reportId;
-        }
-        if (get ? GetFeature(h, buf, len) : SetFeature(h, buf, len)) {
-            m_nLastError = 0;
-            return 1;
-        }
-        m_nLastError = LastHidError();
-        platform::GetClock().SleepMs(kRetryPauseMs);
-    }
-    if (get) std::memset(buf + 1, 0, len - 1);  // never hand on a half-read answer
-    return 0;
+    return FeatureWithRetries(get, h, buf, len, &m_nLastError);
 }
 
 int CDrvVesk::SendCmd(const VeskCmd& cmd) {

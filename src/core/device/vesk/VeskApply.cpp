@@ -22,7 +22,6 @@ namespace tarsel::device {
 
 namespace {
 
-constexpr size_t kProfileIdOffset = 8;  // identifier of the profile record; 0 = no profile
 constexpr size_t kGeneralLoadDump = 140;
 constexpr int kDumpPerLine = 16;
 constexpr uint32_t kFunKeySnipe = 0x080000AF;

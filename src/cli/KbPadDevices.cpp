@@ -1,0 +1,152 @@
+#include "cli/KbPadDevices.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "core/app/ApplyWorker.h"
+#include "core/config/GlobalVars.h"
+#include "core/device/DevicePairs.h"
+#include "core/device/MessageTarget.h"
+#include "core/device/pad/DrvPad.h"
+#include "core/device/pirn/DrvPirn.h"
+#include "core/device/pirn/PirnModel.h"
+#include "core/device/tolm/DevTolm.h"
+#include "core/device/tolm/TolmModel.h"
+
+namespace tarsel::cli {
+namespace {
+
+std::string Hex(const uint8_t* data, size_t n) {
+    std::string s;
+    char b[4];
+    for (size_t i = 0; i < n; ++i) std::snprintf(b, sizeof b, "%02x", data[i]), s += b;
+    return s;
+}
+
+// Reads the Tolm keyboard: its configuration image and key matrix.
+JsonValue ReadTolm(bool& ok) {
+    device::CDrvTolm drv;
+    drv.Init(nullptr);
+    JsonValue o = JsonValue::Object();
+    o.Set("family", JsonValue::Str("Tolm"));
+    const bool found = drv.FindDev() == 1;
+    o.Set("found", JsonValue::Bool(found));
+    device::tolm::Image image{};
+    uint8_t matrix[device::tolm::kMatrixBytes] = {};
+    const bool read = found && drv.GetProfile(image.data()) && drv.GetKeyMatrix(matrix);
+    o.Set("read", JsonValue::Bool(read));
+    ok = ok && read;
+    if (!read) return o;
+    const auto& kb = app::gVar.kb;
+    o.Set("config", JsonValue::Int(image[0]));
+    o.Set("effectCode", JsonValue::Int(image[device::tolm::kImageProfile + kb.LedModeSelectOffset + 1]));
+    o.Set("perKeyEffect", JsonValue::Bool(image[device::tolm::kImageProfile + kb.LedModeSelectOffset] == 1));
+    int keys = 0;
+    for (int p = 0; p < device::tolm::kMatrixPositions; ++p)
+        keys += matrix[4 * p] || matrix[4 * p + 1] || matrix[4 * p + 2] || matrix[4 * p + 3];
+    o.Set("assignedPositions", JsonValue::Int(keys));
+    o.Set("profileBytes", JsonValue::Str(Hex(image.data() + device::tolm::kImageProfile, 64)));
+    o.Set("matrix", JsonValue::Str(Hex(matrix, 4 * device::tolm::kMatrixPositions)));
+    return o;
+}
+
+JsonValue ReadPirn(bool& ok) {
+    device::CDrvPirn drv;
+    drv.Init(nullptr);
+    JsonValue o = JsonValue::Object();
+    o.Set("family", JsonValue::Str("Pirn"));
+    const bool found = drv.FindDev() == 1;
+    o.Set("found", JsonValue::Bool(found));
+    uint8_t matrix[device::pirn::kMatrixBytes] = {};
+    const bool read = found && drv.GetMatrix(matrix);
+    o.Set("read", JsonValue::Bool(read));
+    ok = ok && read;
+    if (read) o.Set("matrix", JsonValue::Str(Hex(matrix, sizeof matrix)));
+    return o;
+}
+
+JsonValue ReadPad(bool& ok) {
+    device::CDrvPad drv;
+    drv.Init(nullptr);
+    JsonValue o = JsonValue::Object();
+    o.Set("family", JsonValue::Str("pad"));
+    const bool found = drv.FindDev() == 1;  // also checks the identity code
+    o.Set("found", JsonValue::Bool(found));
+    device::pad::Block block{};
+    const bool read = found && drv.GetCommand(block);
+    o.Set("read", JsonValue::Bool(read));
+    ok = ok && read;
+    if (!read) return o;
+    o.Set("identity", JsonValue::Str(Hex(block.data(), 2)));
+    o.Set("effectCode", JsonValue::Int(block[2]));
+    o.Set("speed", JsonValue::Int(block[3] & 0x0F));
+    o.Set("brightnessCode", JsonValue::Int(block[3] >> 4));
+    o.Set("block", JsonValue::Str(Hex(block.data(), block.size())));
+    return o;
+}
+
+void PrintText(const char* what, const JsonValue& o) {
+    std::printf("%s:\n", what);
+    for (const char* key :
+         {"family", "found", "read", "config", "effectCode", "perKeyEffect", "assignedPositions", "identity",
+          "speed", "brightnessCode", "profileBytes", "block", "matrix"}) {
+        const JsonValue* v = o.Get(key);
+        if (!v) continue;
+        std::string text = v->Dump();
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        if (text.size() >= 2 && text.front() == '"') text = text.substr(1, text.size() - 2);
+        std::printf("  %s: %s\n", key, text.c_str());
+    }
+}
+
+}  // namespace
+
+bool ReadKeyboardsAndPad(JsonValue* root) {
+    const auto& cfg = app::gVar;
+    bool ok = true;
+    auto put = [&](const char* key, const char* title, JsonValue v) {
+        if (root)
+            root->Set(key, std::move(v));
+        else
+            PrintText(title, v);
+    };
+    if (cfg.opt.KbFw == device::kKbFwTolm) put("keyboard", "keyboard", ReadTolm(ok));
+    if (cfg.ms.KeySwVk[0] != 0) {
+        if (cfg.ms.KbIC == device::kKbIcPirn)
+            put("keySwitchKeyboard", "key-switch keyboard", ReadPirn(ok));
+        else if (cfg.ms.KbIC == device::kKbIcTolm)
+            put("keySwitchKeyboard", "key-switch keyboard", ReadTolm(ok));
+    }
+    if (cfg.opt.PadFw == device::kPadFwPad) put("pad", "pad", ReadPad(ok));
+    return ok;
+}
+
+bool ApplyToKeyboardOrPad(const std::string& device, profiles::ProfileRecord& record, uint32_t flags,
+                          bool allModes, std::vector<int>* progress, std::string& error) {
+    std::unique_ptr<device::CHidDrv> drv;
+    std::unique_ptr<device::CHidDev> dev;
+    if (device == "kb") {
+        if (app::gVar.opt.KbFw != device::kKbFwTolm)
+            return error = "no Tolm keyboard is configured (KbFw is not 20)", false;
+        drv = std::make_unique<device::CDrvTolm>();
+        dev = std::make_unique<device::CDevTolm>();
+    } else {
+        if (app::gVar.opt.PadFw != device::kPadFwPad)
+            return error = "no pad is configured (PadFw is not 40)", false;
+        drv = std::make_unique<device::CDrvPad>();
+        dev = std::make_unique<device::CDevPad>();
+    }
+    drv->Init(nullptr);
+    dev->m_pDrv = drv.get();
+    if (drv->FindDev() != 1 && !app::gVar.opt.GoWithNoDev)
+        return error = "the " + device + " was not found", false;
+    dev->m_bWriteAllModes = allModes ? 1 : 0;
+    device::MessageQueue window;
+    const int result =
+        dev->Apply(reinterpret_cast<uint8_t*>(&record), &window, app::kMsgApplyProgress, flags);
+    for (device::PostedMessage m; window.TryPop(&m);) progress->push_back(static_cast<int>(m.wParam));
+    if (!result) return error = "the " + device + " did not take the settings", false;
+    return true;
+}
+
+}  // namespace tarsel::cli
