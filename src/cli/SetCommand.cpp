@@ -55,11 +55,13 @@ bool SwitchOption(const Options& o, const std::string& name, std::optional<bool>
 }
 
 bool KnownOptions(const Options& o, std::initializer_list<const char*> names, std::string& error) {
-    for (const auto& [k, v] : o.values)
+    for (const auto& entry : o.values) {
+        const std::string& k = entry.first;
         if (std::none_of(names.begin(), names.end(), [&](const char* n) { return k == n; })) {
             error = "'" + o.what + "' has no option --" + k;
             return false;
         }
+    }
     return true;
 }
 

@@ -15,8 +15,10 @@ namespace tarsel::cli {
 namespace {
 const char* kUsage =
     "usage: tarselctl sim plug [DEV] | unplug [DEV] | press BUTTON [DEV] | fault noanswer|short|wrong|unplug "
-    "[N] [DEV]"
+    "[N] [DEV] [after M]"
     " | fault clear | status | show | log [-n N]  [--sim=DIR]\n"
+    "  a fault strikes the next N reports of its kind (unplug: unplugs after the next N reports), once\n"
+    "  M reports of the device have passed\n"
     "  buttons of the mouse (vesk): dpi-up dpi-down dpi-cycle mode rate lod; of the switch keyboard (kbsw): "
     "key-NN\n";
 
@@ -32,8 +34,8 @@ int PrintWireLog(const std::vector<std::string>& cmd, const std::string& dir) {
             char* end = nullptr;
             lines = std::strtol(cmd[i + 1].c_str(), &end, 10);
             if (cmd[i + 1].empty() || *end != 0 || lines < 1 || lines > kMaxLogLines) {
-                std::fprintf(stderr, "tarselctl sim: -n takes a number from 1 to %ld, not '%s'\n", kMaxLogLines,
-                             cmd[i + 1].c_str());
+                std::fprintf(stderr, "tarselctl sim: -n takes a number from 1 to %ld, not '%s'\n",
+                             kMaxLogLines, cmd[i + 1].c_str());
                 return 2;
             }
             ++i;
@@ -58,7 +60,7 @@ int PrintWireLog(const std::vector<std::string>& cmd, const std::string& dir) {
     for (const std::string& l : last) std::printf("%s\n", l.c_str());
     return 0;
 }
-}
+}  // namespace
 
 int RunSim(const std::vector<std::string>& argsIn) {
     std::vector<std::string> cmd;
