@@ -44,7 +44,8 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
     if (!record) return Fail(kName, error);
     if (!s.FindMouse(error)) return Fail(kName, error);
     std::vector<int> progress;
-    const int result = s.ApplyProfile(*record, flags, allModes, &progress);
+    std::string cause;
+    const int result = s.ApplyProfile(*record, flags, allModes, &progress, &cause);
     if (options.json) {
         JsonValue root = JsonValue::Object();
         root.Set("profile", JsonValue::Str(record->Name()));
@@ -59,7 +60,8 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
                     flags, allModes ? ", all modes" : "", s.where.c_str(), ProgressText(progress).c_str());
     }
     if (!result)
-        return Fail(kName, "the mouse did not take the settings (progress " + ProgressText(progress) + ")");
+        return Fail(kName, "the mouse did not take the settings (progress " + ProgressText(progress) + ")" +
+                               (cause.empty() ? "" : ": " + cause));
     return 0;
 }
 

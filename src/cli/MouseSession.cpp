@@ -108,13 +108,15 @@ bool MouseSession::Init(const CommonOptions& options, const app::StartupResult& 
     return true;
 }
 
-std::unique_ptr<device::HidBackend> MakeBackend(const CommonOptions& options, std::shared_ptr<sim::SimHub>& hub,
-                                                std::string& where, std::string& error) {
+std::unique_ptr<device::HidBackend> MakeBackend(const CommonOptions& options,
+                                                std::shared_ptr<sim::SimHub>& hub, std::string& where,
+                                                std::string& error) {
     if (!options.sim) {
         where = "hidraw";
         return std::make_unique<device::HidrawBackend>();
     }
-    const std::string dir = options.simDir.empty() ? sim::DefaultSimDir() : platform::WithSlash(options.simDir);
+    const std::string dir =
+        options.simDir.empty() ? sim::DefaultSimDir() : platform::WithSlash(options.simDir);
     if (!platform::CreateFolder(dir)) {
         error = "cannot create the emulator folder '" + dir + "'";
         return nullptr;
@@ -136,10 +138,15 @@ bool MouseSession::FindMouse(std::string& error) {
     if (!InstallTransport(m_options, hub, where, error)) return false;
     m_transport = true;
     drv->Init(nullptr);
+    HeldMessages held;
     findResult = drv->FindDev();
-    if (findResult == 1) return true;
+    if (findResult == 1) {
+        held.Print();
+        return true;
+    }
     error = findResult == -1 ? "the mouse was found but rejected (" + where + ")"
                              : "the mouse was not found, or reading it failed (" + where + ")";
+    if (!held.Text().empty()) error += ": " + held.Text();
     return false;
 }
 
@@ -157,13 +164,20 @@ profiles::ProfileRecord* MouseSession::Profile(const std::string& name, std::str
 }
 
 int MouseSession::ApplyProfile(profiles::ProfileRecord& record, uint32_t flags, bool allModes,
-                               std::vector<int>* progress) {
+                               std::vector<int>* progress, std::string* cause) {
     ProgressLine line("Applying \"" + record.Name() + "\"");
     if (allModes) dev->m_bWriteAllModes = 1;
-    const int result =
-        dev->Apply(reinterpret_cast<uint8_t*>(&record), &line, device::kMsgApplyProgressVesk, flags);
+    int result = 0;
+    {
+        HeldMessages held;
+        result = dev->Apply(reinterpret_cast<uint8_t*>(&record), &line, device::kMsgApplyProgressVesk, flags);
+        if (result == 0 && cause)
+            *cause = held.Text();
+        else
+            held.Print();
+    }
     if (progress) *progress = line.Values();
-    if (result == 0) platform::ShowMessage("   Update settings failed!      ", "Error");
+    if (result == 0 && !cause) platform::ShowMessage("   Update settings failed!      ", "Error");
     if (app::gVar.ms.SyncModeAfterApply && result) {
         const int n = drv->GetMode() - 1;
         if (n >= 0 && n <= 2) {

@@ -20,11 +20,12 @@ namespace tarsel::cli {
 
 // The backend of the devices: the emulators with --sim (their folder is created), else hidraw.
 // `where` receives "emulated, DIR" or "hidraw", `hub` the emulators. Null with the reason in `error`.
-std::unique_ptr<device::HidBackend> MakeBackend(const CommonOptions& options, std::shared_ptr<sim::SimHub>& hub,
-                                                std::string& where, std::string& error);
-// Installs the process transport over MakeBackend's backend: the emulators with --sim (their folder is created), else hidraw.
-// `where` receives "emulated, DIR" or "hidraw", `hub` the emulators. False with the reason in `error`.
-// The caller removes the transport (device::SetTransport(nullptr)) when done.
+std::unique_ptr<device::HidBackend> MakeBackend(const CommonOptions& options,
+                                                std::shared_ptr<sim::SimHub>& hub, std::string& where,
+                                                std::string& error);
+// Installs the process transport over MakeBackend's backend: the emulators with --sim (their folder is
+// created), else hidraw. `where` receives "emulated, DIR" or "hidraw", `hub` the emulators. False with the
+// reason in `error`. The caller removes the transport (device::SetTransport(nullptr)) when done.
 bool InstallTransport(const CommonOptions& options, std::shared_ptr<sim::SimHub>& hub, std::string& where,
                       std::string& error);
 
@@ -40,16 +41,18 @@ class MouseSession {
     bool Open(const CommonOptions& options, std::string& error);
     // The same after the start-up loading already ran.
     bool Init(const CommonOptions& options, const app::StartupResult& loaded, std::string& error);
-    // The transport and FindDev; false (with the reason) unless the mouse was found and read.
+    // The transport and FindDev; false (with the reason, and the device's messages as its cause)
+    // unless the mouse was found and read.
     bool FindMouse(std::string& error);
 
     // The profile named `name` (case-insensitive), or the current one for an empty name.
     profiles::ProfileRecord* Profile(const std::string& name, std::string& error);
     // Runs Apply on `record` with a progress line (stderr, a terminal only), then, as the window
     // does after a full apply, follows the device's mode when SyncModeAfterApply is set and saves
-    // the store. `progress` receives the percentages. Returns Apply's result.
+    // the store. `progress` receives the percentages. Returns Apply's result. With `cause`, a failed
+    // apply's messages go there (for the command's one failure line) instead of to stderr.
     int ApplyProfile(profiles::ProfileRecord& record, uint32_t flags, bool allModes,
-                     std::vector<int>* progress);
+                     std::vector<int>* progress, std::string* cause = nullptr);
 
     app::StartupResult startup;
     std::string where;  // "hidraw" or "emulated, DIR"
