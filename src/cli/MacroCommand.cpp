@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "cli/Json.h"
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "core/keys/MacroCipher.h"
 #include "core/keys/MacroFiles.h"
 #include "core/keys/MacroText.h"

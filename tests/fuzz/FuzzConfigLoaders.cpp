@@ -1,8 +1,8 @@
 // The configuration loaders over a fuzzed cfg.ini: the general options, every family section the
 // selectors enable (sensor table, key tables, keyboard and pad sections) and the language and skin
 // lists with a fuzzed lang.ini (the input's second part after a line "#--lang.ini--").
-#include "core/app/Config.h"
-#include "core/app/GlobalVars.h"
+#include "core/config/GeneralConfig.h"
+#include "core/config/GlobalVars.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/app/Log.h"
+#include "core/platform/Log.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Hooks.h"
 

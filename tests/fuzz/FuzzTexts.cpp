@@ -1,5 +1,5 @@
 // text.xml in any encoding: detection, decoding and the text loader.
-#include "core/app/Texts.h"
+#include "core/platform/Texts.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
