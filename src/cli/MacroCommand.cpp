@@ -51,10 +51,10 @@ int Usage() {
 
 int Show(const std::string& path, bool json) {
     uint64_t size = 0;
-    std::optional<keys::MacroFileBytes> bytes = keys::ReadMacroFileBytes(path, &size);
+    std::string why;
+    std::optional<keys::MacroFileBytes> bytes = keys::ReadMacroFileBytes(path, &size, &why);
     if (!bytes) {
-        std::fprintf(stderr, "macro: cannot open %s: %s\n", path.c_str(),
-                     std::strerror(errno ? errno : EINVAL));
+        std::fprintf(stderr, "macro: %s %s\n", platform::PrintableText(path).c_str(), why.c_str());
         return 1;
     }
     keys::MacroFileForm form{};

@@ -59,7 +59,7 @@ int Failed(const std::string& reason) {
 }
 
 int Saved(profiles::CProfileStore& store, const std::string& done, bool json) {
-    if (!store.SaveAll()) return Failed("the profile store could not be saved: " + store.ProFilePath());
+    if (!store.SaveAll()) return Failed(store.LastError());
     if (json)
         std::printf("{\"ok\":true,\"message\":%s}\n", JsonQuote(done).c_str());
     else

@@ -396,7 +396,7 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
     const uint32_t flags = Edit(o, record->ms.modes[modeIndex], modeIndex, error);
     if (flags == 0) return UsageError(kName, error);
     if (!s.store->SaveAll())
-        return Fail(kName, "the profile store could not be saved in " + s.startup.userDataFolder);
+        return Fail(kName, s.store->LastError());
 
     int applied = -1;
     if (apply) {
