@@ -51,9 +51,10 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
     if (!record) return Fail(kName, error);
     std::vector<int> progress;
     int result = 0;
+    std::string cause;
     if (device == "ms") {
         if (!s.FindMouse(error)) return Fail(kName, error);
-        result = s.ApplyProfile(*record, flags, allModes, &progress);
+        result = s.ApplyProfile(*record, flags, allModes, &progress, &cause);
     } else {
         if (!s.InstallTransportOnly(error)) return Fail(kName, error);
         if (!ApplyToKeyboardOrPad(device, *record, flags, allModes, &progress, error))
@@ -78,7 +79,8 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
                     flags, allModes ? ", all modes" : "", s.where.c_str(), ProgressText(progress).c_str());
     }
     if (!result)
-        return Fail(kName, "the mouse did not take the settings (progress " + ProgressText(progress) + ")");
+        return Fail(kName, "the mouse did not take the settings (progress " + ProgressText(progress) + ")" +
+                               (cause.empty() ? "" : ": " + cause));
     return 0;
 }
 

@@ -44,4 +44,21 @@ const std::vector<RaisedMessage>& RaisedMessages();
 // Installs the stderr-printing, recording message hook.
 void InstallMessageHook();
 
+// While one exists, raised messages are recorded but not printed, so that a command that fails can
+// give them as the cause in its one failure line, and print them as usual when it carries on.
+class HeldMessages {
+  public:
+    HeldMessages();
+    ~HeldMessages();
+    HeldMessages(const HeldMessages&) = delete;
+    HeldMessages& operator=(const HeldMessages&) = delete;
+    // The texts raised since construction, blanks trimmed, joined by "; ".
+    std::string Text() const;
+    // Prints them as the hook does ("Caption: text").
+    void Print() const;
+
+  private:
+    size_t m_first;
+};
+
 }  // namespace tarsel::cli

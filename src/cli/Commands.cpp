@@ -22,18 +22,9 @@ Command DevicesCommand();
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        CheckConfigCommand(),
-        DemoCommand(),
-        ReadCommand(),
-        ProfilesCommand(),
-        MacroCommand(),
-        KeyTextCommand(),
-        SimCommand(),
-        ApplyCommand(),
-        SetCommand(),
-        ModeCommand(),
-        KeycfgCommand(),
-        DevicesCommand(),
+        CheckConfigCommand(), DemoCommand(),    ReadCommand(),   ProfilesCommand(),
+        MacroCommand(),       KeyTextCommand(), SimCommand(),    ApplyCommand(),
+        SetCommand(),         ModeCommand(),    KeycfgCommand(), DevicesCommand(),
     };
     return commands;
 }
@@ -59,16 +50,39 @@ std::vector<RaisedMessage>& Messages() {
     static std::vector<RaisedMessage> m;
     return m;
 }
+int g_held = 0;  // HeldMessages alive
+
+void PrintMessage(const RaisedMessage& m) {
+    std::fprintf(stderr, "%s: %s\n", m.caption.c_str(), m.text.c_str());
+    std::fflush(stderr);
+}
 }  // namespace
 
 const std::vector<RaisedMessage>& RaisedMessages() { return Messages(); }
 
 void InstallMessageHook() {
     platform::SetMessageHook([](const std::string& text, const std::string& caption) {
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-        std::fflush(stderr);
         Messages().push_back({caption, text});
+        if (g_held == 0) PrintMessage(Messages().back());
     });
+}
+
+HeldMessages::HeldMessages() : m_first(Messages().size()) { ++g_held; }
+HeldMessages::~HeldMessages() { --g_held; }
+
+std::string HeldMessages::Text() const {
+    std::string all;
+    for (size_t i = m_first; i < Messages().size(); ++i) {
+        const std::string& t = Messages()[i].text;
+        const size_t b = t.find_first_not_of(" \t\r\n"), e = t.find_last_not_of(" \t\r\n");
+        if (b == std::string::npos) continue;
+        all += (all.empty() ? "" : "; ") + t.substr(b, e - b + 1);
+    }
+    return all;
+}
+
+void HeldMessages::Print() const {
+    for (size_t i = m_first; i < Messages().size(); ++i) PrintMessage(Messages()[i]);
 }
 
 }  // namespace tarsel::cli

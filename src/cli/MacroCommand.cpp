@@ -12,13 +12,13 @@
 #include "core/keys/MacroFiles.h"
 #include "core/keys/MacroText.h"
 #include "core/platform/Folders.h"
+#include "core/platform/NameCheck.h"
 
 namespace tarsel::cli {
 
 namespace {
 
 using keys::StMacro;
-
 
 const char* FormName(keys::MacroFileForm f) {
     switch (f) {
@@ -51,10 +51,10 @@ int Usage() {
 
 int Show(const std::string& path, bool json) {
     uint64_t size = 0;
-    std::optional<keys::MacroFileBytes> bytes = keys::ReadMacroFileBytes(path, &size);
+    std::string why;
+    std::optional<keys::MacroFileBytes> bytes = keys::ReadMacroFileBytes(path, &size, &why);
     if (!bytes) {
-        std::fprintf(stderr, "macro: cannot open %s: %s\n", path.c_str(),
-                     std::strerror(errno ? errno : EINVAL));
+        std::fprintf(stderr, "macro: %s %s\n", platform::PrintableText(path).c_str(), why.c_str());
         return 1;
     }
     keys::MacroFileForm form{};
@@ -84,7 +84,7 @@ int Show(const std::string& path, bool json) {
         std::printf(" (short: %llu bytes, read as zero-filled)", static_cast<unsigned long long>(size));
     if (size > keys::kMacroRecordSize)
         std::printf(" (%llu bytes, the rest ignored)", static_cast<unsigned long long>(size));
-    std::printf("\n  name: %s\n  id: 0x%06X\n", m.Name().c_str(), m.dwID);
+    std::printf("\n  name: %s\n  id: 0x%06X\n", platform::PrintableText(m.Name()).c_str(), m.dwID);
     if (recoil)
         std::printf("  fire code: %s\n", keys::MacroCodeText(m.FireCode()).c_str());
     else
@@ -128,6 +128,10 @@ int New(const std::vector<std::string>& args, const std::string& dataFolder, boo
         }
     }
     if (!haveEvents) return Usage();
+    if (auto why = platform::CheckName(name, "Macro name")) {
+        std::fprintf(stderr, "macro: %s\n", why->c_str());
+        return 2;
+    }
     std::optional<std::string> defaultPath = keys::MacroItemPath(dataFolder, "Mac", {}, name, "mcf");
     if (!defaultPath) {
         std::fprintf(stderr, "macro: \"%s\" is not a usable macro name\n", name.c_str());
@@ -160,8 +164,8 @@ int New(const std::vector<std::string>& args, const std::string& dataFolder, boo
         std::printf("{\"file\":%s,\"id\":%u,\"name\":%s,\"eventCount\":%d}\n", JsonQuote(out).c_str(), m.dwID,
                     JsonQuote(m.Name()).c_str(), m.EventCount());
     else
-        std::printf("Wrote %s: macro \"%s\", id 0x%06X, %d event(s)\n", out.c_str(), m.Name().c_str(), m.dwID,
-                    m.EventCount());
+        std::printf("Wrote %s: macro \"%s\", id 0x%06X, %d event(s)\n", platform::PrintableText(out).c_str(),
+                    platform::PrintableText(m.Name()).c_str(), m.dwID, m.EventCount());
     return 0;
 }
 

@@ -165,10 +165,15 @@ bool MouseSession::InstallTransportOnly(std::string& error) {
 bool MouseSession::FindMouse(std::string& error) {
     if (!InstallTransportOnly(error)) return false;
     drv->Init(nullptr);
+    HeldMessages held;
     findResult = drv->FindDev();
-    if (findResult == 1) return true;
+    if (findResult == 1) {
+        held.Print();
+        return true;
+    }
     error = findResult == -1 ? "the mouse was found but rejected (" + where + ")"
                              : "the mouse was not found, or reading it failed (" + where + ")";
+    if (!held.Text().empty()) error += ": " + held.Text();
     return false;
 }
 
@@ -186,13 +191,20 @@ profiles::ProfileRecord* MouseSession::Profile(const std::string& name, std::str
 }
 
 int MouseSession::ApplyProfile(profiles::ProfileRecord& record, uint32_t flags, bool allModes,
-                               std::vector<int>* progress) {
+                               std::vector<int>* progress, std::string* cause) {
     ProgressLine line("Applying \"" + record.Name() + "\"");
     if (allModes) dev->m_bWriteAllModes = 1;
-    const int result =
-        dev->Apply(reinterpret_cast<uint8_t*>(&record), &line, device::kMsgApplyProgressVesk, flags);
+    int result = 0;
+    {
+        HeldMessages held;
+        result = dev->Apply(reinterpret_cast<uint8_t*>(&record), &line, device::kMsgApplyProgressVesk, flags);
+        if (result == 0 && cause)
+            *cause = held.Text();
+        else
+            held.Print();
+    }
     if (progress) *progress = line.Values();
-    if (result == 0) platform::ShowMessage("   Update settings failed!      ", "Error");
+    if (result == 0 && !cause) platform::ShowMessage("   Update settings failed!      ", "Error");
     if (app::gVar.ms.SyncModeAfterApply && result) {
         const int n = drv->GetMode() - 1;
         if (n >= 0 && n <= 2) {

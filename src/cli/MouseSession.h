@@ -46,16 +46,18 @@ class MouseSession {
               bool needMouse = true);
     // The transport alone (for the keyboard and pad commands); false with the reason.
     bool InstallTransportOnly(std::string& error);
-    // The transport and FindDev; false (with the reason) unless the mouse was found and read.
+    // The transport and FindDev; false (with the reason, and the device's messages as its cause)
+    // unless the mouse was found and read.
     bool FindMouse(std::string& error);
 
     // The profile named `name` (case-insensitive), or the current one for an empty name.
     profiles::ProfileRecord* Profile(const std::string& name, std::string& error);
     // Runs Apply on `record` with a progress line (stderr, a terminal only), then, as the window
     // does after a full apply, follows the device's mode when SyncModeAfterApply is set and saves
-    // the store. `progress` receives the percentages. Returns Apply's result.
+    // the store. `progress` receives the percentages. Returns Apply's result. With `cause`, a failed
+    // apply's messages go there (for the command's one failure line) instead of to stderr.
     int ApplyProfile(profiles::ProfileRecord& record, uint32_t flags, bool allModes,
-                     std::vector<int>* progress);
+                     std::vector<int>* progress, std::string* cause = nullptr);
 
     app::StartupResult startup;
     std::string where;  // "hidraw" or "emulated, DIR"

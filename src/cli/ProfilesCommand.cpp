@@ -9,6 +9,7 @@
 #include "core/keys/MacroFiles.h"
 #include "core/platform/Folders.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/NameCheck.h"
 #include "core/platform/Texts.h"
 #include "core/platform/WideText.h"
 #include "core/profiles/ProfileExport.h"
@@ -16,7 +17,6 @@
 namespace tarsel::cli {
 
 namespace {
-
 
 std::string Hex(uint32_t v) {
     char b[16];
@@ -54,16 +54,16 @@ profiles::ProfileRecord* FindByName(const profiles::CProfileStore& store, const 
 }
 
 int Failed(const std::string& reason) {
-    std::fprintf(stderr, "tarselctl profiles: %s\n", reason.c_str());
+    std::fprintf(stderr, "tarselctl profiles: %s\n", platform::PrintableText(reason).c_str());
     return 1;
 }
 
 int Saved(profiles::CProfileStore& store, const std::string& done, bool json) {
-    if (!store.SaveAll()) return Failed("the profile store could not be saved: " + store.ProFilePath());
+    if (!store.SaveAll()) return Failed(store.LastError());
     if (json)
         std::printf("{\"ok\":true,\"message\":%s}\n", JsonQuote(done).c_str());
     else
-        std::printf("%s\n", done.c_str());
+        std::printf("%s\n", platform::PrintableText(done).c_str());
     return 0;
 }
 
@@ -74,6 +74,7 @@ int RunChange(profiles::CProfileStore& store, const std::vector<std::string>& ar
     const std::string exists =
         app::Text("tc_msg20").empty() ? "A profile with this name already exists." : app::Text("tc_msg20");
     if (verb == "add" && args.size() == 2) {
+        if (auto why = platform::CheckName(args[1], "Profile name")) return Failed(*why);
         profiles::ProfileRecord probe;
         probe.SetName(args[1]);
         if (probe.Name().empty()) return Failed("a profile needs a name");
@@ -98,6 +99,7 @@ int RunChange(profiles::CProfileStore& store, const std::vector<std::string>& ar
     if (verb == "rename" && args.size() == 3) {
         profiles::ProfileRecord* r = FindByName(store, args[1]);
         if (!r) return Failed("no profile named \"" + args[1] + "\"");
+        if (auto why = platform::CheckName(args[2], "Profile name")) return Failed(*why);
         profiles::ProfileRecord probe;
         probe.SetName(args[2]);
         if (probe.Name().empty()) return Failed("a profile needs a name");
@@ -125,7 +127,7 @@ int RunChange(profiles::CProfileStore& store, const std::vector<std::string>& ar
         if (json)
             std::printf("{\"ok\":true,\"message\":%s,\"macros\":%d}\n", JsonQuote(done).c_str(), res.nMacros);
         else
-            std::printf("%s\n", done.c_str());
+            std::printf("%s\n", platform::PrintableText(done).c_str());
         return 0;
     }
     if (verb == "import" && (args.size() == 2 || (args.size() == 3 && args[2] == "--overwrite"))) {
@@ -144,7 +146,7 @@ int RunChange(profiles::CProfileStore& store, const std::vector<std::string>& ar
             std::printf("{\"ok\":true,\"message\":%s,\"macros\":%d,\"kept\":%zu}\n", JsonQuote(done).c_str(),
                         res.nMacros, res.declined.size());
         else
-            std::printf("%s\n", done.c_str());
+            std::printf("%s\n", platform::PrintableText(done).c_str());
         return 0;
     }
     return Usage();
@@ -169,7 +171,8 @@ void PrintList(const profiles::CProfileStore& store, int added, bool json) {
     if (added) std::printf(", %d default profile(s) made as at start-up, not saved", added);
     std::printf("\n");
     for (const auto& r : store.List())
-        std::printf("%c %s  %s\n", r.get() == cur ? '*' : ' ', Hex(r->dwID).c_str(), r->Name().c_str());
+        std::printf("%c %s  %s\n", r.get() == cur ? '*' : ' ', Hex(r->dwID).c_str(),
+                    platform::PrintableText(r->Name()).c_str());
 }
 
 void PrintRecord(const profiles::ProfileRecord& r, bool current, bool json) {
@@ -206,8 +209,10 @@ void PrintRecord(const profiles::ProfileRecord& r, bool current, bool json) {
         std::printf("]}}\n");
         return;
     }
-    std::printf("Profile %s  %s%s\n", Hex(r.dwID).c_str(), r.Name().c_str(), current ? "  (current)" : "");
-    std::printf("  sound: %s\n", r.SoundPath().empty() ? "(none)" : r.SoundPath().c_str());
+    std::printf("Profile %s  %s%s\n", Hex(r.dwID).c_str(), platform::PrintableText(r.Name()).c_str(),
+                current ? "  (current)" : "");
+    std::printf("  sound: %s\n",
+                r.SoundPath().empty() ? "(none)" : platform::PrintableText(r.SoundPath()).c_str());
     std::printf("  mouse: current mode %u, sensor 0x%04X\n", ms.currentMode + 1, ms.sensorId);
     for (int m = 0; m < device::kVeskModes; ++m) {
         const device::VeskModeRecord& mode = ms.modes[m];
@@ -280,7 +285,7 @@ int RunProfiles(const std::vector<std::string>& args, const std::string& dataFol
             }
     }
     if (!found) {
-        std::fprintf(stderr, "profiles: no profile named \"%s\"\n", name.c_str());
+        std::fprintf(stderr, "profiles: no profile named \"%s\"\n", platform::PrintableText(name).c_str());
         return 1;
     }
     PrintRecord(*found, found == store.Current(), json);

@@ -55,11 +55,13 @@ bool SwitchOption(const Options& o, const std::string& name, std::optional<bool>
 }
 
 bool KnownOptions(const Options& o, std::initializer_list<const char*> names, std::string& error) {
-    for (const auto& [k, v] : o.values)
+    for (const auto& entry : o.values) {
+        const std::string& k = entry.first;
         if (std::none_of(names.begin(), names.end(), [&](const char* n) { return k == n; })) {
             error = "'" + o.what + "' has no option --" + k;
             return false;
         }
+    }
     return true;
 }
 
@@ -394,7 +396,7 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
     const uint32_t flags = Edit(o, record->ms.modes[modeIndex], modeIndex, error);
     if (flags == 0) return UsageError(kName, error);
     if (!s.store->SaveAll())
-        return Fail(kName, "the profile store could not be saved in " + s.startup.userDataFolder);
+        return Fail(kName, s.store->LastError());
 
     int applied = -1;
     if (apply) {

@@ -15,10 +15,12 @@ namespace tarsel::cli {
 namespace {
 const char* kUsage =
     "usage: tarselctl sim plug [DEV] | unplug [DEV] | press BUTTON [DEV] | fault noanswer|short|wrong|unplug "
-    "[N] [DEV]"
+    "[N] [DEV] [after M]"
     " | fault clear | status | show | log [-n N]  [--sim=DIR]\n"
     "  DEV (or --device DEV): vesk (the mouse), kbsw (switch keyboard), kb (Tolm keyboard), pirn (Pirn\n"
     "  keyboard), pad; the first emulator when left out\n"
+    "  a fault strikes the next N reports of its kind (unplug: unplugs after the next N reports), once\n"
+    "  M reports of the device have passed\n"
     "  buttons of the mouse (vesk): dpi-up dpi-down dpi-cycle mode rate lod; of the switch keyboard (kbsw): "
     "key-NN\n";
 

@@ -48,6 +48,12 @@ bool ParseFaultKind(const std::string& t, FaultKind* out) {
     return false;
 }
 
+std::string FaultLine(const Fault& f) {
+    std::string s = "fault " + f.device + " " + FaultName(f.kind) + " " + std::to_string(f.count);
+    if (f.after > 0) s += " after " + std::to_string(f.after);
+    return s;
+}
+
 namespace {
 void Signal(int fd) {
     uint64_t one = 1;
@@ -138,8 +144,7 @@ void SimHub::SaveHub() {
     if (m_dir.empty()) return;
     std::ostringstream o;
     for (const Entry& e : m_entries) o << "plugged " << e.dev->Id() << " " << (e.plugged ? 1 : 0) << "\n";
-    for (const Fault& f : m_faults)
-        o << "fault " << f.device << " " << FaultName(f.kind) << " " << f.count << "\n";
+    for (const Fault& f : m_faults) o << FaultLine(f) << "\n";
     // Lines of emulators not added yet (the hub is being built one emulator at a time) stay.
     if (auto old = platform::ReadFile(m_dir + "hub.state")) {
         std::istringstream in(*old);
@@ -171,8 +176,13 @@ void SimHub::LoadHub() {
             if (Entry* e = FindEntry(id)) e->plugged = on != 0;
         } else if (word == "fault") {
             Fault f;
-            in >> f.device >> kind >> f.count;
-            if (ParseFaultKind(kind, &f.kind) && f.count > 0 && FindEntry(f.device)) m_faults.push_back(f);
+            std::string line, afterWord;
+            std::getline(in, line);
+            std::istringstream fields(line);
+            fields >> f.device >> kind >> f.count;
+            if (fields >> afterWord && (afterWord != "after" || !(fields >> f.after))) continue;
+            if (ParseFaultKind(kind, &f.kind) && f.count > 0 && f.after >= 0 && FindEntry(f.device))
+                m_faults.push_back(f);
         } else {
             std::string rest;
             std::getline(in, rest);
@@ -339,7 +349,7 @@ void SimHub::MonitorClosed(Monitor* m) {
 
 bool SimHub::TakeFault(const std::string& id, FaultKind k) {
     for (auto it = m_faults.begin(); it != m_faults.end(); ++it) {
-        if (it->device != id || it->kind != k) continue;
+        if (it->device != id || it->kind != k || it->after > 0) continue;
         if (--it->count <= 0) m_faults.erase(it);
         Note(std::string("!! ") + id + " " + FaultName(k));
         SaveHub();
@@ -348,17 +358,34 @@ bool SimHub::TakeFault(const std::string& id, FaultKind k) {
     return false;
 }
 
+// Called once per report of the device, after the faults of that report were taken: brings the
+// waiting faults one report closer to being live and counts down the first live unplug fault.
 void SimHub::CountReport(Entry& e) {
-    for (auto it = m_faults.begin(); it != m_faults.end(); ++it) {
-        if (it->device != e.dev->Id() || it->kind != FaultKind::kUnplug) continue;
-        if (--it->count <= 0) {
-            m_faults.erase(it);
-            Note("!! " + e.dev->Id() + " unplug");
-            DoUnplug(e);
+    bool changed = false, unplugCounted = false, unplug = false;
+    for (auto it = m_faults.begin(); it != m_faults.end();) {
+        if (it->device != e.dev->Id()) {
+            ++it;
+        } else if (it->after > 0) {
+            --it->after;
+            changed = true;
+            ++it;
+        } else if (it->kind != FaultKind::kUnplug || unplugCounted) {
+            ++it;
+        } else {
+            unplugCounted = changed = true;
+            if (--it->count > 0) {
+                ++it;
+            } else {
+                it = m_faults.erase(it);
+                unplug = true;
+            }
         }
-        SaveHub();
-        return;
     }
+    if (unplug) {
+        Note("!! " + e.dev->Id() + " unplug");
+        DoUnplug(e);
+    }
+    if (changed) SaveHub();
 }
 
 int SimHub::ChannelSetFeature(Channel& ch, const uint8_t* buf, size_t len) {
@@ -505,8 +532,10 @@ bool SimHub::AddFault(const Fault& f, std::string* err) {
     std::lock_guard lock(m_mutex);
     if (!FindEntry(f.device)) return *err = "no emulated device \"" + f.device + "\"", false;
     if (f.count < 1) return *err = "the count must be 1 or more", false;
+    if (f.after < 0) return *err = "the reports to pass must be 0 or more", false;
     m_faults.push_back(f);
-    Note("!! " + f.device + " fault armed: " + FaultName(f.kind) + " " + std::to_string(f.count));
+    Note("!! " + f.device + " fault armed: " + FaultName(f.kind) + " " + std::to_string(f.count) +
+         (f.after > 0 ? " after " + std::to_string(f.after) : std::string()));
     SaveHub();
     return true;
 }
@@ -524,8 +553,7 @@ std::string SimHub::Status() {
         s += e.dev->Id() + (e.plugged ? " plugged\n" : " unplugged\n");
         s += e.dev->Status();
     }
-    for (const Fault& f : m_faults)
-        s += "fault " + f.device + " " + FaultName(f.kind) + " " + std::to_string(f.count) + "\n";
+    for (const Fault& f : m_faults) s += FaultLine(f) + "\n";
     return s;
 }
 
@@ -554,8 +582,7 @@ std::string SimHub::Show() {
     }
     if (m_entries.empty()) s += "no emulated device\n";
     if (m_faults.empty()) s += "faults: none\n";
-    for (const Fault& f : m_faults)
-        s += "fault " + f.device + " " + FaultName(f.kind) + " " + std::to_string(f.count) + "\n";
+    for (const Fault& f : m_faults) s += FaultLine(f) + "\n";
     if (!m_dir.empty()) s += "state folder: " + m_dir + "\nwire log: " + WireLogPath() + "\n";
     return s;
 }
@@ -575,8 +602,7 @@ std::string SimHub::Control(const std::vector<std::string>& args, bool* ok) {
     auto usage = [] {
         return std::string(
             "usage: plug [DEV] | unplug [DEV] | press BUTTON [DEV] | fault noanswer|short|wrong|unplug [N] "
-            "[DEV] | "
-            "fault clear | status | show");
+            "[DEV] [after M] | fault clear | status | show");
     };
     if (args.empty()) return usage();
     const std::string& cmd = args[0];
@@ -603,23 +629,38 @@ std::string SimHub::Control(const std::vector<std::string>& args, bool* ok) {
         ClearFaults();
         return *ok = true, "faults cleared";
     }
-    if (cmd == "fault" && args.size() >= 2 && args.size() <= 4) {
+    if (cmd == "fault" && args.size() >= 2 && args.size() <= 6) {
         Fault f;
         if (!ParseFaultKind(args[1], &f.kind))
             return "unknown fault \"" + args[1] + "\" (noanswer, short, wrong, unplug, clear)";
         f.device = dflt;
-        for (size_t i = 2; i < args.size(); ++i) {
+        auto number = [](const std::string& text, long* n) {
             char* end = nullptr;
-            long n = std::strtol(args[i].c_str(), &end, 10);
-            if (!args[i].empty() && *end == 0) {
+            *n = std::strtol(text.c_str(), &end, 10);
+            return !text.empty() && *end == 0;
+        };
+        bool haveCount = false, haveDevice = false;
+        for (size_t i = 2; i < args.size(); ++i) {
+            long n = 0;
+            if (args[i] == "after") {
+                if (i + 1 >= args.size() || !number(args[i + 1], &n) || n < 0 || n > 1000000)
+                    return "after takes the number of reports to pass, from 0 to 1000000";
+                f.after = static_cast<int>(n);
+                ++i;
+            } else if (!haveCount && number(args[i], &n)) {
                 if (n < 1 || n > 1000000) return "the count must be from 1 to 1000000";
                 f.count = static_cast<int>(n);
-            } else {
+                haveCount = true;
+            } else if (!haveDevice) {
                 f.device = args[i];
+                haveDevice = true;
+            } else {
+                return usage();
             }
         }
         if (!AddFault(f, &err)) return err;
         return *ok = true, std::string("fault ") + FaultName(f.kind) + " " + std::to_string(f.count) +
+                               (f.after > 0 ? " after " + std::to_string(f.after) : std::string()) +
                                " armed on " + f.device;
     }
     return usage();

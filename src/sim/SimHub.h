@@ -35,7 +35,11 @@ struct Fault {
     FaultKind kind = FaultKind::kNoAnswer;
     int count = 1;       // reports affected (or, for kUnplug, reports until the unplug)
     std::string device;  // emulator id
+    int after = 0;       // reports of the device that pass untouched before the fault is live, so
+                         // that a fault can strike any step of a longer exchange such as an apply
 };
+// "fault DEV KIND COUNT" with " after N" while reports are still to pass (status lines, hub.state).
+std::string FaultLine(const Fault& f);
 
 // Always made with std::make_shared: channels and monitors keep the hub alive while they exist.
 class SimHub : public std::enable_shared_from_this<SimHub> {
@@ -63,8 +67,8 @@ class SimHub : public std::enable_shared_from_this<SimHub> {
     // with the collections the host sees; then the state folder and the wire log.
     std::string Show();
     // One control command as the control channel gets it: plug [DEV] | unplug [DEV] | press BUTTON [DEV] |
-    // set KEY VALUE [DEV] | fault noanswer|short|wrong|unplug [N] [DEV] | fault clear | status | show.
-    // Returns the reply; *ok tells success.
+    // set KEY VALUE [DEV] | fault noanswer|short|wrong|unplug [N] [DEV] [after M] | fault clear | status |
+    // show. Returns the reply; *ok tells success.
     std::string Control(const std::vector<std::string>& args, bool* ok);
 
     // Runs `fn` on the emulator with the hub's lock held (tests look at its memory this way).

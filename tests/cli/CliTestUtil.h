@@ -18,11 +18,13 @@ struct Result {
 };
 
 // Runs tarselctl with `args` (no shell quoting needed: our paths hold no blanks) inside `home`.
+// A run that hangs is stopped after a minute (status 124).
 inline Result Tarselctl(const TempDir& home, const std::string& args) {
     const std::string out = home.Path() + "stdout", err = home.Path() + "stderr";
     const std::string cmd = "env HOME=" + home.Path() + "home XDG_DATA_HOME=" + home.Path() +
                             "xdg XDG_CONFIG_HOME=" + home.Path() +
-                            "cfg " TARSEL_BINARY_DIR "/bin/tarselctl " + args + " >" + out + " 2>" + err;
+                            "cfg timeout 60 " TARSEL_BINARY_DIR "/bin/tarselctl " + args + " >" + out + " 2>" +
+                            err;
     const int raw = std::system(cmd.c_str());
     Result r;
     if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);

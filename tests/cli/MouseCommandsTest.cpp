@@ -223,7 +223,7 @@ TEST(TarselctlMouse, MacroShowDeciphersEveryFileFormAndRefusesDamagedFiles) {
         {fx + "/malformed/macro-wrong-magic.mcf", 1, "is not a valid macro file"},
         {fx + "/malformed/macro-100-bytes.mcf", 1, "is not a valid macro file"},
         {fx + "/malformed/macro-empty.mcf", 1, "is not a valid macro file"},
-        {c.home.Path() + "none.mcf", 1, "macro: cannot open "},
+        {c.home.Path() + "none.mcf", 1, " cannot be opened: No such file or directory\n"},
     };
     for (const Case& k : cases) {
         r = c.Run("macro show " + k.file);

@@ -75,6 +75,48 @@ TEST(SimFaults, EachKindStrikesTheNextExchangesOnly) {
     EXPECT_EQ(r[2], 0x56);
 }
 
+// "after M" lets M reports of the device pass (writes and reads alike) before the fault is live, so a
+// test can strike any step of a longer exchange; writes still do not take an answer fault.
+TEST(SimFaults, EveryKindCanBeArmedAtTheNthReport) {
+    struct Case {
+        const char* kind;
+        int result;       // of the read that is the fourth report
+        int error;        // LastHidError after it, when result is 0
+        bool stillThere;  // plugged after the fourth report
+    } cases[] = {
+        {"noanswer", 0, ETIMEDOUT, true},
+        {"short", 0, EMSGSIZE, true},
+        {"wrong", 1, 0, true},
+        {"unplug", 1, 0, false},  // unplug 1: the fourth report arrives, then the mouse is gone
+    };
+    for (const Case& c : cases) {
+        Bus b;
+        uint8_t r[6];
+        std::string reply;
+        ASSERT_TRUE(b.Control({"fault", c.kind, "1", "vesk", "after", "3"}, &reply)) << reply;
+        EXPECT_EQ(reply, std::string("fault ") + c.kind + " 1 after 3 armed on vesk");
+        EXPECT_EQ(b.Set(0x01), 1) << c.kind;
+        EXPECT_EQ(b.Get(r), 1) << c.kind;
+        EXPECT_EQ(r[2], 0x56) << c.kind;
+        b.Control({"status"}, &reply);
+        EXPECT_NE(reply.find(std::string("fault vesk ") + c.kind + " 1 after 1\n"), std::string::npos)
+            << reply;
+        EXPECT_EQ(b.Set(0x01), 1) << c.kind;
+        EXPECT_EQ(b.Get(r), c.result) << c.kind;
+        if (c.result == 0) {
+            EXPECT_EQ(LastHidError(), c.error) << c.kind;
+        }
+        if (std::string(c.kind) == "wrong") {
+            EXPECT_EQ(r[2], 0x56 ^ 0xFF);
+        }
+        EXPECT_EQ(b.rig.hub->IsPlugged("vesk"), c.stillThere) << c.kind;
+        if (c.stillThere) {  // used up
+            EXPECT_EQ(b.Get(r), 1) << c.kind;
+            EXPECT_EQ(r[2], 0x56) << c.kind;
+        }
+    }
+}
+
 TEST(SimFaults, UnplugAfterNReportsEndsOpenHandlesAndWakesReaders) {
     Bus b;
     auto mon = b.rig.hub->CreateHotplugMonitor();
@@ -150,6 +192,12 @@ TEST(SimControl, CommandsRepliesAndMistakes) {
         {{"fault", "short", "4"}, true, "fault short 4 armed on vesk"},
         {{"status"}, true, "fault vesk short 4"},
         {{"fault", "clear"}, true, "faults cleared"},
+        {{"fault", "wrong", "after", "5"}, true, "fault wrong 1 after 5 armed on vesk"},
+        {{"status"}, true, "fault vesk wrong 1 after 5\n"},
+        {{"fault", "short", "after"}, false, "after takes the number of reports to pass"},
+        {{"fault", "short", "2", "after", "-1"}, false, "after takes the number of reports to pass"},
+        {{"fault", "short", "2", "vesk", "kbsw"}, false, "usage:"},
+        {{"fault", "clear"}, true, "faults cleared"},
         {{"set", "psd", "01020304"}, true, "vesk psd set to 01020304"},
         {{"status"}, true, "identity=01020304"},
         {{"set", "sensor", "9"}, true, "sensor set to 9"},
@@ -203,6 +251,7 @@ TEST(SimControl, WithoutARunningProgramTheSavedStateIsUsed) {
     {
         Bus b(dir.path);
         ASSERT_TRUE(b.Control({"fault", "noanswer", "2"}));
+        ASSERT_TRUE(b.Control({"fault", "short", "after", "7"}));
     }
     auto hub = std::make_shared<sim::SimHub>(dir.path);
     std::string err, reply;
@@ -212,7 +261,8 @@ TEST(SimControl, WithoutARunningProgramTheSavedStateIsUsed) {
     EXPECT_TRUE(ok) << reply;
     reply = hub->Control({"status"}, &ok);
     EXPECT_NE(reply.find("mode 1: dpi level=1"), std::string::npos) << reply;
-    EXPECT_NE(reply.find("fault vesk noanswer 2"), std::string::npos) << reply;
+    // The press sent one input report: one of the seven to pass.
+    EXPECT_NE(reply.find("fault vesk noanswer 2\nfault vesk short 1 after 6\n"), std::string::npos) << reply;
 
     test::TempDir empty;
     sim::SimHub none(empty.path);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -44,7 +45,7 @@ struct Mouse {
         r[1] = code;
         r[2] = sub;
         r[3] = len;
-        std::memcpy(&r[8], payload.data(), std::min<size_t>(payload.size(), 511));
+        std::copy_n(payload.begin(), std::min<size_t>(payload.size(), 511), r.begin() + 8);
         return rig.transport->SetFeature(data, r.data(), 520) != 0;
     }
     std::vector<uint8_t> Read(uint8_t selectCode) {

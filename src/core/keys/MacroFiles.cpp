@@ -104,16 +104,21 @@ std::optional<std::string> MacroItemPath(const std::string& userFolder, std::str
     return path;
 }
 
-std::optional<MacroFileBytes> ReadMacroFileBytes(const std::string& path, uint64_t* size) {
+std::optional<MacroFileBytes> ReadMacroFileBytes(const std::string& path, uint64_t* size,
+                                                 std::string* whyOut) {
     // Read and write access, as the library opens its files; a file that cannot be opened so is
-    // skipped. Non-blocking so that a FIFO placed in the folder cannot stall the scan.
-    int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
+    // skipped. A FIFO placed in the folder cannot stall the scan.
+    std::string why;
+    int fd = platform::OpenRegularFile(path, &why, O_RDWR);
+    if (fd < 0) {
+        const int err = errno;
+        app::Log("Macro file %s %s", path.c_str(), why.c_str());
+        if (whyOut) *whyOut = why;
+        errno = err;
         return std::nullopt;
     }
+    struct stat st {};
+    fstat(fd, &st);
     if (size) *size = static_cast<uint64_t>(st.st_size);
     MacroFileBytes bytes{};  // a short file leaves zeros
     size_t got = 0;
@@ -121,7 +126,10 @@ std::optional<MacroFileBytes> ReadMacroFileBytes(const std::string& path, uint64
         ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
+            const int err = errno;
+            if (whyOut) *whyOut = std::string("cannot be read: ") + std::strerror(err);
             close(fd);
+            errno = err;
             return std::nullopt;
         }
         if (n == 0) break;

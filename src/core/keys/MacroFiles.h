@@ -90,8 +90,10 @@ bool WriteMacroFile(const std::string& path, const StMacro& macro, const char* l
 bool save_macro_to_file_mcb(const std::string& path, const StMacro& macro, bool seal);
 
 // Reads up to 1480 bytes of a file into a zero-filled buffer; nullopt when it cannot be opened
-// or is not a regular file. `size` receives the file's size.
-std::optional<MacroFileBytes> ReadMacroFileBytes(const std::string& path, uint64_t* size = nullptr);
+// or is not a regular file, with `why` completing a sentence that starts with the path ("is a
+// FIFO, not a regular file"). `size` receives the file's size.
+std::optional<MacroFileBytes> ReadMacroFileBytes(const std::string& path, uint64_t* size = nullptr,
+                                                 std::string* why = nullptr);
 
 // Creates or truncates `path` for reading and writing, creating missing folders; returns the open
 // descriptor (the caller closes it) or -1. Logs "MyCreateFile: %s, error=0x%x".

@@ -1,7 +1,5 @@
 #include "core/platform/Folders.h"
 
-#include "core/platform/SafeWrite.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -10,9 +8,13 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "core/platform/Hooks.h"
+#include "core/platform/SafeWrite.h"
 
 namespace tarsel::platform {
 
@@ -98,16 +100,55 @@ std::string DesktopFolder() {
     return Home() + "/Desktop/";
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
-    // Plain POSIX reads: a folder or a device in the file's place is "cannot be read", and no
-    // stream exception can escape.
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+namespace {
+
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+}  // namespace
+
+int OpenRegularFile(const std::string& path, std::string* why, int flags) {
+    // O_NONBLOCK: opening a FIFO without a writer, or a device, must not wait.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | flags);
+    if (fd < 0) {
+        const int err = errno;
+        const std::string text = err == EISDIR ? std::string("is a folder, not a regular file")
+                                               : std::string("cannot be opened: ") + std::strerror(err);
+        if (why)
+            *why = text;
+        else if (err == EISDIR)
+            ShowMessage(path + " " + text + "; not read", "Error");
+        errno = err;
+        return -1;
+    }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = fstat(fd, &st) != 0 ? errno : (S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+        const std::string text = std::string("is ") + KindOf(st.st_mode) + ", not a regular file";
+        if (why)
+            *why = text;
+        else
+            ShowMessage(path + " " + text + "; not read", "Error");
         close(fd);
-        return std::nullopt;
+        errno = err;
+        return -1;
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+std::optional<std::string> ReadFile(const std::string& path, std::string* whyOut) {
+    // Plain POSIX reads, so that no stream exception can escape.
+    int fd = OpenRegularFile(path, whyOut);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    fstat(fd, &st);
     std::string data;
     data.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
@@ -115,7 +156,10 @@ std::optional<std::string> ReadFile(const std::string& path) {
         ssize_t n = read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
+            const int err = errno;
+            if (whyOut) *whyOut = std::string("cannot be read: ") + std::strerror(err);
             close(fd);
+            errno = err;
             return std::nullopt;
         }
         if (n == 0) break;

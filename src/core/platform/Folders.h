@@ -35,7 +35,16 @@ bool CreateFolder(const std::string& path);
 // Writes `data` to `path` through a temporary file in the same folder and a rename, so a failure
 // leaves the old file whole. Returns false (and leaves no temporary file) on failure.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
-// Reads a whole file; nullopt when it cannot be opened.
-std::optional<std::string> ReadFile(const std::string& path);
+// Opens `path` read-only without waiting on a FIFO or a device, and refuses what is not a regular
+// file. Returns the descriptor (blocking again), or -1 with errno set and `why` (when given)
+// completing a sentence that starts with the path: "is a FIFO, not a regular file",
+// "cannot be opened: No such file or directory". Without `why`, a file that exists but is not a
+// regular file is reported in one line through the message hook
+// ("PATH is a FIFO, not a regular file; not read").
+int OpenRegularFile(const std::string& path, std::string* why = nullptr, int flags = 0);
+// Reads a whole regular file; nullopt when it cannot be opened or read. Without `why`, a file that
+// exists but is not a regular file is reported in one line through the message hook
+// ("PATH is a FIFO, not a regular file; not read"); with `why`, the caller reports.
+std::optional<std::string> ReadFile(const std::string& path, std::string* why = nullptr);
 
 }  // namespace tarsel::platform

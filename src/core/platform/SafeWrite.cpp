@@ -1,15 +1,21 @@
 #include "core/platform/SafeWrite.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 
 namespace tarsel::platform {
 
 namespace {
+constexpr const char* kTempSuffix = ".tmp-";
+constexpr size_t kTempRandom = 6;  // the XXXXXX of mkstemp
 
 WriteResult Replace(const std::string& path, const void* data, size_t size, const BeforeRename& beforeRename,
                     bool sync) {
@@ -48,6 +54,30 @@ WriteResult Replace(const std::string& path, const void* data, size_t size, cons
 }
 
 }  // namespace
+
+int RemoveStaleTemporaries(const std::string& path, int minAgeSeconds) {
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + kTempSuffix;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return 0;
+    const time_t now = time(nullptr);
+    int removed = 0;
+    while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() != prefix.size() + kTempRandom || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        if (!std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+            continue;
+        struct stat st {};
+        if (lstat((dir + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (now - st.st_mtime < minAgeSeconds) continue;
+        if (unlink((dir + name).c_str()) == 0) ++removed;
+    }
+    closedir(d);
+    return removed;
+}
 
 WriteResult WriteReplacing(const std::string& path, const void* data, size_t size,
                            const BeforeRename& beforeRename) {

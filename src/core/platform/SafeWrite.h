@@ -32,6 +32,11 @@ WriteResult WriteReplacing(const std::string& path, const void* data, size_t siz
 // readers always see the old or the new file whole, but a machine crash right after the call may
 // lose the new contents. For state that is rebuilt when lost, written often (the emulators' memory).
 WriteResult WriteReplacingUnsynced(const std::string& path, const void* data, size_t size);
+// Removes the temporary files WriteReplacing(path, ...) leaves when the program is killed during a
+// save ("<name>.tmp-XXXXXX" beside the file) once they are older than `minAgeSeconds`, so that a
+// save running at this moment in another copy of the program keeps its file. Returns the number
+// removed.
+int RemoveStaleTemporaries(const std::string& path, int minAgeSeconds = 60);
 
 // The writer the stores use; tests substitute one that fails at a chosen step.
 using FileWriter = std::function<WriteResult(const std::string& path, const void* data, size_t size)>;

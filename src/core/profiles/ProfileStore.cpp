@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "core/platform/Clock.h"
 #include "core/platform/Folders.h"
+#include "core/platform/Hooks.h"
 #include "core/platform/Log.h"
 #include "core/platform/TimeId.h"
 #include "core/platform/WideText.h"
@@ -65,8 +68,34 @@ CProfileStore::CProfileStore(std::string userFolder, FamilyInit init)
     };
 }
 
+void CProfileStore::KeepDamaged(uint64_t size) {
+    const platform::LocalTime t = platform::GetClock().Local();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    const std::string base = ProFilePath() + ".damaged-" + stamp;
+    std::string aside = base;
+    struct stat st {};
+    for (int i = 2; lstat(aside.c_str(), &st) == 0; ++i) aside = base + "-" + std::to_string(i);
+    if (rename(ProFilePath().c_str(), aside.c_str()) != 0) {
+        app::Log("Damaged %s not kept aside: err=%d", ProFilePath().c_str(), errno);
+        return;
+    }
+    app::Log("Damaged %s kept as %s", ProFilePath().c_str(), aside.c_str());
+    platform::ShowMessage("The profile store " + ProFilePath() + " was damaged (" + std::to_string(size) +
+                              " bytes); it was kept as " + aside + " and default profiles are used.",
+                          "Error");
+}
+
+std::string CProfileStore::Failure(const std::string& path, int err) {
+    return path + " cannot be replaced: " + std::strerror(err);
+}
+
 int CProfileStore::Load() {
-    int fd = open(ProFilePath().c_str(), O_RDONLY | O_CLOEXEC);
+    for (const std::string& p : {ProFilePath(), CurIdFilePath()})
+        if (int n = platform::RemoveStaleTemporaries(p))
+            app::Log("Removed %d temporary file(s) of interrupted saves of %s", n, p.c_str());
+    int fd = platform::OpenRegularFile(ProFilePath());
     if (fd < 0) {
         app::Log("Open pro file err=%d", errno);
         m_list.Clear();
@@ -74,9 +103,10 @@ int CProfileStore::Load() {
         return 0;
     }
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) != kProFileSize) {
+    if (fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) != kProFileSize) {
         app::Log("Profile has wrong size");
         close(fd);
+        KeepDamaged(static_cast<uint64_t>(st.st_size));
         return 0;
     }
     std::vector<ProfileRecord> image(kProfileSlots);
@@ -105,7 +135,9 @@ bool CProfileStore::Save() {
         if (r->dwID != 0) image[n++] = *r;
     }
     platform::WriteResult res = m_writer(ProFilePath(), image.data(), kProFileSize);
+    m_error.clear();
     if (res.ok()) return true;
+    m_error = Failure(ProFilePath(), res.err);
     if (res.step == platform::WriteStep::Create)
         app::Log("Save pro: CreateFile err=%d", res.err);
     else
@@ -115,7 +147,7 @@ bool CProfileStore::Save() {
 }
 
 uint32_t CProfileStore::ReadCurId() const {
-    int fd = open(CurIdFilePath().c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = platform::OpenRegularFile(CurIdFilePath());
     if (fd < 0) return 0;
     uint8_t b[4] = {};
     bool ok = ReadAll(fd, b, sizeof b);
@@ -130,7 +162,11 @@ bool CProfileStore::WriteCurId() {
     uint8_t b[4] = {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id >> 16),
                     static_cast<uint8_t>(id >> 24)};
     platform::WriteResult res = m_writer(CurIdFilePath(), b, sizeof b);
-    if (!res.ok()) app::Log("Save curid: err=%d", res.err);
+    m_error.clear();
+    if (!res.ok()) {
+        app::Log("Save curid: err=%d", res.err);
+        m_error = Failure(CurIdFilePath(), res.err);
+    }
     return res.ok();
 }
 
@@ -174,8 +210,11 @@ int CProfileStore::StartUp(int profileNum, const std::string& nameBase, const st
 }
 
 bool CProfileStore::SaveAll() {
-    bool ok = Save();
-    return WriteCurId() && ok;
+    const bool ok = Save();
+    const std::string first = m_error;
+    const bool idOk = WriteCurId();
+    if (!ok) m_error = first;  // the store's failure is the one to tell
+    return ok && idOk;
 }
 
 }  // namespace tarsel::profiles

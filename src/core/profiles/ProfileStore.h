@@ -5,15 +5,19 @@
 //
 // Saving never leaves a half-written file: both files are replaced through a temporary file and a
 // rename in the same folder, so a failed or interrupted save keeps the previous file whole.
-// Reading never writes: a store that cannot be read stays untouched on disk until the next save.
+// Loading cleans up after the past: temporary files that killed saves left behind are removed once
+// they are a minute old, and a pro.dct of the wrong size (empty, cut short, grown) is renamed
+// aside once, to pro.dct.damaged-<yyyymmdd-hhmmss>, so that the next save cannot destroy it; the
+// user is told through the message hook. A FIFO, folder or device in place of a file is not read
+// (and never waited on) and is reported the same way.
 #include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
 #include <string>
 
-#include "core/profiles/ProfileRecord.h"
 #include "core/platform/SafeWrite.h"
+#include "core/profiles/ProfileRecord.h"
 
 namespace tarsel::profiles {
 
@@ -96,6 +100,10 @@ class CProfileStore {
     ProfileRecord* Current() const { return m_current; }
     void SetCurrent(ProfileRecord* record) { m_current = record; }
 
+    // Why the last Save, WriteCurId or SaveAll failed: "PATH cannot be replaced: CAUSE"; empty after
+    // a success.
+    const std::string& LastError() const { return m_error; }
+
     // Tests replace the writer to fail at a chosen step.
     void SetFileWriter(platform::FileWriter writer) { m_writer = std::move(writer); }
 
@@ -105,6 +113,11 @@ class CProfileStore {
     CProList m_list;
     ProfileRecord* m_current = nullptr;
     platform::FileWriter m_writer;
+    std::string m_error;
+
+    // Renames a damaged pro.dct aside and tells the user.
+    void KeepDamaged(uint64_t size);
+    std::string Failure(const std::string& path, int err);
 };
 
 }  // namespace tarsel::profiles

@@ -212,7 +212,7 @@ TEST_F(ProfileStoreTest, MissingCurIdAddsDefaultProfilesToTheLoadedOnes) {
     EXPECT_EQ(next.Current()->Name(), "saved");
 }
 
-TEST_F(ProfileStoreTest, AStoreOneByteShortIsIgnoredAndLeftUntouchedOnDisk) {
+TEST_F(ProfileStoreTest, AStoreOneByteShortIsIgnoredAndKeptAside) {
     std::string img = Image({Rec(0x10, "kept on disk")});
     img.pop_back();
     WriteAll(dir.path + "pro.dct", img);
@@ -227,9 +227,10 @@ TEST_F(ProfileStoreTest, AStoreOneByteShortIsIgnoredAndLeftUntouchedOnDisk) {
     EXPECT_EQ(Names(store.List()), (std::vector<std::string>{"Profile1", "Profile2"}));
     EXPECT_EQ(store.Current(), store.First());
     EXPECT_EQ(store.First()->SoundPath(), program.path + "drvsound.WAV");
-    EXPECT_EQ(ReadAll(dir.path + "pro.dct"), img);  // nothing written until the user saves
+    EXPECT_EQ(ReadAll(dir.path + "pro.dct.damaged-20260102-030000"), img);  // the next save cannot lose it
 
     // Load alone on a damaged file keeps the list as it was.
+    WriteAll(dir.path + "pro.dct", img);
     EXPECT_EQ(store.Load(), 0);
     EXPECT_EQ(store.List().Count(), 2u);
 }
