@@ -2,7 +2,8 @@
 # Installs the Debian packages Tarsel builds and tests with, when any is missing.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config git qt6-base-dev qt6-qpa-plugins libpugixml-dev libudev-dev
-      libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth)
+      libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
+      qt6-multimedia-dev desktop-file-utils appstream lintian dpkg-dev fakeroot)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

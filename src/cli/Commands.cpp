@@ -19,6 +19,8 @@ Command SetCommand();
 Command ModeCommand();
 Command KeycfgCommand();
 Command DevicesCommand();
+Command UdevRulesCommand();
+Command DesktopFilesCommand();
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
@@ -34,6 +36,8 @@ const std::vector<Command>& Commands() {
         ModeCommand(),
         KeycfgCommand(),
         DevicesCommand(),
+        UdevRulesCommand(),
+        DesktopFilesCommand(),
     };
     return commands;
 }

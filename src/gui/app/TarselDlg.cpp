@@ -873,16 +873,10 @@ void CTarselDlg::PlayProfileSound() {
         ShowText(Q("Open file failed, " + path));
         return;
     }
-    // No sound player is part of this build; the request is kept and logged.
-    m_bSoundLooping = true;
-    Log("PlaySound: %s (looping; no sound output available)", path.c_str());
+    m_sound.PlayLooping(path);
 }
 
-void CTarselDlg::StopProfileSound() {
-    if (!m_bSoundLooping) return;
-    m_bSoundLooping = false;
-    Log("PlaySound: stopped");
-}
+void CTarselDlg::StopProfileSound() { m_sound.Stop(); }
 
 void CTarselDlg::ExitProgram() {
     // The attached keyboard goes back to its own mode 0 (once more after a pause when it fails).
@@ -908,6 +902,7 @@ void CTarselDlg::Destroy() {
     if (m_bDestroyed) return;
     m_bDestroyed = true;
     Log("DestroyWindow START");
+    StopProfileSound();
     m_target->Close();
     m_kbMonitor.Stop();
     for (auto& w : m_workers) w.Stop();

@@ -18,6 +18,7 @@
 #include "core/device/KbMonitor.h"
 #include "core/device/transport/Hotplug.h"
 #include "core/profiles/ProfileStore.h"
+#include "gui/app/SoundPlayer.h"
 
 class QListWidget;
 class QListWidgetItem;
@@ -255,7 +256,7 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     bool m_bUiBuilt = false;
     bool m_bDestroyed = false;
     bool m_bClosing = false;
-    bool m_bSoundLooping = false;
+    CSoundPlayer m_sound;  // the looping profile sound
     bool m_bQuitOnClose = true;
     bool m_bTrayMode = false;  // TrayIcon 1 or 3 and a notification area to put the icon in
     std::array<QString, 4> m_lastPopup;
