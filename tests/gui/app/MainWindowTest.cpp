@@ -45,16 +45,20 @@ class MainWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
-        app::StartupOptions so;
-        so.programDir = TARSEL_SOURCE_DIR "/data/";
-        so.dataDir = tmp.path().toStdString();
-        so.desktopDir = tmp.path().toStdString();
-        start = app::RunStartup(so);
+        Start();
         ASSERT_TRUE(start.ok);
         SetProgramFolder(start.programFolder);
         SetSkinFolder("");
         app::SetupLog(0, tmp.path().toStdString() + "/");
         app::SetLogObserver([this](const std::string& l) { log.push_back(l); });
+    }
+    // Start-up on the demo product with the user data and the desktop in the temporary folder.
+    void Start() {
+        app::StartupOptions so;
+        so.programDir = TARSEL_SOURCE_DIR "/data/";
+        so.dataDir = tmp.path().toStdString();
+        so.desktopDir = tmp.path().toStdString();
+        start = app::RunStartup(so);
     }
     void TearDown() override {
         dlg.reset();
@@ -839,11 +843,7 @@ TEST_F(MainWindowTest, SecondLanguageAndProfileSound) {
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[OPT]\nLangIndex=1\nPlaySound=1\n");
     ini.close();
-    app::StartupOptions so;
-    so.programDir = TARSEL_SOURCE_DIR "/data/";
-    so.dataDir = tmp.path().toStdString();
-    so.desktopDir = tmp.path().toStdString();
-    start = app::RunStartup(so);
+    Start();
     ASSERT_TRUE(start.ok);
     EXPECT_EQ(start.textPath, start.programFolder + "Text/de/text.xml");
     ASSERT_TRUE(Make());
