@@ -7,7 +7,7 @@
 #include "cli/Cli.h"
 #include "cli/ConfigReport.h"
 #include "cli/DesktopFiles.h"
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "core/platform/Folders.h"
 #include "core/platform/SafeWrite.h"
 

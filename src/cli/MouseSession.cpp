@@ -138,6 +138,10 @@ bool MouseSession::FindMouse(std::string& error) {
     drv->Init(nullptr);
     findResult = drv->FindDev();
     if (findResult == 1) return true;
+    if (findResult == 0 && !device::LastAccessDenied().empty()) {
+        error = device::AccessDeniedMessage(device::LastAccessDenied());
+        return false;
+    }
     error = findResult == -1 ? "the mouse was found but rejected (" + where + ")"
                              : "the mouse was not found, or reading it failed (" + where + ")";
     return false;

@@ -5,7 +5,7 @@
 #include <QSoundEffect>
 #include <QUrl>
 
-#include "core/app/Log.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::gui {
 

@@ -15,6 +15,7 @@
 #include <QSystemTrayIcon>
 #include <QUrl>
 #include <cerrno>
+#include <cstdio>
 #include <random>
 
 #include "core/config/GlobalVars.h"
@@ -182,8 +183,10 @@ bool CTarselDlg::Init() {
     if (m_pairs.ms && m_pairs.ms.drv->FindDev() == 1) m_nFound |= 1;
     if (m_pairs.kb && m_pairs.kb.drv->FindDev() == 1) m_nFound |= 2;
     if (m_pairs.pad && m_pairs.pad.drv->FindDev() == 1) m_nFound |= 4;
+    const std::string denied = device::LastAccessDenied();
+    if (m_nFound == 0 && !denied.empty()) std::fprintf(stderr, "tarsel: %s\n", device::AccessDeniedMessage(denied).c_str());
     if (m_nFound == 0 && gVar.opt.Suwnd == 0) {
-        ShowText(T("tc_msg13"));
+        ShowText(denied.empty() ? T("tc_msg13") : Q(device::AccessDeniedMessage(denied)));
         PostClose();
         return false;
     }
