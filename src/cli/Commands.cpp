@@ -19,12 +19,25 @@ Command SetCommand();
 Command ModeCommand();
 Command KeycfgCommand();
 Command DevicesCommand();
+Command UdevRulesCommand();
+Command DesktopFilesCommand();
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        CheckConfigCommand(), DemoCommand(),    ReadCommand(),   ProfilesCommand(),
-        MacroCommand(),       KeyTextCommand(), SimCommand(),    ApplyCommand(),
-        SetCommand(),         ModeCommand(),    KeycfgCommand(), DevicesCommand(),
+        CheckConfigCommand(),
+        DemoCommand(),
+        ReadCommand(),
+        ProfilesCommand(),
+        MacroCommand(),
+        KeyTextCommand(),
+        SimCommand(),
+        ApplyCommand(),
+        SetCommand(),
+        ModeCommand(),
+        KeycfgCommand(),
+        DevicesCommand(),
+        UdevRulesCommand(),
+        DesktopFilesCommand(),
     };
     return commands;
 }

@@ -171,6 +171,10 @@ bool MouseSession::FindMouse(std::string& error) {
         held.Print();
         return true;
     }
+    if (findResult == 0 && !device::LastAccessDenied().empty()) {
+        error = device::AccessDeniedMessage(device::LastAccessDenied());
+        return false;
+    }
     error = findResult == -1 ? "the mouse was found but rejected (" + where + ")"
                              : "the mouse was not found, or reading it failed (" + where + ")";
     if (!held.Text().empty()) error += ": " + held.Text();

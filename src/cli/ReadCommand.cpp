@@ -180,6 +180,8 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
         std::fflush(stdout);
     }
     device::SetTransport(nullptr);
+    if (result == 0 && !device::LastAccessDenied().empty())
+        return Fail(kName, device::AccessDeniedMessage(device::LastAccessDenied()));
     if (result != 1) return Fail(kName, std::string("the mouse was ") + ResultText(result));
     if (!others) return Fail(kName, "a keyboard or the pad was not found, or a read failed");
     return 0;

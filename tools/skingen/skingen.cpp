@@ -1,6 +1,8 @@
 // skingen: draws the default skin of the demo product (a dark look with one blue accent) into
 // <data>/skins, plus the window icon and the profile sound. Run by hand after changing a picture:
 //     build/bin/skingen data
+// and the icons of the installed program (committed in packaging/icons):
+//     build/bin/skingen --icons packaging/icons
 // Every picture is drawn here from shapes; no text is baked in where the program draws text
 // (buttons, dialogs, popups). Sizes follow the layout keys of cfg.ini and the controls' places.
 #include <QBuffer>
@@ -16,6 +18,7 @@
 #include <QtMath>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -1399,6 +1402,20 @@ void WriteIcon(const QString& path) {
     }
 }
 
+// The window icon for the desktop's icon theme: <dir>hicolor/<n>x<n>/apps/org.example.tarsel.png
+// in the sizes icon themes look for.
+void WriteThemeIcons(const QString& dir) {
+    for (int s : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = dir + QString("hicolor/%1x%1/apps/").arg(s);
+        QDir().mkpath(folder);
+        if (!AppIconImage(s).save(folder + "org.example.tarsel.png", "PNG", 9)) {
+            std::fprintf(stderr, "skingen: cannot write %s\n", qPrintable(folder));
+            std::exit(1);
+        }
+    }
+    std::printf("skingen: theme icons in %shicolor\n", qPrintable(dir));
+}
+
 void WriteSound(const QString& path) {
     // Two short rising notes (880 Hz, 1320 Hz), 16-bit mono at 22050 Hz, about a quarter second.
     const int rate = 22050;
@@ -1442,8 +1459,12 @@ void WriteSound(const QString& path) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--icons") == 0) {
+        WriteThemeIcons(QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + "/");
+        return 0;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: skingen <data folder>\n");
+        std::fprintf(stderr, "usage: skingen <data folder> | skingen --icons <icon theme folder>\n");
         return 2;
     }
     const QString data = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + "/";

@@ -1,6 +1,7 @@
 #include "core/config/GeneralConfig.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/config/GlobalVars.h"
 #include "core/config/SectionLoaders.h"
@@ -8,6 +9,7 @@
 #include "core/platform/Folders.h"
 #include "core/platform/Hooks.h"
 #include "core/platform/Log.h"
+#include "core/platform/Strings.h"
 
 namespace tarsel::app {
 namespace {
@@ -166,7 +168,9 @@ void LoadLangSkinLists(const platform::IniFile& cfg, const platform::IniFile& la
     l.SkinsIndex = langIni.GetInt(kOpt, "SkinsIndex", 0);
     CheckIndex(l.SkinsIndex, l.nSkins, "SkinsIndex is invalidate");
     if (!ReadListEntries(cfg, "Lang%d", l.langs, l.nLangs)) return;
-    l.LangIndex = langIni.GetInt(kOpt, "LangIndex", 0);
+    // Without a choice in lang.ini the desktop's language is taken when the product has it.
+    l.LangIndex = langIni.HasKey(kOpt, "LangIndex") ? langIni.GetInt(kOpt, "LangIndex", 0)
+                                                    : LangIndexForLocale(l.langs, l.nLangs, DesktopLocale());
     CheckIndex(l.LangIndex, l.nLangs, "LangIndex is invalidate");
 }
 
@@ -176,6 +180,24 @@ std::string SkinFolder(const std::string& programFolder) {
     if (l.nSkins > 0 && l.SkinsIndex >= 0 && l.SkinsIndex < l.nSkins)
         return platform::FindFileNoCase(programFolder, l.skins[l.SkinsIndex].folder) + "/";
     return platform::FindFileNoCase(programFolder, "skins") + "/";
+}
+
+int LangIndexForLocale(const ListEntry* langs, int count, const std::string& locale) {
+    const std::string full = platform::AsciiLower(locale.substr(0, locale.find_first_of(".@")));
+    const std::string language = full.substr(0, full.find('_'));
+    int byLanguage = -1;
+    for (int i = 0; i < count; ++i) {
+        const std::string folder = platform::AsciiLower(langs[i].folder);
+        if (!full.empty() && folder == full) return i;
+        if (byLanguage < 0 && !language.empty() && folder == language) byLanguage = i;
+    }
+    return byLanguage < 0 ? 0 : byLanguage;
+}
+
+std::string DesktopLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* v = std::getenv(name); v && *v) return v;
+    return "";
 }
 
 std::string TextFilePath(const std::string& programFolder) {

@@ -4,6 +4,7 @@
 // message hook (caption "Error") and loading always carries on with defaults.
 #include <string>
 
+#include "core/config/OptConfig.h"
 #include "core/platform/IniFile.h"
 
 namespace tarsel::app {
@@ -23,6 +24,13 @@ void LoadGeneralConfig(const std::string& programFolder, const std::string& desk
 // reported and replaced by 0 (the first entry).
 void LoadLangSkinLists(const platform::IniFile& cfg, const platform::IniFile& langIni);
 void LoadLangSkinLists(const std::string& programFolder, const std::string& userDataFolder);
+// The language entry for a locale such as "de_AT.UTF-8@euro", used when lang.ini has no LangIndex:
+// the entry whose folder is the locale's language and territory ("de_AT") before one whose folder
+// is the language alone ("de"), folders compared without regard to case; 0 (the first entry) when
+// none matches, for "C" and "POSIX" too.
+int LangIndexForLocale(const ListEntry* langs, int count, const std::string& locale);
+// The desktop's locale for messages: the first of LC_ALL, LC_MESSAGES, LANG that is set and not empty.
+std::string DesktopLocale();
 
 // Folder of the skin pictures: program folder + selected skin folder + '/', or program folder +
 // "skins/" when the skin list is empty.

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <cerrno>
+#include <cstdio>
 #include <random>
 
 #include "core/config/GlobalVars.h"
@@ -253,8 +254,11 @@ void CTarselDlg::FinishStart(int found) {
         }
     m_nFound = found;
     Log("Device search: found 0x%x", static_cast<unsigned>(found));
+    const std::string denied = device::LastAccessDenied();
+    if (m_nFound == 0 && !denied.empty())
+        std::fprintf(stderr, "tarsel: %s\n", device::AccessDeniedMessage(denied).c_str());
     if (m_nFound == 0 && gVar.opt.Suwnd == 0) {
-        ShowText(T("tc_msg13"));
+        ShowText(denied.empty() ? T("tc_msg13") : Q(device::AccessDeniedMessage(denied)));
         PostClose();
         EndStart(false);
         return;
@@ -971,16 +975,10 @@ void CTarselDlg::PlayProfileSound() {
         ShowText(Q("Open file failed, " + path));
         return;
     }
-    // No sound player is part of this build; the request is kept and logged.
-    m_bSoundLooping = true;
-    Log("PlaySound: %s (looping; no sound output available)", path.c_str());
+    m_sound.PlayLooping(path);
 }
 
-void CTarselDlg::StopProfileSound() {
-    if (!m_bSoundLooping) return;
-    m_bSoundLooping = false;
-    Log("PlaySound: stopped");
-}
+void CTarselDlg::StopProfileSound() { m_sound.Stop(); }
 
 void CTarselDlg::ExitProgram() {
     // The attached keyboard goes back to its own mode 0 (once more after a pause when it fails).
@@ -1008,6 +1006,7 @@ void CTarselDlg::Destroy() {
     Log("DestroyWindow START");
     m_search->Stop();  // before the drivers go: a search may be using them
     EndStart(false);
+    StopProfileSound();
     m_target->Close();
     m_kbMonitor.Stop();
     for (auto& w : m_workers) w.Stop();

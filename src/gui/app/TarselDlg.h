@@ -19,6 +19,7 @@
 #include "core/device/transport/Hotplug.h"
 #include "core/profiles/ProfileStore.h"
 #include "gui/ui/PageContainer.h"
+#include "gui/app/SoundPlayer.h"
 
 class QListWidget;
 class QListWidgetItem;
@@ -274,7 +275,7 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     bool m_bUiBuilt = false;
     bool m_bDestroyed = false;
     bool m_bClosing = false;
-    bool m_bSoundLooping = false;
+    CSoundPlayer m_sound;  // the looping profile sound
     bool m_bQuitOnClose = true;
     bool m_bTrayMode = false;  // TrayIcon 1 or 3 and a notification area to put the icon in
     std::array<QString, 4> m_lastPopup;

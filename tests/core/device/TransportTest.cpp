@@ -76,3 +76,36 @@ TEST(Transport, StopEventWinsOverAWaitingReportAndOtherReportIdsAreNotBehaviourR
     EXPECT_EQ(VeskListenerPass(b), PassResult::kFailed);
     EXPECT_EQ(wnd.Size(), 0u);
 }
+
+// A matching node the user may not open is remembered, so the front ends can say what to do
+// instead of "not found".
+TEST(Transport, AMatchingNodeWithoutPermissionIsRemembered) {
+    struct DeniedBackend : HidBackend {
+        std::unique_ptr<HidBackend> inner;
+        std::vector<HidInterfaceDesc> Enumerate() override { return inner->Enumerate(); }
+        std::unique_ptr<HidChannel> Open(const HidInterfaceDesc&, bool, int* err) override {
+            *err = EACCES;
+            return nullptr;
+        }
+        const char* Name() const override { return "denied"; }
+    };
+    auto hub = std::make_shared<sim::SimHub>("");
+    hub->AddDevice(std::make_unique<sim::VeskEmulator>());
+    auto backend = std::make_unique<DeniedBackend>();
+    backend->inner = std::make_unique<sim::SimBackend>(hub);
+    BackendTransport transport(std::move(backend));
+
+    ClearAccessDenied();
+    EXPECT_EQ(transport.OpenHidDevice(0xFF00, 1, "VID_258A&PID_9999", nullptr, 0, 0, 0, 0, 0, nullptr),
+              kNoHandle);
+    EXPECT_EQ(LastAccessDenied(), "");  // nothing matched: nothing to tell
+    EXPECT_EQ(transport.OpenHidDevice(0xFF00, 1, "VID_258A&PID_1007", nullptr, 0, 0, 0, 0, 0, nullptr),
+              kNoHandle);
+    EXPECT_EQ(LastHidError(), EACCES);
+    EXPECT_EQ(LastAccessDenied().rfind("sim:", 0), 0u) << LastAccessDenied();  // the emulator's node
+    const std::string message = AccessDeniedMessage(LastAccessDenied());
+    EXPECT_EQ(message.find('\n'), std::string::npos);
+    EXPECT_NE(message.find("70-tarsel.rules"), std::string::npos) << message;
+    EXPECT_NE(message.find("udevadm control --reload"), std::string::npos) << message;
+    ClearAccessDenied();
+}

@@ -47,16 +47,20 @@ class MainWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
-        app::StartupOptions so;
-        so.programDir = TARSEL_SOURCE_DIR "/data/";
-        so.dataDir = tmp.path().toStdString();
-        so.desktopDir = tmp.path().toStdString();
-        start = app::RunStartup(so);
+        Start();
         ASSERT_TRUE(start.ok);
         SetProgramFolder(start.programFolder);
         SetSkinFolder("");
         app::SetupLog(0, tmp.path().toStdString() + "/");
         app::SetLogObserver([this](const std::string& l) { log.push_back(l); });
+    }
+    // Start-up on the demo product with the user data and the desktop in the temporary folder.
+    void Start() {
+        app::StartupOptions so;
+        so.programDir = TARSEL_SOURCE_DIR "/data/";
+        so.dataDir = tmp.path().toStdString();
+        so.desktopDir = tmp.path().toStdString();
+        start = app::RunStartup(so);
     }
     void TearDown() override {
         dlg.reset();
@@ -974,6 +978,38 @@ TEST_F(MainWindowTest, EndOfSessionSavesOnlyWithApplyNow) {
     EXPECT_TRUE(dlg->OnQueryEndSession());
     EXPECT_TRUE(QFile::exists(pro));
     app::gVar.opt.ApplyNow = 0;
+}
+
+}  // namespace
+}  // namespace tarsel::gui
+
+namespace tarsel::gui {
+namespace {
+
+// lang.ini chooses the second language; the window speaks German and plays the profile sound
+// (or says in one log line that there is no audio output) until it closes.
+TEST_F(MainWindowTest, SecondLanguageAndProfileSound) {
+    QDir().mkpath(tmp.path() + "/TarselDemo");
+    QFile ini(tmp.path() + "/TarselDemo/lang.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[OPT]\nLangIndex=1\nPlaySound=1\n");
+    ini.close();
+    Start();
+    ASSERT_TRUE(start.ok);
+    EXPECT_EQ(start.textPath, start.programFolder + "Text/de/text.xml");
+    ASSERT_TRUE(Make());
+    EXPECT_EQ(dlg->windowTitle().toStdString(), "Tarsel Demo-Maus");
+    EXPECT_EQ(app::Text("tc_apply"), "Übernehmen");
+    Screen("german");
+
+    std::vector<std::string> sound;
+    for (const auto& l : log)
+        if (l.rfind("PlaySound:", 0) == 0) sound.push_back(l);
+    ASSERT_EQ(sound.size(), 1u);
+    const bool playing = sound[0].find("(looping)") != std::string::npos;
+    EXPECT_TRUE(playing || sound[0].find("no audio output") != std::string::npos) << sound[0];
+    dlg.reset();
+    EXPECT_EQ(Logged("PlaySound: stopped"), playing);
 }
 
 }  // namespace

@@ -19,6 +19,29 @@ thread_local int t_lastError = 0;
 int LastHidError() { return t_lastError; }
 void SetLastHidError(int err) { t_lastError = err; }
 
+namespace {
+std::mutex g_deniedMutex;
+std::string g_denied;
+void RecordAccessDenied(const std::string& node) {
+    std::lock_guard lock(g_deniedMutex);
+    g_denied = node;
+}
+}  // namespace
+
+std::string LastAccessDenied() {
+    std::lock_guard lock(g_deniedMutex);
+    return g_denied;
+}
+
+void ClearAccessDenied() { RecordAccessDenied(""); }
+
+std::string AccessDeniedMessage(const std::string& node) {
+    return node + " was found but cannot be opened (permission denied): install the udev rules " +
+           kUdevRulesFile + " (tarselctl udev-rules | sudo tee /etc/udev/rules.d/" + kUdevRulesFile +
+           ") and reload udev (sudo udevadm control --reload && sudo udevadm trigger), then plug the device "
+           "in again";
+}
+
 std::string MakeInterfaceName(uint16_t vid, uint16_t pid, int interfaceNumber, const std::string& instance) {
     char buf[64];
     if (interfaceNumber >= 0)
@@ -96,6 +119,7 @@ HidHandle BackendTransport::OpenHidDevice(uint16_t usagePage, uint16_t usage, co
             if (!ch) {
                 lastErr = err ? err : EIO;
                 app::Log("OpenHidDevice: cannot open %s, err=%d", iface.path.c_str(), lastErr);
+                if (lastErr == EACCES || lastErr == EPERM) RecordAccessDenied(iface.path);
                 continue;
             }
             auto o = std::make_shared<Open>();

@@ -53,6 +53,16 @@ class HidTransport {
     virtual void CloseHandle(HidHandle h) = 0;
 };
 
+// The udev rules file that gives the desktop user access to the product's devices.
+constexpr const char* kUdevRulesFile = "70-tarsel.rules";
+// The node of the last interface that matched a search but could not be opened for lack of
+// permission (process-wide; empty when none since start-up or ClearAccessDenied).
+std::string LastAccessDenied();
+void ClearAccessDenied();
+// One line for the user about such a node: the rules file and the commands that install it and
+// reload udev.
+std::string AccessDeniedMessage(const std::string& node);
+
 // Thread-local error of the last failed transport call (errno value; 0 after success).
 int LastHidError();
 void SetLastHidError(int err);
