@@ -76,27 +76,23 @@ void CColorPanelDlg::OnEdited() {
     // A field being emptied to type a new number is no error yet; OK asks for all three.
     for (QLineEdit* e : m_edits)
         if (e->text().isEmpty()) return;
+    if (TakeTypedColour()) update();
+}
+
+bool CColorPanelDlg::TakeTypedColour() {
     const auto c = app::ColourFromChannels(m_edits[0]->text().toStdString(), m_edits[1]->text().toStdString(),
                                            m_edits[2]->text().toStdString());
     if (!c) {
         platform::ShowMessage(app::kChannelRangeText, "Warning");
-        return;
+        return false;
     }
     m_clr = *c;
-    update();
+    return true;
 }
 
 void CColorPanelDlg::OnCommand(CPngBtn* sender) {
     if (sender == m_ok.get()) {
-        const auto c =
-            app::ColourFromChannels(m_edits[0]->text().toStdString(), m_edits[1]->text().toStdString(),
-                                    m_edits[2]->text().toStdString());
-        if (!c) {
-            platform::ShowMessage(app::kChannelRangeText, "Warning");
-            return;
-        }
-        m_clr = *c;
-        accept();
+        if (TakeTypedColour()) accept();
         return;
     }
     CSkinDialog::OnCommand(sender);

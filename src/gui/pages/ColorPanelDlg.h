@@ -38,6 +38,8 @@ class CColorPanelDlg : public CSkinDialog {
 
   private:
     void OnEdited();
+    // The three fields as the colour; false (and the message shown) when one is not a channel.
+    bool TakeTypedColour();
     void FillEdits();
 
     GdiColour m_clr;

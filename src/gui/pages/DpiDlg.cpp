@@ -35,16 +35,6 @@ constexpr GdiColour kPresetColours[8] = {0x0000FF, 0x0080FF, 0x00FFFF, 0x00FF00,
                                          0xFF0000, 0xFFFF00, 0xFF00FF, 0xFFFFFF};
 constexpr int kSwatchGap = 8, kSwatchHeight = 6;
 
-QString T(const char* key) { return QString::fromStdString(app::Text(key)); }
-QFont PageFont() {
-    return AppFont() ? *AppFont() : OwnFont(gVar.opt.FontSize > 0 ? gVar.opt.FontSize : 14, QFont::DemiBold);
-}
-// A rectangle given by its edges (right and bottom exclusive, as the layout names them).
-QRect Edges(int l, int t, int r, int b) { return QRect(QPoint(l, t), QPoint(r - 1, b - 1)); }
-void Draw(QPainter& p, const QRect& r, const QString& text, int align) {
-    p.drawText(r, align | Qt::AlignVCenter | Qt::TextSingleLine,
-               p.fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
-}
 }  // namespace
 
 CDpiDlg::CDpiDlg(QWidget* parent, const QImage& background, MsPageHost host)
@@ -83,11 +73,7 @@ CDpiDlg::CDpiDlg(QWidget* parent, const QImage& background, MsPageHost host)
 
 CDpiDlg::~CDpiDlg() = default;
 
-device::VeskModeRecord* CDpiDlg::Mode() const {
-    profiles::ProfileRecord* p = m_host.profile ? m_host.profile() : nullptr;
-    if (!p) return nullptr;
-    return &p->ms.modes[std::min<uint32_t>(p->ms.currentMode, device::kVeskModes - 1)];
-}
+device::VeskModeRecord* CDpiDlg::Mode() const { return CurrentModeRecord(m_host); }
 
 void CDpiDlg::MakeSlider(std::unique_ptr<CPngSliderBar>& s, int id, const QRect& r) {
     s = std::make_unique<CPngSliderBar>();
@@ -130,7 +116,7 @@ void CDpiDlg::LayoutForSensor() {
         t->setGeometry(x, top, kTileWidth, height);
         m_swatches[static_cast<size_t>(i)]->setGeometry(x, top + height + kSwatchGap, kTileWidth,
                                                         kSwatchHeight);
-        m_swatches[static_cast<size_t>(i)]->SetPrompt(T("tc_ms2"));
+        m_swatches[static_cast<size_t>(i)]->SetPrompt(PageText("tc_ms2"));
     }
     const QRect xr(kTileLeft, top + height + (m_bXYLayout ? 25 : 30), kSliderWidth, kSliderHeight);
     MakeSlider(m_sliderX, kSliderX, xr);
@@ -177,9 +163,7 @@ void CDpiDlg::LoadFromModel() {
     }
     ShowLevels(m_levels.count);
     m_check->SetChecked(m_levels.separate);
-    const int profileMode =
-        mode ? static_cast<int>(std::min<uint32_t>(m_host.profile()->ms.currentMode, 2)) : 0;
-    const int dev = app::g_nCurDpiLevel[profileMode];
+    const int dev = app::g_nCurDpiLevel[CurrentModeIndex(m_host)];
     m_nDevice = -1;
     for (auto& t : m_tiles) t->SetDeviceCurrent(false);
     if (dev >= 0 && dev < m_levels.offered) {
@@ -245,8 +229,8 @@ void CDpiDlg::SetPanelColour(GdiColour c, bool toSwatch) {
 void CDpiDlg::Reset() {
     profiles::ProfileRecord* p = m_host.profile ? m_host.profile() : nullptr;
     if (!p || !m_host.model) return;
-    const int mode = static_cast<int>(std::min<uint32_t>(p->ms.currentMode, 2));
-    m_host.model->DefaultDpi(reinterpret_cast<uint8_t*>(p), config::g_nCurSensor.load(), 1 << mode);
+    m_host.model->DefaultDpi(reinterpret_cast<uint8_t*>(p), config::g_nCurSensor.load(),
+                             1 << CurrentModeIndex(m_host));
     LoadFromModel();
     Commit();
 }
@@ -372,40 +356,41 @@ void CDpiDlg::PaintPage(QPainter& p) {
             CPngSliderBar* s = m_rgb[static_cast<size_t>(c)].get();
             if (!s) continue;
             const QRect r = s->geometry();
-            Draw(p, Edges(r.left() - 20, r.top() - 1, r.left() - 7, r.top() + 14), kRgb[c], right);
-            Draw(p, Edges(r.right() + 9, r.top() - 1, r.right() + 41, r.top() + 14),
-                 QString::number(s->GetValue()), left);
+            DrawPageText(p, Edges(r.left() - 20, r.top() - 1, r.left() - 7, r.top() + 14), kRgb[c], right);
+            DrawPageText(p, Edges(r.right() + 9, r.top() - 1, r.right() + 41, r.top() + 14),
+                         QString::number(s->GetValue()), left);
         }
     }
-    Draw(p, Edges(36, 5, 186, 23), T("tc_ms2"), left);
+    DrawPageText(p, Edges(36, 5, 186, 23), PageText("tc_ms2"), left);
     const QRect lv = kLevelsRect;
-    Draw(p, Edges(lv.left() - 100, lv.top(), lv.left() - 15, lv.bottom() + 1), T("tc_msg15"), right);
+    DrawPageText(p, Edges(lv.left() - 100, lv.top(), lv.left() - 15, lv.bottom() + 1), PageText("tc_msg15"),
+                 right);
     const QRect t0 = m_tiles[0]->geometry();
     auto stepLabels = [&](const QRect& s) {
         if (m_steps.empty()) return;
-        Draw(p, Edges(s.left(), s.bottom() + 1, s.left() + 50, s.bottom() + 17),
-             QString::number(m_steps.front()), left);
-        Draw(p, Edges(s.right() + 1 - 50, s.bottom() + 1, s.right() + 1, s.bottom() + 17),
-             QString::number(m_steps.back()), right);
+        DrawPageText(p, Edges(s.left(), s.bottom() + 1, s.left() + 50, s.bottom() + 17),
+                     QString::number(m_steps.front()), left);
+        DrawPageText(p, Edges(s.right() + 1 - 50, s.bottom() + 1, s.right() + 1, s.bottom() + 17),
+                     QString::number(m_steps.back()), right);
     };
     if (m_bXYLayout) {
-        Draw(p, Edges(t0.left() - 60, t0.top() + 3, t0.left() - 12, t0.top() + 16), "X", right);
-        Draw(p, Edges(t0.left() - 60, t0.top() + 20, t0.left() - 12, t0.top() + 36), "Y", right);
+        DrawPageText(p, Edges(t0.left() - 60, t0.top() + 3, t0.left() - 12, t0.top() + 16), "X", right);
+        DrawPageText(p, Edges(t0.left() - 60, t0.top() + 20, t0.left() - 12, t0.top() + 36), "Y", right);
         for (CPngSliderBar* s : {m_sliderX.get(), m_sliderY.get()}) {
             if (!s) continue;
             const QRect r = s->geometry();
-            Draw(p, Edges(r.left() - 60, r.top() - 2, r.left() - 12, r.top() + 14),
-                 s == m_sliderX.get() ? "X" : "Y", right);
+            DrawPageText(p, Edges(r.left() - 60, r.top() - 2, r.left() - 12, r.top() + 14),
+                         s == m_sliderX.get() ? "X" : "Y", right);
         }
         if (m_sliderY) stepLabels(m_sliderY->geometry());
     } else {
-        Draw(p, Edges(t0.left() - 60, t0.top() + 6, t0.left() - 12, t0.top() + 18), "DPI", right);
+        DrawPageText(p, Edges(t0.left() - 60, t0.top() + 6, t0.left() - 12, t0.top() + 18), "DPI", right);
         if (m_sliderX) stepLabels(m_sliderX->geometry());
     }
     if (m_check->isVisibleTo(this)) {
         const QRect c = m_check->geometry();
-        Draw(p, Edges(c.right() + 1 + 6, c.top() + 2, c.right() + 1 + 200, c.bottom() + 1), T("tc_ms9"),
-             left);
+        DrawPageText(p, Edges(c.right() + 1 + 6, c.top() + 2, c.right() + 1 + 200, c.bottom() + 1),
+                     PageText("tc_ms9"), left);
     }
 }
 

@@ -27,13 +27,7 @@ constexpr int kThumbSize = 10;
 constexpr QPoint kSwitchAt{250, 47}, kResetAt{300, 46};
 constexpr GdiColour kFrameColour = 0x2E2C2B;
 
-QString T(const char* key) { return QString::fromStdString(app::Text(key)); }
 QString Millimetres(int tenths) { return QString::fromStdString(FormatTenths(tenths)) + " mm"; }
-QRect Edges(int l, int t, int r, int b) { return QRect(QPoint(l, t), QPoint(r - 1, b - 1)); }
-void Draw(QPainter& p, const QRect& r, const QString& text, int align) {
-    p.drawText(r, align | Qt::AlignVCenter | Qt::TextSingleLine,
-               p.fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
-}
 }  // namespace
 
 CLODDlg::CLODDlg(QWidget* parent, const QImage& background, MsPageHost host)
@@ -46,11 +40,7 @@ CLODDlg::CLODDlg(QWidget* parent, const QImage& background, MsPageHost host)
 
 CLODDlg::~CLODDlg() = default;
 
-device::VeskModeRecord* CLODDlg::Mode() const {
-    profiles::ProfileRecord* p = m_host.profile ? m_host.profile() : nullptr;
-    if (!p) return nullptr;
-    return &p->ms.modes[std::min<uint32_t>(p->ms.currentMode, device::kVeskModes - 1)];
-}
+device::VeskModeRecord* CLODDlg::Mode() const { return CurrentModeRecord(m_host); }
 
 void CLODDlg::Layout() {
     m_bBar = gVar.ms.LODBar != 0;
@@ -116,8 +106,7 @@ void CLODDlg::LoadFromModel() {
     ShowLevels(m_levels.count);
     m_nDevice = -1;
     for (auto& t : m_tiles) t->SetDeviceCurrent(false);
-    profiles::ProfileRecord* p = m_host.profile ? m_host.profile() : nullptr;
-    const int lod = app::g_nCurLODLevel[p ? std::min<uint32_t>(p->ms.currentMode, 2) : 0];
+    const int lod = app::g_nCurLODLevel[CurrentModeIndex(m_host)];
     if (lod >= 0 && lod <= 7) {
         MarkDeviceLevel(lod);
         SelectLevel(lod);
@@ -175,8 +164,7 @@ int CLODDlg::LevelValue(int index) const {
 void CLODDlg::Reset() {
     profiles::ProfileRecord* p = m_host.profile ? m_host.profile() : nullptr;
     if (!p || !m_host.model) return;
-    const int mode = static_cast<int>(std::min<uint32_t>(p->ms.currentMode, 2));
-    m_host.model->DefaultLod(reinterpret_cast<uint8_t*>(p), 1 << mode);
+    m_host.model->DefaultLod(reinterpret_cast<uint8_t*>(p), 1 << CurrentModeIndex(m_host));
     LoadFromModel();
     Commit();
 }
@@ -240,23 +228,24 @@ void CLODDlg::paintEvent(QPaintEvent*) {
                         : OwnFont(gVar.opt.FontSize > 0 ? gVar.opt.FontSize : 14, QFont::DemiBold));
     p.setPen(QColorFromGdi(gVar.opt.Txt_clr));
     const int left = Qt::AlignLeft, right = Qt::AlignRight;
-    Draw(p, Edges(36, 5, 186, 23), "LOD", left);
+    DrawPageText(p, Edges(36, 5, 186, 23), "LOD", left);
     if (m_levelsBtn && m_levelsBtn->isVisibleTo(this)) {
         const QRect c = kLevelsRect;
-        Draw(p, Edges(c.left() - 100, c.top(), c.left() - 15, c.bottom() + 1), T("tc_adv_str10"), right);
+        DrawPageText(p, Edges(c.left() - 100, c.top(), c.left() - 15, c.bottom() + 1),
+                     PageText("tc_adv_str10"), right);
     }
     if (m_slider) {
         const QRect s = m_slider->geometry();
         const int l = s.left(), t = s.top(), r = s.right() + 1, b = s.bottom() + 1;
-        Draw(p, Edges(l - 8, t - 45, l + 150, t - 25), T("tc_adv_str9"), left);
+        DrawPageText(p, Edges(l - 8, t - 45, l + 150, t - 25), PageText("tc_adv_str9"), left);
         if (!m_bBar && !m_list.empty()) {
             // The end labels have 50 pixels: a smaller face keeps "x.x mm" whole.
             const QFont page = p.font();
             QFont small = page;
             small.setPixelSize(11);
             p.setFont(small);
-            Draw(p, Edges(l, b, l + 50, b + 16), Millimetres(m_list.front()), left);
-            Draw(p, Edges(r - 50, b, r, b + 16), Millimetres(m_list.back()), right);
+            DrawPageText(p, Edges(l, b, l + 50, b + 16), Millimetres(m_list.front()), left);
+            DrawPageText(p, Edges(r - 50, b, r, b + 16), Millimetres(m_list.back()), right);
             p.setFont(page);
         }
         p.setPen(QColorFromGdi(kFrameColour));
@@ -265,14 +254,14 @@ void CLODDlg::paintEvent(QPaintEvent*) {
         // A short list is labelled low / middle / high; the level layout labels its ends in
         // millimetres already, so the words are drawn in the bar layout only.
         if (m_bBar && m_list.size() <= 3) {
-            Draw(p, Edges(l, b, l + 50, b + 16), T("tc_adv_str13"), left);
-            Draw(p, Edges(r - 50, b, r, b + 16), T("tc_adv_str15"), right);
+            DrawPageText(p, Edges(l, b, l + 50, b + 16), PageText("tc_adv_str13"), left);
+            DrawPageText(p, Edges(r - 50, b, r, b + 16), PageText("tc_adv_str15"), right);
             if (m_list.size() == 3) {
                 const int x = l + (r - l - 50) / 2 + 2;
-                Draw(p, Edges(x, b, x + 50, b + 16), T("tc_adv_str14"), Qt::AlignHCenter);
+                DrawPageText(p, Edges(x, b, x + 50, b + 16), PageText("tc_adv_str14"), Qt::AlignHCenter);
             }
         } else if (!m_mmText.isEmpty()) {
-            Draw(p, Edges(r + 18, t - 2, r + 18 + 60, b + 2), m_mmText, left);
+            DrawPageText(p, Edges(r + 18, t - 2, r + 18 + 60, b + 2), m_mmText, left);
         }
     }
     p.end();
