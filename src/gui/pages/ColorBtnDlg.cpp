@@ -55,7 +55,9 @@ void CColorBtnDlg::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 bool CColorBtnDlg::OpenPicker() {
-    if (m_mainWindow) SendUiMessage(m_mainWindow, kMsgSwatchPickerBusy, 1, 0);
+    // The main window: the one given, else the top-level window the swatch is in.
+    QObject* main = m_mainWindow ? m_mainWindow : window();
+    SendUiMessage(main, kMsgSwatchPickerBusy, 1, 0);
     bool chosen = false;
     GdiColour picked = m_clr;
     if (m_bUsePanel) {
@@ -69,7 +71,7 @@ bool CColorBtnDlg::OpenPicker() {
         SetColour(picked);
         PostUiMessage(parentWidget(), kMsgSwatchColour, m_clr, m_nIndex);
     }
-    if (m_mainWindow) SendUiMessage(m_mainWindow, kMsgSwatchPickerBusy, 0, 0);
+    SendUiMessage(main, kMsgSwatchPickerBusy, 0, 0);
     return chosen;
 }
 

@@ -39,7 +39,7 @@ class CColorBtnDlg : public QWidget {
     void SetUsePanel(bool on) { m_bUsePanel = on; }
     void SetIndex(int i) { m_nIndex = i; }
     int Index() const { return m_nIndex; }
-    // Receives 0x66D around a picker run (the main window); none: nobody is told.
+    // Receives 0x66D around a picker run; by default the swatch's top-level window.
     void SetMainWindow(QObject* w) { m_mainWindow = w; }
     // The chooser's message (the page's prompt text).
     void SetPrompt(const QString& p) { m_prompt = p; }

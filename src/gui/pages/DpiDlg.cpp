@@ -25,22 +25,20 @@ namespace {
 constexpr int kTileLeft = 68, kTileWidth = 57;
 constexpr int kSliderWidth = 410, kSliderHeight = 15;
 constexpr int kThumbSize = 10;  // the scale is spread for a thumb this wide
-constexpr QRect kLevelsRect{130, 46, 53, 20};
-constexpr QPoint kWheelAt{610, 59}, kRingAt{599, 50};
-constexpr QPoint kResetAt{500, 46};
-// The colour sliders, left of the wheel (the key list of the mouse container covers the page's
-// right edge); 270 pixels so that each of the 256 values has its own pixel.
-constexpr int kRgbLeft = 300, kRgbTop = 230, kRgbGap = 28, kRgbWidth = 270, kRgbHeight = 13;
+constexpr QPoint kO = CDpiDlg::kOrigin;
+constexpr QRect kLevelsRect = QRect(130, 46, 53, 20).translated(kO);
+constexpr QPoint kWheelAt = QPoint(610, 59) + kO, kRingAt = QPoint(599, 50) + kO;
+constexpr QPoint kResetAt = QPoint(500, 46) + kO;
+constexpr QRect kTitleRect = QRect(QPoint(36, 5), QPoint(185, 22)).translated(kO);  // (36, 5, 186, 23)
+// The colour sliders right of the wheel; 256 pixels so that each value has its own pixel.
+constexpr int kRgbLeft = 765, kRgbTop = 100 + kO.y(), kRgbGap = 28, kRgbWidth = 256, kRgbHeight = 13;
 constexpr GdiColour kPresetColours[8] = {0x0000FF, 0x0080FF, 0x00FFFF, 0x00FF00,
                                          0xFF0000, 0xFFFF00, 0xFF00FF, 0xFFFFFF};
 constexpr int kSwatchGap = 8, kSwatchHeight = 6;
 
 }  // namespace
 
-CDpiDlg::CDpiDlg(QWidget* parent, const QImage& background, MsPageHost host)
-    : QWidget(parent), m_host(std::move(host)), m_bg(background) {
-    setObjectName("CDpiDlg");
-    if (HasPicture(m_bg)) resize(m_bg.size());
+CDpiDlg::CDpiDlg(CMsSettingDlg* container) : CMsSubPage(container, CMsSettingDlg::kKindDpi, "CDpiDlg") {
     const std::string f = GetSkinFolder();
     m_imgThumb = LoadPicture(f + "slider.png");
     m_imgMark = LoadPicture(f + "bar_dot.png");
@@ -52,37 +50,34 @@ CDpiDlg::CDpiDlg(QWidget* parent, const QImage& background, MsPageHost host)
         auto s = std::make_unique<CColorBtnDlg>(this, i);
         s->SetEnabledLook(false);  // a bar of the level's colour under its tile
         s->SetOpenMode(CColorBtnDlg::kOpensOnDoubleClick);
-        s->SetMainWindow(m_host.mainWindow);
         m_swatches[static_cast<size_t>(i)] = std::move(s);
     }
     const bool tips = gVar.opt.BtnTips != 0;
     m_levelsBtn = std::make_unique<CComboBtn>();
     const QPoint lv = kLevelsRect.topLeft();
-    CreateImageButton(m_levelsBtn.get(), this, &m_bg, &lv, "levels_nr.png", "levels_ov.png", "levels_ov.png",
-                      false, tips, nullptr, lv.x(), lv.y());
+    CreateImageButton(m_levelsBtn.get(), this, &Background(), &lv, "levels_nr.png", "levels_ov.png",
+                      "levels_ov.png", false, tips, nullptr, lv.x(), lv.y());
     m_levelsBtn->SetMenuWidth(kLevelsRect.width() - 4);
     const QPoint chk(kLevelsRect.right() + 1 + 138, kLevelsRect.top() + 3);
     m_check = std::make_unique<CPngBtn>();
-    CreateImageButton(m_check.get(), this, &m_bg, &chk, "check_nr.png", "check_ov.png", "check_dn.png", true,
-                      tips, nullptr, chk.x(), chk.y());
+    CreateImageButton(m_check.get(), this, &Background(), &chk, "check_nr.png", "check_ov.png",
+                      "check_dn.png", true, tips, nullptr, chk.x(), chk.y());
     m_reset = std::make_unique<CPngBtn>();
-    CreateImageButton(m_reset.get(), this, &m_bg, &kResetAt, "reset_nr.png", "reset_ov.png", "reset_ov.png",
-                      false, tips, nullptr, kResetAt.x(), kResetAt.y());
+    CreateImageButton(m_reset.get(), this, &Background(), &kResetAt, "reset_nr.png", "reset_ov.png",
+                      "reset_ov.png", false, tips, nullptr, kResetAt.x(), kResetAt.y());
     LayoutForSensor();
 }
 
 CDpiDlg::~CDpiDlg() = default;
-
-device::VeskModeRecord* CDpiDlg::Mode() const { return CurrentModeRecord(m_host); }
 
 void CDpiDlg::MakeSlider(std::unique_ptr<CPngSliderBar>& s, int id, const QRect& r) {
     s = std::make_unique<CPngSliderBar>();
     const bool rgb = id >= kSliderRed;
     const std::string filled = "dpi-bar-ov.png";
     const int max = rgb ? 255 : std::max(0, static_cast<int>(m_steps.size()) - 1);
-    if (!CreateSlider(s.get(), this, rgb ? m_imgRgbThumb : m_imgThumb, rgb ? nullptr : &m_imgMark, &m_bg, 0,
-                      max, id, id, rgb ? "rgb_bar.png" : "dpi-bar.png", rgb ? nullptr : &filled, nullptr, r,
-                      r)) {
+    if (!CreateSlider(s.get(), this, rgb ? m_imgRgbThumb : m_imgThumb, rgb ? nullptr : &m_imgMark,
+                      &Background(), 0, max, id, id, rgb ? "rgb_bar.png" : "dpi-bar.png",
+                      rgb ? nullptr : &filled, nullptr, r, r)) {
         s.reset();
         return;
     }
@@ -107,18 +102,18 @@ void CDpiDlg::LayoutForSensor() {
     m_bColours = gVar.ms.ShowDpiColor != 0;
     m_steps = device::DpiSliderSteps(sensor);
 
-    const int top = m_bXYLayout ? 85 : 90;
+    const int top = (m_bXYLayout ? 85 : 90) + kO.y();
     const int height = m_bXYLayout ? 36 : 23;
     for (int i = 0; i < 10; ++i) {
         CDpiGridDlg* t = m_tiles[static_cast<size_t>(i)].get();
-        const int x = kTileLeft + i * (kTileWidth + gap);
+        const int x = kO.x() + kTileLeft + i * (kTileWidth + gap);
         t->SetDisplay(m_bXYLayout ? CDpiGridDlg::kValueXY : CDpiGridDlg::kValue);
         t->setGeometry(x, top, kTileWidth, height);
         m_swatches[static_cast<size_t>(i)]->setGeometry(x, top + height + kSwatchGap, kTileWidth,
                                                         kSwatchHeight);
         m_swatches[static_cast<size_t>(i)]->SetPrompt(PageText("tc_ms2"));
     }
-    const QRect xr(kTileLeft, top + height + (m_bXYLayout ? 25 : 30), kSliderWidth, kSliderHeight);
+    const QRect xr(kO.x() + kTileLeft, top + height + (m_bXYLayout ? 25 : 30), kSliderWidth, kSliderHeight);
     MakeSlider(m_sliderX, kSliderX, xr);
     MakeSlider(m_sliderY, kSliderY, xr.translated(0, kSliderHeight + 3));
     if (m_sliderY) m_sliderY->setVisible(m_bXYLayout);
@@ -144,7 +139,7 @@ void CDpiDlg::LayoutForSensor() {
 }
 
 void CDpiDlg::LoadFromModel() {
-    device::VeskModeRecord* mode = Mode();
+    device::VeskModeRecord* mode = CurrentMode();
     const config::SensorCfg* cfg = config::pSensorCfg.load();
     if (mode) {
         const int offered = m_levels.offered;
@@ -163,7 +158,7 @@ void CDpiDlg::LoadFromModel() {
     }
     ShowLevels(m_levels.count);
     m_check->SetChecked(m_levels.separate);
-    const int dev = app::g_nCurDpiLevel[CurrentModeIndex(m_host)];
+    const int dev = app::g_nCurDpiLevel[std::max(0, CurrentModeIndex())];
     m_nDevice = -1;
     for (auto& t : m_tiles) t->SetDeviceCurrent(false);
     if (dev >= 0 && dev < m_levels.offered) {
@@ -185,15 +180,15 @@ void CDpiDlg::ShowLevels(int count) {
 }
 
 void CDpiDlg::SaveToModel() {
-    device::VeskModeRecord* mode = Mode();
+    device::VeskModeRecord* mode = CurrentMode();
     if (!mode) return;
     device::SaveDpiLevels(*mode, m_levels);
 }
 
 void CDpiDlg::Commit() {
-    if (!Mode()) return;
+    if (!CurrentMode()) return;
     SaveToModel();
-    if (gVar.opt.ApplyNow && m_host.quickApply) m_host.quickApply(kApplyFlags);
+    RequestQuickApply(kApplyFlags);
 }
 
 void CDpiDlg::MarkDeviceLevel(int index) {
@@ -227,10 +222,9 @@ void CDpiDlg::SetPanelColour(GdiColour c, bool toSwatch) {
 }
 
 void CDpiDlg::Reset() {
-    profiles::ProfileRecord* p = m_host.profile ? m_host.profile() : nullptr;
-    if (!p || !m_host.model) return;
-    m_host.model->DefaultDpi(reinterpret_cast<uint8_t*>(p), config::g_nCurSensor.load(),
-                             1 << CurrentModeIndex(m_host));
+    profiles::ProfileRecord* p = Profile();
+    if (!p || !Model() || CurrentModeIndex() < 0) return;
+    Model()->DefaultDpi(reinterpret_cast<uint8_t*>(p), config::g_nCurSensor.load(), 1 << CurrentModeIndex());
     LoadFromModel();
     Commit();
 }
@@ -280,10 +274,13 @@ void CDpiDlg::OnCommand(QObject* sender) {
 }
 
 bool CDpiDlg::event(QEvent* e) {
-    if (e->type() != UiMessageEvent::EventType()) return QWidget::event(e);
+    if (e->type() != UiMessageEvent::EventType()) return CMsSubPage::event(e);
     auto* m = static_cast<UiMessageEvent*>(e);
     const int value = static_cast<int>(m->WParam());
     const int index = static_cast<int>(m->LParam());
+    // While the window runs a modal operation the page takes no input (a colour picked in a
+    // picker arrives after it closed).
+    if (Busy() && m->Msg() != kMsgSwatchColour) return true;
     switch (m->Msg()) {
         case kMsgSliderMove:
         case kMsgSliderSet:
@@ -310,7 +307,7 @@ bool CDpiDlg::event(QEvent* e) {
 
 void CDpiDlg::mousePressEvent(QMouseEvent* e) {
     const QPoint pt = e->position().toPoint();
-    if (e->button() == Qt::LeftButton && m_bColours) {
+    if (e->button() == Qt::LeftButton && m_bColours && !Busy()) {
         // The wheel's region is the ellipse of its picture; the colour is the one drawn there.
         QPainterPath wheel;
         wheel.addEllipse(QRectF(m_wheelRect));
@@ -331,11 +328,11 @@ void CDpiDlg::mousePressEvent(QMouseEvent* e) {
                 return;
             }
     }
-    QWidget::mousePressEvent(e);
+    CMsSubPage::mousePressEvent(e);
 }
 
 void CDpiDlg::PaintPage(QPainter& p) {
-    if (HasPicture(m_bg)) p.drawImage(0, 0, m_bg);
+    if (HasPicture(Background())) p.drawImage(0, 0, Background());
     if (m_bColours) {
         if (HasPicture(m_ring)) p.drawImage(kRingAt, m_ring);
         if (HasPicture(m_wheel)) p.drawImage(kWheelAt, m_wheel);
@@ -357,11 +354,11 @@ void CDpiDlg::PaintPage(QPainter& p) {
             if (!s) continue;
             const QRect r = s->geometry();
             DrawPageText(p, Edges(r.left() - 20, r.top() - 1, r.left() - 7, r.top() + 14), kRgb[c], right);
-            DrawPageText(p, Edges(r.right() + 9, r.top() - 1, r.right() + 41, r.top() + 14),
+            DrawPageText(p, Edges(r.right() + 5, r.top() - 1, r.right() + 35, r.top() + 14),
                          QString::number(s->GetValue()), left);
         }
     }
-    DrawPageText(p, Edges(36, 5, 186, 23), PageText("tc_ms2"), left);
+    DrawPageText(p, kTitleRect, PageText("tc_ms2"), left);
     const QRect lv = kLevelsRect;
     DrawPageText(p, Edges(lv.left() - 100, lv.top(), lv.left() - 15, lv.bottom() + 1), PageText("tc_msg15"),
                  right);

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "core/device/vesk/VeskPageModel.h"
-#include "gui/pages/PageHost.h"
+#include "gui/pages/MsSettingDlg.h"
+#include "gui/pages/PageCommon.h"
 #include "gui/ui/Pixels.h"
 
 namespace tarsel::gui {
@@ -23,16 +24,20 @@ class CDpiGridDlg;
 class CPngBtn;
 class CPngSliderBar;
 
-class CDpiDlg : public QWidget {
+class CDpiDlg : public CMsSubPage {
     Q_OBJECT
   public:
     static constexpr int kSliderX = 131, kSliderY = 132;
     static constexpr int kSliderRed = 2167, kSliderGreen = 2168, kSliderBlue = 2169;
     static constexpr uint32_t kApplyFlags = 0x02;  // general block
 
-    // `background`: the page's part of the container background (the page's size).
-    CDpiDlg(QWidget* parent, const QImage& background, MsPageHost host);
+    // The page's controls lie below the mouse picture and the button list, which the container
+    // shows above its DPI page: the layout's (0, 0) is this point of the page.
+    static constexpr QPoint kOrigin{0, 400};
+
+    explicit CDpiDlg(CMsSettingDlg* container);
     ~CDpiDlg() override;
+    void Reload() override { LoadFromModel(); }
 
     // Places the controls for the current sensor (at start and when the sensor changes).
     void LayoutForSensor();
@@ -40,6 +45,11 @@ class CDpiDlg : public QWidget {
     void SaveToModel();
     // The level the device reports as current (drawn in clrDpiMark); ignored beyond the offered levels.
     void MarkDeviceLevel(int index);
+    // A device report: the level becomes the device tile and the selected one.
+    void OnDeviceLevel(int index) {
+        MarkDeviceLevel(index);
+        SelectLevel(index);
+    }
     void SelectLevel(int index);
     void Reset();
 
@@ -73,11 +83,8 @@ class CDpiDlg : public QWidget {
     void Commit();
     void SetPanelColour(GdiColour c, bool toSwatch);
     void MakeSlider(std::unique_ptr<CPngSliderBar>& s, int id, const QRect& r);
-    device::VeskModeRecord* Mode() const;
     void PaintPage(QPainter& p);
 
-    MsPageHost m_host;
-    QImage m_bg;
     QImage m_wheel, m_ring;
     QImage m_imgThumb, m_imgMark, m_imgRgbThumb;
     std::array<std::unique_ptr<CDpiGridDlg>, 10> m_tiles;

@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "core/app/GlobalVars.h"
-#include "gui/pages/PageHost.h"
+#include "gui/pages/PageCommon.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/PngSlider.h"
 #include "gui/ui/SkinPaths.h"

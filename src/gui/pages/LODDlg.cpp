@@ -18,29 +18,27 @@ namespace tarsel::gui {
 using app::gVar;
 
 namespace {
-constexpr int kTileLeft = 40, kTileTop = 112, kTileWidth = 57, kTileHeight = 23;
-constexpr QRect kLevelsRect{130, 46, 53, 20};
-constexpr QRect kLevelSlider{QPoint(610, 114), QPoint(999, 128)};  // (610, 114)-(1000, 129)
-constexpr QRect kBarSlider{QPoint(48, 114), QPoint(437, 128)};     // (48, 114)-(438, 129)
+constexpr QPoint kO = CLODDlg::kOrigin;
+constexpr int kTileLeft = 40 + kO.x(), kTileTop = 112 + kO.y(), kTileWidth = 57, kTileHeight = 23;
+constexpr QRect kLevelsRect = QRect(130, 46, 53, 20).translated(kO);
+constexpr QRect kLevelSlider =
+    QRect(QPoint(610, 114), QPoint(999, 128)).translated(kO);  // (610, 114)-(1000, 129)
+constexpr QRect kBarSlider = QRect(QPoint(48, 114), QPoint(437, 128)).translated(kO);  // (48, 114)-(438, 129)
+constexpr QRect kTitleRect = QRect(QPoint(36, 5), QPoint(185, 22)).translated(kO);     // (36, 5, 186, 23)
 constexpr int kShortBarWidth = 230;
 constexpr int kThumbSize = 10;
-constexpr QPoint kSwitchAt{250, 47}, kResetAt{300, 46};
+constexpr QPoint kSwitchAt = QPoint(250, 47) + kO, kResetAt = QPoint(300, 46) + kO;
 constexpr GdiColour kFrameColour = 0x2E2C2B;
 
 QString Millimetres(int tenths) { return QString::fromStdString(FormatTenths(tenths)) + " mm"; }
 }  // namespace
 
-CLODDlg::CLODDlg(QWidget* parent, const QImage& background, MsPageHost host)
-    : QWidget(parent), m_host(std::move(host)), m_bg(background) {
-    setObjectName("CLODDlg");
-    if (HasPicture(m_bg)) resize(m_bg.size());
+CLODDlg::CLODDlg(CMsSettingDlg* container) : CMsSubPage(container, CMsSettingDlg::kKindLod, "CLODDlg") {
     m_imgThumb = LoadPicture(GetSkinFolder() + "slider.png");
     Layout();
 }
 
 CLODDlg::~CLODDlg() = default;
-
-device::VeskModeRecord* CLODDlg::Mode() const { return CurrentModeRecord(m_host); }
 
 void CLODDlg::Layout() {
     m_bBar = gVar.ms.LODBar != 0;
@@ -58,24 +56,24 @@ void CLODDlg::Layout() {
         }
         m_levelsBtn = std::make_unique<CComboBtn>();
         const QPoint lv = kLevelsRect.topLeft();
-        CreateImageButton(m_levelsBtn.get(), this, &m_bg, &lv, "levels_nr.png", "levels_ov.png",
+        CreateImageButton(m_levelsBtn.get(), this, &Background(), &lv, "levels_nr.png", "levels_ov.png",
                           "levels_ov.png", false, tips, nullptr, lv.x(), lv.y());
         m_levelsBtn->SetMenuWidth(kLevelsRect.width() - 4);
         for (int i = 1; i <= m_levels.configured; ++i) m_levelsBtn->AddItem(0, i, QString::number(i));
         m_switch = std::make_unique<CPngBtn>();
-        CreateImageButton(m_switch.get(), this, &m_bg, &kSwitchAt, "sw_off.png", "sw_off.png", "sw_on.png",
-                          true, tips, nullptr, kSwitchAt.x(), kSwitchAt.y());
+        CreateImageButton(m_switch.get(), this, &Background(), &kSwitchAt, "sw_off.png", "sw_off.png",
+                          "sw_on.png", true, tips, nullptr, kSwitchAt.x(), kSwitchAt.y());
     }
     m_reset = std::make_unique<CPngBtn>();
-    CreateImageButton(m_reset.get(), this, &m_bg, &kResetAt, "reset_nr.png", "reset_ov.png", "reset_ov.png",
-                      false, tips, nullptr, kResetAt.x(), kResetAt.y());
+    CreateImageButton(m_reset.get(), this, &Background(), &kResetAt, "reset_nr.png", "reset_ov.png",
+                      "reset_ov.png", false, tips, nullptr, kResetAt.x(), kResetAt.y());
 
     QRect r = m_bBar ? kBarSlider : kLevelSlider;
     if (m_bBar && m_list.size() <= 3) r.setWidth(kShortBarWidth);
     m_slider = std::make_unique<CPngSliderBar>();
     const std::string filled = "bar-ov.png";
     const int id = m_bBar ? kSliderBar : kSliderLevels;
-    if (!CreateSlider(m_slider.get(), this, m_imgThumb, nullptr, &m_bg, 0,
+    if (!CreateSlider(m_slider.get(), this, m_imgThumb, nullptr, &Background(), 0,
                       std::max(0, static_cast<int>(m_list.size()) - 1), id, id, "bar.png", &filled, nullptr,
                       r, r)) {
         m_slider.reset();
@@ -92,7 +90,7 @@ void CLODDlg::Layout() {
 }
 
 void CLODDlg::LoadFromModel() {
-    device::VeskModeRecord* mode = Mode();
+    device::VeskModeRecord* mode = CurrentMode();
     if (mode) m_levels = device::LoadLodLevels(*mode, m_list, gVar.ms.LOD);
     if (m_bBar) {
         if (m_slider) m_slider->SetPos(m_levels.values[0], false);
@@ -106,7 +104,7 @@ void CLODDlg::LoadFromModel() {
     ShowLevels(m_levels.count);
     m_nDevice = -1;
     for (auto& t : m_tiles) t->SetDeviceCurrent(false);
-    const int lod = app::g_nCurLODLevel[CurrentModeIndex(m_host)];
+    const int lod = app::g_nCurLODLevel[std::max(0, CurrentModeIndex())];
     if (lod >= 0 && lod <= 7) {
         MarkDeviceLevel(lod);
         SelectLevel(lod);
@@ -123,7 +121,7 @@ void CLODDlg::ShowLevels(int count) {
 }
 
 void CLODDlg::SaveToModel() {
-    device::VeskModeRecord* mode = Mode();
+    device::VeskModeRecord* mode = CurrentMode();
     if (!mode || !isVisible()) return;
     if (m_bBar) {
         if (m_slider) mode->lodValues[0] = static_cast<uint8_t>(m_slider->GetValue());
@@ -133,9 +131,9 @@ void CLODDlg::SaveToModel() {
 }
 
 void CLODDlg::Commit() {
-    if (!Mode()) return;
+    if (!CurrentMode()) return;
     SaveToModel();
-    if (gVar.opt.ApplyNow && m_host.quickApply) m_host.quickApply(kApplyFlags);
+    RequestQuickApply(kApplyFlags);
 }
 
 void CLODDlg::MarkDeviceLevel(int index) {
@@ -162,9 +160,9 @@ int CLODDlg::LevelValue(int index) const {
 }
 
 void CLODDlg::Reset() {
-    profiles::ProfileRecord* p = m_host.profile ? m_host.profile() : nullptr;
-    if (!p || !m_host.model) return;
-    m_host.model->DefaultLod(reinterpret_cast<uint8_t*>(p), 1 << CurrentModeIndex(m_host));
+    profiles::ProfileRecord* p = Profile();
+    if (!p || !Model() || CurrentModeIndex() < 0) return;
+    Model()->DefaultLod(reinterpret_cast<uint8_t*>(p), 1 << CurrentModeIndex());
     LoadFromModel();
     Commit();
 }
@@ -174,9 +172,10 @@ void CLODDlg::UpdateMillimetres() {
 }
 
 bool CLODDlg::event(QEvent* e) {
-    if (e->type() != UiMessageEvent::EventType()) return QWidget::event(e);
+    if (e->type() != UiMessageEvent::EventType()) return CMsSubPage::event(e);
     auto* m = static_cast<UiMessageEvent*>(e);
     const int value = static_cast<int>(m->WParam());
+    if (Busy()) return true;  // no input while the window runs a modal operation
     switch (m->Msg()) {
         case kMsgSliderMove:
         case kMsgSliderSet:
@@ -223,12 +222,12 @@ void CLODDlg::paintEvent(QPaintEvent*) {
     QImage off(size(), QImage::Format_ARGB32_Premultiplied);
     off.fill(Qt::black);
     QPainter p(&off);
-    if (HasPicture(m_bg)) p.drawImage(0, 0, m_bg);
+    if (HasPicture(Background())) p.drawImage(0, 0, Background());
     p.setFont(AppFont() ? *AppFont()
                         : OwnFont(gVar.opt.FontSize > 0 ? gVar.opt.FontSize : 14, QFont::DemiBold));
     p.setPen(QColorFromGdi(gVar.opt.Txt_clr));
     const int left = Qt::AlignLeft, right = Qt::AlignRight;
-    DrawPageText(p, Edges(36, 5, 186, 23), "LOD", left);
+    DrawPageText(p, kTitleRect, "LOD", left);
     if (m_levelsBtn && m_levelsBtn->isVisibleTo(this)) {
         const QRect c = kLevelsRect;
         DrawPageText(p, Edges(c.left() - 100, c.top(), c.left() - 15, c.bottom() + 1),

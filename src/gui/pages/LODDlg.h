@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "core/device/vesk/VeskPageModel.h"
-#include "gui/pages/PageHost.h"
+#include "gui/pages/MsSettingDlg.h"
+#include "gui/pages/PageCommon.h"
 
 namespace tarsel::gui {
 
@@ -21,14 +22,19 @@ class CDpiGridDlg;
 class CPngBtn;
 class CPngSliderBar;
 
-class CLODDlg : public QWidget {
+class CLODDlg : public CMsSubPage {
     Q_OBJECT
   public:
     static constexpr int kSliderLevels = 289, kSliderBar = 290;
     static constexpr uint32_t kApplyFlags = 0x20;  // lift-off
 
-    CLODDlg(QWidget* parent, const QImage& background, MsPageHost host);
+    // The container leaves its top-left corner to the window's left panel: the layout's (0, 0) is
+    // this point of the page, below that corner.
+    static constexpr QPoint kOrigin{0, 310};
+
+    explicit CLODDlg(CMsSettingDlg* container);
     ~CLODDlg() override;
+    void Reload() override { LoadFromModel(); }
 
     void LoadFromModel();
     // Saves only while the page is visible and a profile exists.
@@ -39,6 +45,12 @@ class CLODDlg : public QWidget {
     void Reset();
     // Tenths of a millimetre of level `index` (the popup's value), -1 when there is none.
     int LevelValue(int index) const;
+    // A device report of level `index`: marks and selects it; returns its value as LevelValue.
+    int OnDeviceLevel(int index) {
+        MarkDeviceLevel(index);
+        SelectLevel(index);
+        return LevelValue(index);
+    }
 
     // --- state, for the window and tests ---
     bool BarLayout() const { return m_bBar; }
@@ -63,10 +75,7 @@ class CLODDlg : public QWidget {
     void ShowLevels(int count);
     void Commit();
     void UpdateMillimetres();
-    device::VeskModeRecord* Mode() const;
 
-    MsPageHost m_host;
-    QImage m_bg;
     QImage m_imgThumb;
     std::vector<int> m_list;
     bool m_bBar = false;

@@ -25,6 +25,7 @@
 #include "gui/pages/DpiDlg.h"
 #include "gui/pages/DpiGridDlg.h"
 #include "gui/pages/LODDlg.h"
+#include "gui/pages/MsSettingDlg.h"
 #include "gui/pages/PickClrDlg.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/PngBtn.h"
@@ -85,36 +86,18 @@ class DpiPages : public ::testing::Test {
         AttachPages();
     }
 
-    // The mouse pages in the window's mouse container.
+    // The mouse pages, in the window's mouse container.
     void AttachPages() {
-        const app::Rect& r = app::gVar.opt.rcSubDlg;
-        const QImage bg = CropPicture(LoadPicture(GetSkinFolder() + "main_nr.png"), r.left, r.top,
-                                      r.right - r.left, r.bottom - r.top);
-        CTarselDlg* d = dlg.get();
-        MsPageHost host;
-        host.profile = [d] { return d->CurrentProfile(); };
-        host.quickApply = [d](uint32_t flags) { d->Worker(CTarselDlg::kTabMouse)->Request(flags); };
-        host.model = d->Pairs().ms.dev.get();
-        host.mainWindow = d;
-        dpi = new CDpiDlg(d->MouseContainer(), bg, host);
-        if (app::gVar.ms.ShowLOD) lod = new CLODDlg(d->MouseContainer(), bg, host);
-        d->setDpiLevel = [this](int level) {
-            dpi->MarkDeviceLevel(level);
-            dpi->SelectLevel(level);
-        };
-        d->lodValueTenths = [this](int level) {
-            if (!lod) return -1;
-            lod->MarkDeviceLevel(level);
-            lod->SelectLevel(level);
-            return lod->LevelValue(level);
-        };
+        dpi = qobject_cast<CDpiDlg*>(dlg->MsSettings()->SubPage(CMsSettingDlg::kKindDpi));
+        lod = qobject_cast<CLODDlg*>(dlg->MsSettings()->SubPage(CMsSettingDlg::kKindLod));
+        ASSERT_NE(dpi, nullptr);
+        ASSERT_EQ(lod != nullptr, app::gVar.ms.ShowLOD != 0);
         ShowPage(CTarselDlg::kPageDpi);
     }
+    // What the navigation button does.
     void ShowPage(int page) {
-        dlg->SelectPage(page);
-        dpi->setVisible(page == CTarselDlg::kPageDpi);
-        if (lod) lod->setVisible(page == CTarselDlg::kPageLod);
-        Pump();
+        ClickOn(dlg->NaviButton(page));
+        ASSERT_EQ(dlg->CurrentPage(), page);
     }
 
     // --- input where the user gives it: through the window, at window coordinates ---
