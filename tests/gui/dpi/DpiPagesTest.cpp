@@ -262,6 +262,17 @@ TEST_F(DpiPages, SeparateXYLevelCountAndColourThroughSwatchAndPanel) {
                      0x11, 0x11, 0x14, 0x14, 0x00}));
     EXPECT_EQ(General(27, 3, 4), (Bytes{0xFF, 0xFF, 0x00}));  // level 2 yellow, red first
     Screen("page_xy");
+
+    // Reset: the sensor's defaults for this mode only.
+    dlg->CurrentProfile()->ms.modes[1].dpi[0].x = 1200;
+    ClickOn(dpi->ResetButton());
+    EXPECT_EQ(Mode().dpiLevelCount, 6);
+    EXPECT_EQ(Mode().separateXY, 0);
+    EXPECT_EQ(Mode().dpi[1].y, 1600);
+    EXPECT_EQ(Mode().dpi[2].colour, 0x00FF00u);
+    EXPECT_FALSE(dpi->SeparateBox()->Checked());
+    EXPECT_TRUE(dpi->Tile(5)->isVisible());
+    EXPECT_EQ(dlg->CurrentProfile()->ms.modes[1].dpi[0].x, 1200);
 }
 
 TEST_F(DpiPages, ColourPanelRefusesChannelsAbove255AndTheChooserPicksAConfiguredColour) {
