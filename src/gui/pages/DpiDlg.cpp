@@ -93,8 +93,16 @@ void CDpiDlg::MakeSlider(std::unique_ptr<CPngSliderBar>& s, int id, const QRect&
     }
 }
 
+void CDpiDlg::Reload() {
+    if (config::g_nCurSensor.load() != m_nLayoutSensor)
+        LayoutForSensor();
+    else
+        LoadFromModel();
+}
+
 void CDpiDlg::LayoutForSensor() {
     const int sensor = config::g_nCurSensor.load();
+    m_nLayoutSensor = sensor;
     const config::SensorCfg* cfg = config::pSensorCfg.load();
     m_levels.offered = device::OfferedDpiLevels(cfg ? cfg->DM : 0);
     const int gap = cfg ? cfg->DPIH : 14;

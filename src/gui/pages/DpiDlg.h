@@ -37,7 +37,8 @@ class CDpiDlg : public CMsSubPage {
 
     explicit CDpiDlg(CMsSettingDlg* container);
     ~CDpiDlg() override;
-    void Reload() override { LoadFromModel(); }
+    // Loads the current profile; after a change of sensor the controls are laid out again first.
+    void Reload() override;
 
     // Places the controls for the current sensor (at start and when the sensor changes).
     void LayoutForSensor();
@@ -95,6 +96,7 @@ class CDpiDlg : public CMsSubPage {
     std::unique_ptr<CComboBtn> m_levelsBtn;
     device::DpiPageLevels m_levels;
     std::vector<int> m_steps;
+    int m_nLayoutSensor = 0;  // the sensor the controls were laid out for
     bool m_bXYLayout = false;
     bool m_bColours = false;
     int m_nSelected = 0;

@@ -50,7 +50,7 @@ TEST_F(PageModel, LoadBringsAnImportedProfileIntoTheSensorsRange) {
     EXPECT_EQ(device::LoadDpiLevels(mode, 0x3606, 14).offered, 10);
 }
 
-TEST_F(PageModel, SaveDisablesLevelsFromTheCountOnAndKeepsLevelsNotOffered) {
+TEST_F(PageModel, SaveDisablesLevelsFromTheCountOnAndLevelsNotOffered) {
     mode.dpi[7] = {1234, 1234, 0xABCDEF, 0};
     DpiPageLevels l;
     l.offered = 6;
@@ -64,8 +64,8 @@ TEST_F(PageModel, SaveDisablesLevelsFromTheCountOnAndKeepsLevelsNotOffered) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(mode.dpi[i].disabled, i >= 4 ? 1 : 0) << i;
     EXPECT_EQ(mode.dpi[2].x, 1200);
     EXPECT_EQ(mode.dpi[2].y, 2100);
-    EXPECT_EQ(mode.dpi[7].x, 1234);  // beyond the offered levels: untouched
-    EXPECT_EQ(mode.dpi[7].disabled, 0);
+    EXPECT_EQ(mode.dpi[7].x, 1234);  // beyond the offered levels: kept, but switched off
+    EXPECT_EQ(mode.dpi[7].disabled, 1);
 
     // Without separate X/Y one slider sets both; switching it off copies X into Y.
     device::SetSeparateXY(l, false);

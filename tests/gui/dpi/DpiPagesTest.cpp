@@ -342,6 +342,11 @@ TEST_F(DpiPages, DeviceDpiButtonMovesTheDeviceTile) {
     // A report naming a level the sensor does not have changes nothing.
     dpi->MarkDeviceLevel(7);
     EXPECT_EQ(dpi->DeviceLevel(), before + 1);
+
+    // Another sensor: the sliders offer its steps (0x3389: 170).
+    dlg->SwitchSensorByKey(0x3389);
+    EXPECT_EQ(dpi->SliderX()->Thumb().Max(), 169);
+    EXPECT_EQ(dpi->SliderX()->Thumb().ValueMap().back(), 26000);
 }
 
 TEST_F(DpiPages, LiftOffLevelsReachTheGeneralBlockWithApply) {

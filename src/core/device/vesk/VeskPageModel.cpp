@@ -36,8 +36,12 @@ DpiPageLevels LoadDpiLevels(const VeskModeRecord& mode, int sensorCode, int sens
 void SaveDpiLevels(VeskModeRecord& mode, const DpiPageLevels& levels) {
     mode.dpiLevelCount = levels.count;
     mode.separateXY = levels.separate ? 1 : 0;
-    for (int i = 0; i < levels.offered && i < kVeskDpiLevels; ++i) {
+    for (int i = 0; i < kVeskDpiLevels; ++i) {
         VeskDpiLevel& d = mode.dpi[i];
+        if (i >= levels.offered) {
+            d.disabled = 1;  // a level the sensor does not have must not be switched to
+            continue;
+        }
         d.x = levels.x[i];
         d.y = levels.y[i];
         d.colour = levels.colour[i];

@@ -35,7 +35,8 @@ std::vector<int> DpiSliderSteps(int sensorCode);
 DpiPageLevels LoadDpiLevels(const VeskModeRecord& mode, int sensorCode, int sensorLevelCount);
 
 // Writes the page's levels back: levels below `offered` get X, Y and colour and are disabled from
-// `count` on; the count in use and the separate-X/Y flag. Levels beyond `offered` keep their bytes.
+// `count` on; the count in use and the separate-X/Y flag. Levels beyond `offered` keep their values
+// and are disabled (a profile from a mouse with more levels).
 void SaveDpiLevels(VeskModeRecord& mode, const DpiPageLevels& levels);
 
 // Moving a slider of the selected level: the value goes to X (or Y); without separate X/Y both
