@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/PngBtn.h"

@@ -6,8 +6,8 @@
 #include <QRegularExpressionValidator>
 
 #include "core/app/ColourPick.h"
-#include "core/app/GlobalVars.h"
-#include "core/app/Texts.h"
+#include "core/config/GlobalVars.h"
+#include "core/platform/Texts.h"
 #include "core/platform/Hooks.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/PngBtn.h"

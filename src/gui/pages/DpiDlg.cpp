@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Texts.h"
+#include "core/config/GlobalVars.h"
+#include "core/platform/Texts.h"
 #include "core/config/SensorTable.h"
 #include "core/device/HidDev.h"
 #include "core/profiles/ProfileRecord.h"

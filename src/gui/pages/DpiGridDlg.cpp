@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "gui/pages/PageCommon.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/PngSlider.h"

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Texts.h"
+#include "core/config/GlobalVars.h"
+#include "core/platform/Texts.h"
 #include "core/device/HidDev.h"
 #include "core/profiles/ProfileRecord.h"
 #include "gui/pages/DpiGridDlg.h"

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "core/profiles/ProfileRecord.h"
 #include "gui/keys/KeyMarkDlg.h"
 #include "gui/pages/DpiDlg.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/ColourPick.h"
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SectionLoaders.h"
 #include "core/config/SensorTable.h"
 #include "core/device/vesk/VeskPageModel.h"

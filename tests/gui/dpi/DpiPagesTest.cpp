@@ -13,8 +13,8 @@
 #include <functional>
 
 #include "core/app/ColourPick.h"
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
+#include "core/config/GlobalVars.h"
+#include "core/platform/Log.h"
 #include "core/app/Startup.h"
 #include "core/config/SensorTable.h"
 #include "core/device/transport/HidTransport.h"

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <QWindow>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
+#include "core/config/GlobalVars.h"
+#include "core/platform/Log.h"
 #include "core/app/Startup.h"
 #include "core/device/transport/HidTransport.h"
 #include "core/platform/Clock.h"

@@ -3,7 +3,7 @@
 // shows the mouse container's sub-pages.
 #include <QListWidget>
 
-#include "core/app/Texts.h"
+#include "core/platform/Texts.h"
 #include "gui/keys/KeyMarkDlg.h"
 #include "gui/mouse/MouseWindowSupport.h"
 #include "gui/pages/SysDlg.h"
