@@ -5,9 +5,9 @@
 #include <QPainterPath>
 
 #include "core/config/GlobalVars.h"
-#include "core/platform/Texts.h"
 #include "core/config/SensorTable.h"
 #include "core/device/HidDev.h"
+#include "core/platform/Texts.h"
 #include "core/profiles/ProfileRecord.h"
 #include "gui/pages/ColorBtnDlg.h"
 #include "gui/pages/DpiGridDlg.h"
@@ -274,6 +274,8 @@ void CDpiDlg::OnCommand(QObject* sender) {
         }
         Commit();
     } else if (sender == m_levelsBtn.get()) {
+        // The click that opens the list reports too: only a new count changes the levels.
+        if (m_levelsBtn->CurrentId() == m_levels.count) return;
         ShowLevels(m_levelsBtn->CurrentId());
         Commit();
     } else if (sender == m_reset.get()) {

@@ -3,8 +3,8 @@
 #include <QPainter>
 
 #include "core/config/GlobalVars.h"
-#include "core/platform/Texts.h"
 #include "core/device/HidDev.h"
+#include "core/platform/Texts.h"
 #include "core/profiles/ProfileRecord.h"
 #include "gui/pages/DpiGridDlg.h"
 #include "gui/ui/Picture.h"
@@ -195,6 +195,8 @@ bool CLODDlg::event(QEvent* e) {
         case kMsgCommand: {
             auto* sender = reinterpret_cast<QObject*>(m->LParam());
             if (m_levelsBtn && sender == m_levelsBtn.get()) {
+                // The click that opens the list reports too: only a new count changes the levels.
+                if (m_levelsBtn->CurrentId() == m_levels.count) return true;
                 ShowLevels(m_levelsBtn->CurrentId());
                 Commit();
             } else if (m_switch && sender == m_switch.get()) {
