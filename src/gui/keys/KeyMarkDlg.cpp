@@ -110,7 +110,8 @@ QImage CKeyMarkDlg::Frame() const {
     QImage frame = ShownPicture().convertToFormat(QImage::Format_ARGB32);
     if (frame.isNull()) return frame;
     // The light always blends with the normal picture's pixels, whichever picture is shown.
-    if (m_preview.Held() && !m_mask.empty() && frame.size() == m_imgNormal.size())
+    // Types that light nothing leave the picture as it is.
+    if (m_preview.LightOfRow(0).has_value() && !m_mask.empty() && frame.size() == m_imgNormal.size())
         PaintLightPreview(frame, m_mask, m_colours,
                           [this](int, int y) { return m_preview.LightOfRow(y).value_or(0); });
     return frame;
@@ -121,9 +122,7 @@ void CKeyMarkDlg::paintEvent(QPaintEvent*) {
     off.fill(Qt::transparent);
     QPainter p(&off);
     if (HasPicture(m_bg)) p.drawImage(0, 0, m_bg);
-    // Types that light nothing leave the picture as it is.
-    const bool lit = m_preview.Held() && m_preview.LightOfRow(0).has_value();
-    p.drawImage(0, 0, lit ? Frame() : ShownPicture());
+    p.drawImage(0, 0, Frame());
     if (gVar.opt.FrameDebug) {
         p.setPen(Qt::red);
         p.setBrush(Qt::NoBrush);
