@@ -202,11 +202,11 @@ uint32_t Edit(const Options& o, device::VeskModeRecord& mode, int modeIndex, std
             !IntOption(o, "count", 1, device::kVeskDpiLevels, e, error) ||
             !SwitchOption(o, "enabled", s1, error) || !SwitchOption(o, "separate-xy", s2, error))
             return 0;
-        // A value the sensor has no step for would be sent as code 0.
+        // Only the sensor's steps can be sent (a step's hardware code may be 0: 400 DPI on 0x3606).
         const int sensor = config::g_nCurSensor.load();
         for (const auto* v : {&b, &c, &d})
             if (*v && config::FindSensorSteps(sensor) &&
-                config::SensorHwCode(sensor, static_cast<int>(**v)) == 0) {
+                config::SensorStepIndex(sensor, static_cast<int>(**v)) < 0) {
                 char text[96];
                 std::snprintf(text, sizeof text, "%lld DPI is not a step of the sensor 0x%04x", **v, sensor);
                 return error = text, 0;

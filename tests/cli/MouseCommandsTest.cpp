@@ -231,3 +231,27 @@ TEST(TarselctlMouse, MacroShowDeciphersEveryFileFormAndRefusesDamagedFiles) {
         EXPECT_TRUE(Has(k.status ? r.err : r.out, k.shown)) << k.file << "\n" << r.out << r.err;
     }
 }
+
+TEST(TarselctlMouse, TheLiftOffBarAndPlainProductsLoadCleanlyAnd400DpiIsAStepOf3606) {
+    Ctl c;
+    namespace fs = std::filesystem;
+    auto program = [&](const std::string& product) {
+        const std::string prog = c.home.Path() + product;
+        fs::copy(TARSEL_BINARY_DIR "/share/tarsel", prog, fs::copy_options::recursive);
+        fs::copy_file(TARSEL_SOURCE_DIR "/data/products/" + product + "/cfg.ini", prog + "/cfg.ini",
+                      fs::copy_options::overwrite_existing);
+        return prog;
+    };
+    for (const char* product : {"vesk-lodbar", "vesk-3606"}) {
+        Result r = Tarselctl(c.home, "check-config --strict --program-dir " + program(product));
+        EXPECT_EQ(r.status, 0) << product << ": " << r.err;
+    }
+    // The 0x3606 sensor's first step, 400 DPI, has hardware code 0 and is a step all the same.
+    const std::string prog = c.home.Path() + "vesk-3606";
+    Result r = c.Run("--program-dir " + prog + " set dpi --level 2 --dpi 400");
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = c.Run("--program-dir " + prog + " set dpi --level 2 --dpi 500");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "tarselctl set: 500 DPI is not a step of the sensor 0x3606 (try tarselctl set --help)\n");
+}

@@ -1,6 +1,7 @@
 #include "core/config/SensorTable.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 
 #include "core/config/GlobalVars.h"
@@ -191,6 +192,20 @@ BuiltinSensor* FindBuiltinSensor(int sensorCode) {
 const BuiltinSensor* FindSensorSteps(int sensorCode) {
     const BuiltinSensor* s = FindBuiltinSensor(sensorCode);
     return s && s->nSteps > 0 ? s : nullptr;
+}
+
+int SensorStepIndex(int sensorCode, int dpi) {
+    const BuiltinSensor* s = FindSensorSteps(sensorCode);
+    return s ? StepIndex(*s, dpi) : -1;
+}
+
+int NearestSensorStep(int sensorCode, int dpi) {
+    const BuiltinSensor* s = FindSensorSteps(sensorCode);
+    if (!s) return dpi;
+    int best = s->nDpi[0];
+    for (int i = 1; i < s->nSteps && i < kMaxDpiSteps; ++i)
+        if (std::abs(s->nDpi[i] - dpi) < std::abs(best - dpi)) best = s->nDpi[i];
+    return best;
 }
 
 int SensorHwCode(int sensorCode, int dpi) {

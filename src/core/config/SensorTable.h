@@ -57,7 +57,13 @@ BuiltinSensor* FindBuiltinSensor(int sensorCode);
 // Lookups used by the DPI page and the device code.
 // The chip's step list when it is known and has steps, else null.
 const BuiltinSensor* FindSensorSteps(int sensorCode);
-// Hardware code of `dpi` (0 when the DPI is not one of the chip's steps).
+// Index (from 0) of `dpi` among the chip's steps; -1 when it is not a step or the chip has none.
+// A step is a step whatever its hardware code: on 0x3606 and 0x3335 the first step's code is 0.
+int SensorStepIndex(int sensorCode, int dpi);
+// The chip's step nearest to `dpi` (the lower one on a tie); `dpi` itself when the chip has no steps.
+int NearestSensorStep(int sensorCode, int dpi);
+// Hardware code of `dpi` (0 when the DPI is not one of the chip's steps; 0 is also the code of the
+// first step of some chips, so ask SensorStepIndex whether a value is a step).
 int SensorHwCode(int sensorCode, int dpi);
 // Lock code of `dpi` (0 when the DPI is not a step).
 int SensorLockCode(int sensorCode, int dpi);

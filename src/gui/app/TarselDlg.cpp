@@ -34,6 +34,8 @@
 #include "gui/app/ProgressDlg.h"
 #include "gui/app/QtMessageTarget.h"
 #include "gui/keys/KeyMarkDlg.h"
+#include "gui/pages/DpiDlg.h"
+#include "gui/pages/LODDlg.h"
 #include "gui/pages/MsSettingDlg.h"
 #include "gui/ui/DialogHooks.h"
 #include "gui/ui/MsgDlg.h"
@@ -430,6 +432,11 @@ bool CTarselDlg::BuildUi() {
         // The device's report-rate and lift-off reports reach the settings pages.
         showReportRate = [this](int code) { m_msSettings->ShowReportRate(code); };
         if (m_msSettings->SubPage(CMsSettingDlg::kKindLod)) lodValueTenths = LodTenthsOfLevel;
+        // The DPI and lift-off pages mark the level the mouse reports and give the popup its value.
+        if (auto* dpi = qobject_cast<CDpiDlg*>(m_msSettings->SubPage(CMsSettingDlg::kKindDpi)))
+            setDpiLevel = [dpi](int level) { dpi->OnDeviceLevel(level); };
+        if (auto* lod = qobject_cast<CLODDlg*>(m_msSettings->SubPage(CMsSettingDlg::kKindLod)))
+            lodValueTenths = [lod](int level) { return lod->OnDeviceLevel(level); };
     }
     if (!pagesOk) PostClose();  // the mouse picture's mask does not fit it (the user was told)
     return pagesOk;

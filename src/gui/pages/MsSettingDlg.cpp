@@ -5,6 +5,8 @@
 #include "core/config/GlobalVars.h"
 #include "core/profiles/ProfileRecord.h"
 #include "gui/keys/KeyMarkDlg.h"
+#include "gui/pages/DpiDlg.h"
+#include "gui/pages/LODDlg.h"
 #include "gui/pages/SysDlg.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/SkinPaths.h"
@@ -102,9 +104,9 @@ bool CMsSettingDlg::Init(const QRect& rect) {
 
 void CMsSettingDlg::MakeSubPages() {
     Install(new CMsSubPage(this, kKindLight, "CLedMsDlg"));
-    Install(new CMsSubPage(this, kKindDpi, "CDpiDlg"));
+    Install(new CDpiDlg(this));
     Install(new CSysDlg(this));
-    if (gVar.ms.ShowLOD) Install(new CMsSubPage(this, kKindLod, "CLODDlg"));
+    if (gVar.ms.ShowLOD) Install(new CLODDlg(this));
 }
 
 void CMsSettingDlg::Install(CMsSubPage* page) {

@@ -55,6 +55,27 @@ TEST_F(SensorTable, HardwareCodesStartAtOneExceptForTwoChips) {
     EXPECT_EQ(config::FindSensorSteps(0), nullptr);
 }
 
+TEST_F(SensorTable, AStepWithHardwareCodeZeroIsStillAStep) {
+    struct Case {
+        int sensor, dpi, index, nearest;
+    } cases[] = {
+        {0x3606, 400, 0, 400},      // code 0, the chip's first step
+        {0x3335, 100, 0, 100},      // likewise
+        {0x3606, 6800, 11, 6800},   // the last step
+        {0x3606, 777, -1, 800},     // between steps: the nearer one
+        {0x3606, 600, -1, 400},     // half-way: the lower one
+        {0x3606, 90000, -1, 6800},  // beyond the table
+        {0x3360, 0, -1, 500},       // an empty level
+        {0x1234, 777, -1, 777},     // unknown chip: nothing to snap to
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(config::SensorStepIndex(c.sensor, c.dpi), c.index)
+            << std::hex << c.sensor << std::dec << " " << c.dpi;
+        EXPECT_EQ(config::NearestSensorStep(c.sensor, c.dpi), c.nearest)
+            << std::hex << c.sensor << std::dec << " " << c.dpi;
+    }
+}
+
 TEST_F(SensorTable, GetSenosrMapsTypeNumbersAndLogsEachCall) {
     const std::pair<int, int> cases[] = {{1, 0x5050},  {2, 0x3050},  {3, 0x9800}, {4, 0x3320},  {5, 0x3330},
                                          {6, 0x3360},  {7, 0x3610},  {8, 0x3212}, {9, 0x3310},  {10, 0},

@@ -21,7 +21,7 @@ class GeneralBlock : public EncodingTest {
         blk.fill(kKeep);
         mode = &area->modes[0];
         mode->reportRate = 0x1000;
-        // 0x3360 codes: 800 -> 2, 1600 -> 5, 3200 -> 10; 1234 is not a step -> 0
+        // 0x3360 codes: 800 -> 2, 1600 -> 5, 3200 -> 10; 1234 is not a step: the nearest, 1200 -> 4
         SetLevel(0, 800, 800, 0x0000FF, false);
         SetLevel(1, 1600, 3200, 0x00FF00, true);
         SetLevel(2, 3200, 1600, 0xFF0000, false);
@@ -55,7 +55,7 @@ TEST_F(GeneralBlock, RateAndDpiBytesForEightLevels) {
         {0, 0x64},  {2, 0x64},  // high nibble kept (0xE_), rate code 4, bit 7 cleared (no separate X/Y)
         {3, 0x23},              // three enabled levels (0, 2, 3); level 2 is the second of them
         {4, 0xF2},              // levels 1 and 4..7 disabled
-        {5, 0x02},  {6, 0x05},  {7, 0x0A},  {8, 0x00}, {21, 0xFF}, {22, 0x00}, {23, 0x00},  // level 0 red
+        {5, 0x02},  {6, 0x05},  {7, 0x0A},  {8, 0x04}, {21, 0xFF}, {22, 0x00}, {23, 0x00},  // level 0 red
         {24, 0x00}, {25, 0xFF}, {26, 0x00},                                                 // level 1 green
         {27, 0x00}, {28, 0x00}, {29, 0xFF},                                                 // level 2 blue
     };
@@ -72,9 +72,23 @@ TEST_F(GeneralBlock, SeparateXYAndChannelOrder) {
     device::EncodeRateDpi(blk.data(), *mode, 1, false);
     EXPECT_EQ(blk[2], 0x84);
     const std::vector<uint8_t> codes(blk.begin() + 5, blk.begin() + 13);
-    EXPECT_EQ(codes, (std::vector<uint8_t>{0x02, 0x02, 0x05, 0x0A, 0x0A, 0x05, 0x00, 0x00}));
+    EXPECT_EQ(codes, (std::vector<uint8_t>{0x02, 0x02, 0x05, 0x0A, 0x0A, 0x05, 0x04, 0x04}));
     EXPECT_EQ((std::vector<uint8_t>(blk.begin() + 21, blk.begin() + 30)),
               (std::vector<uint8_t>{0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00}));
+}
+
+TEST_F(GeneralBlock, SensorWhoseFirstStepHasCodeZero) {
+    // 0x3606: 400 -> 0 (a step), 800 -> 1, 6800 -> 11; 777 is no step and goes out as 800.
+    config::g_nCurSensor = 0x3606;
+    SetLevel(0, 400, 400, 0, false);
+    SetLevel(1, 6800, 6800, 0, false);
+    SetLevel(2, 777, 777, 0, false);
+    SetLevel(3, 400, 400, 0, true);
+    blk.fill(0);
+    device::EncodeRateDpi(blk.data(), *mode, 1, false);
+    EXPECT_EQ((std::vector<uint8_t>(blk.begin() + 5, blk.begin() + 9)),
+              (std::vector<uint8_t>{0x00, 0x0B, 0x01, 0x00}));
+    config::g_nCurSensor = 0x3360;
 }
 
 TEST_F(GeneralBlock, CurrentLevelOrdinal) {

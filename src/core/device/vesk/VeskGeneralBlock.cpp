@@ -29,7 +29,15 @@ uint8_t VeskRateCode(uint32_t rate) {
 
 namespace {
 
-uint8_t HwCode(int dpi) { return static_cast<uint8_t>(config::SensorHwCode(config::g_nCurSensor, dpi)); }
+// Hardware code of a level's DPI. A value that is not one of the sensor's steps (a profile made for
+// another mouse) is sent as the nearest step: code 0 is a real step on some sensors (400 DPI on
+// 0x3606), so sending 0 for "no step" would set a DPI the user never chose. An empty level (0 DPI)
+// stays 0.
+uint8_t HwCode(int dpi) {
+    if (dpi <= 0) return 0;
+    const int sensor = config::g_nCurSensor;
+    return static_cast<uint8_t>(config::SensorHwCode(sensor, config::NearestSensorStep(sensor, dpi)));
+}
 
 // Current DPI level of a mode: g_nCurDpiLevel, or the sensor's default level when negative.
 int CurrentLevel(int modeNumber) {

@@ -58,7 +58,7 @@ size_t VeskGeneralLength();
 uint8_t VeskRateCode(uint32_t rate);
 
 // Rate and DPI bytes of mode `modeNumber` (1..3; other numbers change nothing). Hardware codes
-// come from the current sensor's DPI steps (a value not among them encodes as 0); the current
+// come from the current sensor's DPI steps (a value not among them encodes as the nearest step); the current
 // level is g_nCurDpiLevel[modeNumber - 1], or the sensor's DEFLEVEL when negative.
 // `writeAllModes`: the model writes every mode (clears byte 114 for low nibble 3, else 122).
 void EncodeRateDpi(uint8_t* blk, const VeskModeRecord& mode, int modeNumber, bool writeAllModes);
