@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/keys/MacroRecord.h"
+#include "core/platform/NameCheck.h"
 #include "core/profiles/ProfileExport.h"
 #include "core/profiles/WideText.h"
 
@@ -13,7 +14,7 @@ std::optional<std::string> CleanMacroName(const std::string& typed) {
     std::string name = typed;
     if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
     if (name.empty() || name.find_first_of("/\\?+=-*&%!#") != std::string::npos) return std::nullopt;
-    if (profiles::CheckImportedName(name, "Macro name")) return std::nullopt;
+    if (platform::CheckName(name, "Macro name")) return std::nullopt;
     if (profiles::Utf8ToUtf16(name).size() > keys::kMacroNameMax) return std::nullopt;
     return name;
 }

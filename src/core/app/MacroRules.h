@@ -3,8 +3,8 @@
 // profile's keys use a macro.
 //
 // Names of macros, recoil macros and library folders. They become file and folder names in the
-// libraries, so besides the library's own character rules they pass the check that imported
-// profile and macro names pass (no folder separator, no "." or "..", no control character).
+// libraries, so besides the library's own character rules they pass the program's name check
+// (platform::CheckName: no folder separator, no "." or "..", no control character, valid UTF-8).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,7 +16,7 @@ namespace tarsel::app {
 constexpr const char* kInvalidName = "Invalid name.";
 
 // The name as the library stores it: everything from the last "." removed. Nullopt ("Invalid
-// name.") when the result is empty, holds one of / \ ? + = - * & % ! #, fails the imported-name
+// name.") when the result is empty, holds one of / \ ? + = - * & % ! #, fails the name
 // check, or is longer than a macro name (39 UTF-16 units).
 std::optional<std::string> CleanMacroName(const std::string& typed);
 
