@@ -78,11 +78,11 @@ CBulletDlg::CBulletDlg(QWidget* parent) : CLibraryPage(parent, keys::RecoilMacro
     m_new = MakeButton(this, "btn_nr.png", "btn_ov.png", QPoint(x, y), UiText("tc_macro_msg5"));
     m_fire = MakeButton(this, "btn_nr.png", "btn_ov.png", QPoint(x, y + 36), UiText("tc_bullet5"));
     m_insert =
-        MakeButton(this, "keymenu_nr.png", "keymenu_ov.png", QPoint(x, y + 72), UiText("tc_macro_loop"));
-    BuildLoopControls(x, y + 140);
+        MakeButton(this, "keymenu_nr.png", "keymenu_ov.png", QPoint(x, y + 264), UiText("tc_macro_loop"));
+    BuildLoopControls(x, y + 110);
     for (int i = 0; i < 2; ++i) {
         auto* f = new QLineEdit(this);
-        f->setGeometry(x + 40 + i * 110, y + 270, 60, 22);
+        f->setGeometry(x + i * 110, y + 334, 70, 22);
         f->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,6}")), f));
         f->setStyleSheet(
@@ -385,21 +385,26 @@ bool CBulletDlg::event(QEvent* e) {
 void CBulletDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setPen(QColorFromGdi(gVar.opt.Btn_txt_clr_nr));
-    QFont f = font();
-    f.setPixelSize(14);
-    f.setWeight(QFont::DemiBold);
-    p.setFont(f);
+    QFont heading = font();
+    heading.setPixelSize(14);
+    heading.setWeight(QFont::DemiBold);
+    QFont label = heading;
+    label.setPixelSize(13);
+    label.setWeight(QFont::Normal);
     const auto& o = gVar.opt;
+    const int x = o.Macro_Opt_X;
     const int y = o.rcKeyList.top;
-    p.drawText(QRect(o.rcMacroList.left, y - 26, 240, 22), Qt::AlignLeft | Qt::AlignVCenter,
-               UiText("tc_bullet4"));
-    p.drawText(QRect(o.rcKeyList.left, y - 26, 240, 22), Qt::AlignLeft | Qt::AlignVCenter,
-               UiText("tc_macro_key_list"));
+    const auto left = Qt::AlignLeft | Qt::AlignVCenter;
+    p.setFont(heading);
+    p.drawText(QRect(o.rcMacroList.left, y - 26, 240, 22), left, UiText("tc_bullet9"));
+    p.drawText(QRect(o.rcKeyList.left, y - 26, 240, 22), left, UiText("tc_macro_key_list"));
+    p.drawText(QRect(x, y + 80, 230, 20), left, UiText("tc_bullet20"));
+    p.drawText(QRect(x, y + 238, 230, 20), left, UiText("tc_macro_loop"));
+    p.setFont(label);
     PaintLoopTexts(p);
     for (int i = 0; i < 2; ++i)
         if (m_fields[static_cast<size_t>(i)]->isVisible())
-            p.drawText(QRect(m_fields[static_cast<size_t>(i)]->x() - 40, y + 246, 110, 20),
-                       Qt::AlignLeft | Qt::AlignVCenter, m_fieldHeads[i]);
+            p.drawText(QRect(m_fields[static_cast<size_t>(i)]->x(), y + 308, 105, 22), left, m_fieldHeads[i]);
 }
 
 }  // namespace tarsel::gui

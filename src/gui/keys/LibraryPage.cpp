@@ -31,6 +31,7 @@ using app::gVar;
 namespace {
 
 constexpr int kMenuWidth = 180;
+constexpr int kLoopRow = 40;  // pixels between the loop radios
 
 QRect FromRect(const app::Rect& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
 
@@ -514,12 +515,12 @@ void CLibraryPage::BuildLoopControls(int x, int y) {
         auto& b = m_loop[static_cast<size_t>(i)];
         b = std::make_unique<CPngBtn>();
         CreateImageButtonEx(b.get(), this, "radio_nr.png", "radio_ov.png", "radio_dn.png", false, false,
-                            false, nullptr, nullptr, x, y + i * 30);
+                            false, nullptr, nullptr, x, y + i * kLoopRow);
         b->SetCheckMode(true);
     }
     m_repeat = new QLineEdit(this);
     m_repeat->setObjectName(QStringLiteral("263"));
-    m_repeat->setGeometry(x + 150, y - 3, 60, 22);
+    m_repeat->setGeometry(x + 128, y - 3, 50, 22);
     m_repeat->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), m_repeat));
     m_repeat->setStyleSheet(
@@ -575,13 +576,14 @@ void CLibraryPage::OnRepeatEdited() {
 
 void CLibraryPage::PaintLoopTexts(QPainter& p) const {
     const int x = m_loopAt.x(), y = m_loopAt.y();
-    p.drawText(QRect(x, y - 28, 220, 20), Qt::AlignLeft | Qt::AlignVCenter, UiText("tc_macro_loop"));
     static const char* kLoops[] = {"tc_macro_loop1", "tc_macro_loop2", "tc_macro_loop3"};
-    for (int i = 0; i < 3; ++i)
-        p.drawText(QRect(x + 26, y - 2 + i * 30, 120, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                   UiText(kLoops[i]));
+    for (int i = 0; i < 3; ++i) {
+        // The first label leaves room for the repeat-count edit; the others may take two lines.
+        const QRect r(x + 26, y - 10 + i * kLoopRow, i == 0 ? 100 : 200, 36);
+        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, UiText(kLoops[i]));
+    }
     if (m_repeat->isVisible())
-        p.drawText(QRect(x + 216, y - 3, 80, 22), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(QRect(x + 182, y - 3, 60, 22), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("1 ~ %1").arg(app::gMacroLimits.MaxRepeat));
 }
 

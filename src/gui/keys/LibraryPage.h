@@ -120,7 +120,7 @@ class CLibraryPage : public QWidget {
     void AddNodeFor(keys::StMacro* m, QTreeWidgetItem* parent, const QString& name);
 
     // The loop settings both pages show: three radios (tc_macro_loop1 with the repeat-count edit,
-    // tc_macro_loop2, tc_macro_loop3) from (x, y), one row every 30 pixels.
+    // tc_macro_loop2, tc_macro_loop3) from (x, y), one row every 40 pixels.
     void BuildLoopControls(int x, int y);
     void SetLoop(int radio);  // 0 loop1 (mode 0), 1 loop2 (mode 2), 2 loop3 (mode 1)
     void ShowLoop(const keys::StMacro& m);

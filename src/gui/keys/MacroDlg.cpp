@@ -81,13 +81,13 @@ CMacroDlg::CMacroDlg(QWidget* parent) : CLibraryPage(parent, keys::OrdinaryMacro
     const int y = gVar.opt.rcKeyList.top;
     m_record =
         MakeButton(this, "btn_nr.png", "btn_ov.png", "btn_ov.png", QPoint(x, y), UiText("tc_macro_start"));
-    m_auto = MakeButton(this, "check_nr.png", "check_ov.png", "check_dn.png", QPoint(x, y + 50));
+    m_auto = MakeButton(this, "check_nr.png", "check_ov.png", "check_dn.png", QPoint(x, y + 70));
     m_auto->SetCheckMode(true);
     m_auto->SetToggleOnClick(true);
-    BuildLoopControls(x, y + 120);
-    m_insert = MakeButton(this, "keymenu_nr.png", "keymenu_ov.png", "keymenu_ov.png", QPoint(x, y + 240),
+    BuildLoopControls(x, y + 110);
+    m_insert = MakeButton(this, "keymenu_nr.png", "keymenu_ov.png", "keymenu_ov.png", QPoint(x, y + 264),
                           UiText("tc_macro_loop"));
-    m_save = MakeButton(this, "btn_nr.png", "btn_ov.png", "btn_ov.png", QPoint(x, y + 290),
+    m_save = MakeButton(this, "btn_nr.png", "btn_ov.png", "btn_ov.png", QPoint(x, y + 304),
                         UiText("tc_macro_msg19"));
     m_save->hide();
     for (CPngBtn* b : {m_record.get(), m_insert.get(), m_save.get()})
@@ -389,20 +389,24 @@ bool CMacroDlg::event(QEvent* e) {
 void CMacroDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setPen(QColorFromGdi(gVar.opt.Btn_txt_clr_nr));
-    QFont f = font();
-    f.setPixelSize(14);
-    f.setWeight(QFont::DemiBold);
-    p.setFont(f);
+    QFont heading = font();
+    heading.setPixelSize(14);
+    heading.setWeight(QFont::DemiBold);
+    QFont label = heading;
+    label.setPixelSize(13);
+    label.setWeight(QFont::Normal);
     const auto& o = gVar.opt;
     const int x = o.Macro_Opt_X;
     const int y = o.rcKeyList.top;
-    p.drawText(QRect(o.rcMacroList.left, y - 26, 240, 22), Qt::AlignLeft | Qt::AlignVCenter,
-               UiText("tc_macro_list"));
-    p.drawText(QRect(o.rcKeyList.left, y - 26, 240, 22), Qt::AlignLeft | Qt::AlignVCenter,
-               UiText("tc_macro_key_list"));
-    p.drawText(QRect(x + 26, y + 50, 220, 20), Qt::AlignLeft | Qt::AlignVCenter, UiText("tc_macro_auto"));
+    p.setFont(heading);
+    const auto left = Qt::AlignLeft | Qt::AlignVCenter;
+    p.drawText(QRect(o.rcMacroList.left, y - 26, 240, 22), left, UiText("tc_macro_list"));
+    p.drawText(QRect(o.rcKeyList.left, y - 26, 240, 22), left, UiText("tc_macro_key_list"));
+    p.drawText(QRect(x, y + 42, 230, 20), left, UiText("tc_macro_msg9"));
+    p.drawText(QRect(x, y + 238, 230, 20), left, UiText("tc_macro_loop"));
+    p.setFont(label);
+    p.drawText(QRect(x + 26, y + 69, 200, 20), left, UiText("tc_macro_auto"));
     PaintLoopTexts(p);
-    p.drawText(QRect(x, y + 330, 240, 40), Qt::AlignLeft | Qt::TextWordWrap, UiText("tc_macro_msg9"));
 }
 
 }  // namespace tarsel::gui

@@ -4,8 +4,10 @@
 #include <QPainter>
 #include <QRegularExpressionValidator>
 
+#include "core/app/GlobalVars.h"
 #include "core/app/MacroRules.h"
 #include "core/app/Texts.h"
+#include "gui/ui/Picture.h"
 #include "gui/ui/PngBtn.h"
 
 namespace tarsel::gui {
@@ -13,14 +15,22 @@ namespace {
 
 QString Tx(const char* key) { return QString::fromStdString(app::Text(key)); }
 
-// Two columns of three rows: label left of its field.
-constexpr int kRowY[3] = {62, 100, 138};
-constexpr int kLabelX[2] = {24, 270};
-constexpr int kEditX[2] = {150, 396};
-constexpr int kEditW = 105;
+// The name on a row of its own, then two columns of label and field, then the one-click box and
+// the hint about refused characters.
+constexpr int kRowY[4] = {50, 86, 122, 158};
+constexpr int kLabelX[2] = {16, 250};
+constexpr int kEditX[2] = {140, 396};
+constexpr int kEditW = 96;
 
-QRect FieldRect(int i) { return QRect(kEditX[i % 2], kRowY[i / 2], kEditW, 24); }
-QRect LabelRect(int i) { return QRect(kLabelX[i % 2], kRowY[i / 2], kEditX[i % 2] - kLabelX[i % 2] - 6, 24); }
+QRect FieldRect(int i) {
+    if (i == 0) return QRect(kEditX[0], kRowY[0], 505 - kEditX[0], 24);
+    return QRect(kEditX[(i - 1) % 2], kRowY[1 + (i - 1) / 2], kEditW, 24);
+}
+QRect LabelRect(int i) {
+    const QRect f = FieldRect(i);
+    const int lx = i == 0 ? kLabelX[0] : kLabelX[(i - 1) % 2];
+    return QRect(lx, f.y(), f.x() - lx - 8, 24);
+}
 
 }  // namespace
 
@@ -30,7 +40,7 @@ CNewBulletDlg::~CNewBulletDlg() = default;
 bool CNewBulletDlg::Init() {
     if (!CSkinDialog::Init()) return false;
     BuildFrame(37, Buttons::kOkOnly);
-    SetTitle(Tx("tc_bullet4"));
+    SetTitle(QString());  // drawn by PaintContent: the frame's title place is too narrow
     for (int i = 0; i < 5; ++i) {
         m_edits[static_cast<size_t>(i)] = MakeEdit(FieldRect(i), 300 + i);
         if (i > 0)
@@ -45,7 +55,7 @@ bool CNewBulletDlg::Init() {
     connect(m_edits[0], &QLineEdit::textEdited, this, [this] { OnNameEdited(); });
     connect(m_edits[1], &QLineEdit::textEdited, this, [this] { LimitCount(); });
     m_oneClick = std::make_unique<CPngBtn>();
-    const QRect box = FieldRect(5);
+    const QRect box(kEditX[0], kRowY[3], 18, 18);
     CreateImageButtonEx(m_oneClick.get(), this, "check_nr.png", "check_ov.png", "check_dn.png", true, false,
                         false, nullptr, nullptr, box.x(), box.y() + 3);
     m_oneClick->SetCheckMode(true);
@@ -89,15 +99,20 @@ void CNewBulletDlg::OnCommand(CPngBtn* sender) {
 
 void CNewBulletDlg::PaintContent(QPainter& p) {
     p.setFont(m_textFont);
+    p.setPen(QColorFromGdi(app::gVar.opt.Txt_clr));
+    p.drawText(QRect(12, 9, 300, 20), Qt::AlignLeft | Qt::AlignVCenter, Tx("tc_bullet19"));
     p.setPen(QColor(0xE6, 0xE8, 0xEC));
     static const char* kLabels[] = {"tc_bullet10", "tc_bullet11", "tc_bullet12", "tc_bullet13",
                                     "tc_bullet17"};
-    for (int i = 0; i < 5; ++i)
-        p.drawText(LabelRect(i), Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap, Tx(kLabels[i]));
-    const QRect box = FieldRect(5);
-    p.drawText(QRect(box.x() + 24, box.y(), 200, 24), Qt::AlignLeft | Qt::AlignVCenter, Tx("tc_bullet18"));
-    if (m_bHint)
-        p.drawText(QRect(24, kRowY[2] + 34, 480, 20), Qt::AlignLeft | Qt::AlignVCenter, Tx("tc_tips2"));
+    for (int i = 0; i < 5; ++i) p.drawText(LabelRect(i), Qt::AlignRight | Qt::AlignVCenter, Tx(kLabels[i]));
+    p.drawText(QRect(kEditX[0] + 26, kRowY[3], 300, 24), Qt::AlignLeft | Qt::AlignVCenter, Tx("tc_bullet18"));
+    if (m_bHint) {
+        QFont small = m_textFont;
+        small.setPixelSize(11);
+        p.setFont(small);
+        p.setPen(QColor(0xE0, 0x90, 0x60));
+        p.drawText(QRect(16, kRowY[3] + 28, 493, 18), Qt::AlignLeft | Qt::AlignVCenter, Tx("tc_tips2"));
+    }
 }
 
 }  // namespace tarsel::gui

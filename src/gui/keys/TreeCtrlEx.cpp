@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 
 #include "core/app/GlobalVars.h"
@@ -45,7 +46,8 @@ void CTreeCtrlEx::SetDropMoves(bool on) {
     setDragEnabled(on);
     setAcceptDrops(on);
     setDropIndicatorShown(on);
-    setDragDropMode(on ? QAbstractItemView::InternalMove : QAbstractItemView::NoDragDrop);
+    setDragDropMode(on ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
+    setDefaultDropAction(Qt::MoveAction);
 }
 
 QTreeWidgetItem* CTreeCtrlEx::ItemOf(keys::MacroTreeNode n) const {
@@ -143,6 +145,7 @@ QTreeWidgetItem* CTreeCtrlEx::AddEntry(const QString& text, const QString& pictu
     it->setData(0, kRoleKind, kLeaf);
     it->setData(0, kRoleData, value);
     it->setData(0, kRoleEntry, kind);
+    it->setToolTip(0, text);  // lines wider than the list are read in full here
     if (!picture.isEmpty()) it->setIcon(0, QIcon(QString::fromStdString(GetSkinFolder()) + picture));
     if (at < 0 || at > topLevelItemCount())
         addTopLevelItem(it);
@@ -200,7 +203,10 @@ void CTreeCtrlEx::dropEvent(QDropEvent* e) {
     e->setDropAction(Qt::IgnoreAction);
     e->accept();  // the owner moves the item when the disk move succeeds
     QTreeWidgetItem* dragged = currentItem();
-    if (!dragged || !m_bInput) return;
+    // Only the tree's own items move (a drag from elsewhere carries no item of this tree).
+    if (!dragged || !m_bInput || (e->source() && e->source() != this) ||
+        !e->mimeData()->hasFormat(QStringLiteral("application/x-qabstractitemmodeldatalist")))
+        return;
     QTreeWidgetItem* target = itemAt(e->position().toPoint());
     if (target && !IsFolder(target)) target = target->parent();
     for (QTreeWidgetItem* p = target; p; p = p->parent())
