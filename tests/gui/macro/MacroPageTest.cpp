@@ -80,6 +80,7 @@ class MacroPageTest : public ::testing::Test {
         dlg->SetQuitOnClose(false);
         ASSERT_TRUE(dlg->Init());
         dlg->show();
+        QApplication::setActiveWindow(dlg.get());  // typing goes to the focused field, as on screen
         for (CLibraryPage* p : {static_cast<CLibraryPage*>(dlg->MacroEditor()),
                                 static_cast<CLibraryPage*>(dlg->RecoilEditor())}) {
             p->Dialogs().askText = [this](const QString& prompt, QString* out) {
@@ -270,6 +271,38 @@ TEST_F(MacroPageTest, InsertMenuAddsLinesAndLimitsDelays) {
     EXPECT_EQ(Decode(User() + "Mac/ins.mcf").EventCount(), 1);
 }
 
+TEST_F(MacroPageTest, SettingsAndASaveThatCannotBeWritten) {
+    Press(dlg->NaviButton(CTarselDlg::kPageMacro));
+    nextName = "set";
+    LibraryMenu(Page(), nullptr, kLibNew);
+    const std::string file = User() + "Mac/set.mcf";
+    // The repeat count is limited to the mouse's 255; the loop radios pick the mode.
+    QLineEdit* repeat = Page()->RepeatEdit();
+    ClickAt(CentreOf(repeat));
+    repeat->selectAll();
+    QTest::keyClicks(repeat, "300");
+    EXPECT_EQ(repeat->text(), "255");
+    EXPECT_EQ(Decode(file).wRepeat, 255);
+    Press(Page()->LoopRadio(1));
+    EXPECT_FALSE(repeat->isVisible());
+    EXPECT_EQ(Decode(file).dwLoopMode, keys::kLoopMode2);
+    Press(Page()->AutoDelayBox());
+    EXPECT_EQ(Decode(file).dwAutoDelay, 0u);
+
+    // The file cannot be replaced (its name is taken by a folder): the user is told, the disk keeps
+    // what it had and no temporary file is left.
+    fs::remove(file);
+    fs::create_directories(file + "/keep");
+    nextNumber = 300;
+    Press(Page()->InsertButton());
+    Choose(kEntryInsert | (keys::kInsertDelay << 16));
+    EXPECT_EQ(Shown().back(), "Write macro file failed.");
+    EXPECT_TRUE(fs::is_directory(file + "/keep"));
+    for (const auto& e : fs::directory_iterator(User() + "Mac"))
+        EXPECT_EQ(e.path().filename(), "set.mcf") << e.path();
+    EXPECT_TRUE(keys::MacroList.begin()->get()->IsDirty());  // saved again on the next change
+}
+
 TEST_F(MacroPageTest, LibraryOperationsOnDisk) {
     Press(dlg->NaviButton(CTarselDlg::kPageMacro));
     const std::string mac = User() + "Mac/";
@@ -395,13 +428,40 @@ TEST_F(MacroPageTest, RecoilPatternFromTheDialogReachesTheMouse) {
     EXPECT_TRUE(m.events[0].code == 0xF0 && m.events[0].state == 30 && m.events[0].delay == 10);
     EXPECT_TRUE(m.events[1].code == 0xFC && m.events[1].state == 0x0600 && m.events[1].delay == 90);
     EXPECT_EQ(page->EntryList()->topLevelItemCount(), 8);  // click, delay, movement, delay, twice
-    Screen("recoil_page");
 
-    // A sealed copy shows one line and takes no change.
+    // The inline fields of a movement: X outside -127..127 goes back to 0.
+    ClickAt(ItemAt(page->EntryList(), page->EntryList()->topLevelItem(6)));
+    QLineEdit* x = page->Field(0);
+    ASSERT_TRUE(x->isVisible());
+    x->selectAll();
+    QTest::keyClicks(x, "130");
+    EXPECT_EQ(x->text(), "0");
+    x->selectAll();
+    QTest::keyClicks(x, "-3");
+    EXPECT_EQ(Decode(file).events[3].state, 0x06FD);  // X -3, Y 6
+    Screen("recoil_page");
+    x->selectAll();
+    QTest::keyClicks(x, "0");
+
+    // A sealed copy comes back sealed: one line, and no change is taken.
     nextFile = tmp.path() + "/sealed.mcb";
-    page->SelectNode(Node(page, "ak47"));
-    page->ExportFile(true);
+    LibraryMenu(page, Node(page, "ak47"), kLibExportSealed);
     ASSERT_TRUE(Decode(nextFile.toStdString()).IsSealed());
+    LibraryMenu(page, nullptr, kLibImport);
+    ASSERT_NE(Node(page, "sealed"), nullptr);
+    ASSERT_EQ(page->EntryList()->topLevelItemCount(), 1);
+    EXPECT_EQ(page->EntryList()->topLevelItem(0)->text(0).toStdString(), app::Text("tc_macro_msg34"));
+    const std::string sealedFile = User() + "BMac/sealed.mcb";
+    const std::string sealedBytes = ReadFile(sealedFile);
+    Press(page->FireButton());
+    Press(page->LoopRadio(2));
+    EXPECT_EQ(ReadFile(sealedFile), sealedBytes);
+    // The macro page refuses it.
+    app::gVar.opt.MacroHasMsKey = 0x7F;  // past the button check, to the seal
+    Press(dlg->NaviButton(CTarselDlg::kPageMacro));
+    LibraryMenu(Page(), nullptr, kLibImport);
+    EXPECT_EQ(Shown().back(), "The macro is encrypted.");
+    EXPECT_EQ(Page()->Library()->topLevelItemCount(), 0);
 
     // tarselctl gives key 4 the pattern and applies it; the mouse holds the recoil buffer.
     dlg.reset();
