@@ -22,7 +22,6 @@ using keys::RecoilKind;
 
 namespace {
 
-constexpr int kMenuWidth = 180;
 constexpr uint32_t kFireHold = 20;  // the fire button's click: hold 20 ms
 
 QString Picture(RecoilKind k) {
@@ -39,14 +38,6 @@ QString Picture(RecoilKind k) {
             return QStringLiteral("mac_keyup.png");
     }
     return {};
-}
-
-std::unique_ptr<CPngBtn> MakeButton(QWidget* parent, const char* nr, const char* ov, QPoint at,
-                                    const QString& text) {
-    auto b = std::make_unique<CPngBtn>();
-    CreateImageButtonEx(b.get(), parent, nr, ov, ov, false, false, false, nullptr, &text, at.x(), at.y());
-    b->SetTextColours(gVar.opt.Btn_txt_clr_ov, gVar.opt.Btn_txt_clr_nr, gVar.opt.Btn_txt_clr_dn);
-    return b;
 }
 
 }  // namespace
@@ -75,10 +66,10 @@ CBulletDlg::CBulletDlg(QWidget* parent) : CLibraryPage(parent, keys::RecoilMacro
     setWindowTitle(QStringLiteral("TarselMsgTopWindow"));
     const int x = gVar.opt.Macro_Opt_X;
     const int y = gVar.opt.rcKeyList.top;
-    m_new = MakeButton(this, "btn_nr.png", "btn_ov.png", QPoint(x, y), UiText("tc_macro_msg5"));
-    m_fire = MakeButton(this, "btn_nr.png", "btn_ov.png", QPoint(x, y + 36), UiText("tc_bullet5"));
-    m_insert =
-        MakeButton(this, "keymenu_nr.png", "keymenu_ov.png", QPoint(x, y + 264), UiText("tc_macro_loop"));
+    m_new = MakeButton("btn_nr.png", "btn_ov.png", "btn_ov.png", QPoint(x, y), UiText("tc_macro_msg5"));
+    m_fire = MakeButton("btn_nr.png", "btn_ov.png", "btn_ov.png", QPoint(x, y + 36), UiText("tc_bullet5"));
+    m_insert = MakeButton("keymenu_nr.png", "keymenu_ov.png", "keymenu_ov.png", QPoint(x, y + 264),
+                          UiText("tc_macro_loop"));
     BuildLoopControls(x, y + 110);
     for (int i = 0; i < 2; ++i) {
         auto* f = new QLineEdit(this);
@@ -340,21 +331,13 @@ std::vector<MenuItemEx> RecoilInsertItems() {
 }  // namespace
 
 void CBulletDlg::OpenInsertMenu() {
-    const auto& o = gVar.opt;
-    m_bInsertButtonMenu = true;
-    CreateMenuEx(this, kMenuWidth, m_insert->mapToGlobal(QPoint(0, m_insert->height())),
-                 MenuColours{o.Menu_txt_clr_nr, o.Menu_txt_clr_ov, o.Menu_txt_clr_dn}, MenuBitmapPaths(), 0,
-                 kMenuFrameColour, RecoilInsertItems(), AppFont());
+    OpenMenu(RecoilInsertItems(), m_insert->mapToGlobal(QPoint(0, m_insert->height())), true);
 }
 
 void CBulletDlg::OpenEntryMenu(QTreeWidgetItem* item, QPoint globalPos) {
     std::vector<MenuItemEx> items = RecoilInsertItems();
     if (item) items.push_back(MakeMenuItem(kEntryDelete, app::Text("tc_macro_msg10")));
-    const auto& o = gVar.opt;
-    m_bInsertButtonMenu = false;
-    CreateMenuEx(this, kMenuWidth, globalPos,
-                 MenuColours{o.Menu_txt_clr_nr, o.Menu_txt_clr_ov, o.Menu_txt_clr_dn}, MenuBitmapPaths(), 0,
-                 kMenuFrameColour, items, AppFont());
+    OpenMenu(items, globalPos, false);
 }
 
 void CBulletDlg::OnMenuChoice(uint32_t id, bool) {
@@ -363,48 +346,24 @@ void CBulletDlg::OnMenuChoice(uint32_t id, bool) {
     if ((id & 0xFFFF) == kEntryDelete) return DeleteEntry();
 }
 
-bool CBulletDlg::event(QEvent* e) {
-    if (e->type() == UiMessageEvent::EventType()) {
-        auto* m = static_cast<UiMessageEvent*>(e);
-        if (m->Msg() == kMsgCommand) {
-            QObject* sender = reinterpret_cast<QObject*>(m->LParam());
-            if (sender == m_new.get())
-                NewMacro();
-            else if (sender == m_fire.get())
-                InsertFire();
-            else if (sender == m_insert.get())
-                Selected() ? OpenInsertMenu() : Say(UiText("tc_macro_msg1"));
-            else
-                OnLoopCommand(sender);
-            return true;
-        }
-    }
-    return CLibraryPage::event(e);
+void CBulletDlg::OnCommand(QObject* sender) {
+    if (sender == m_new.get())
+        NewMacro();
+    else if (sender == m_fire.get())
+        InsertFire();
+    else if (sender == m_insert.get())
+        Selected() ? OpenInsertMenu() : Say(UiText("tc_macro_msg1"));
+    else
+        OnLoopCommand(sender);
 }
 
 void CBulletDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setPen(QColorFromGdi(gVar.opt.Btn_txt_clr_nr));
-    QFont heading = font();
-    heading.setPixelSize(14);
-    heading.setWeight(QFont::DemiBold);
-    QFont label = heading;
-    label.setPixelSize(13);
-    label.setWeight(QFont::Normal);
-    const auto& o = gVar.opt;
-    const int x = o.Macro_Opt_X;
-    const int y = o.rcKeyList.top;
-    const auto left = Qt::AlignLeft | Qt::AlignVCenter;
-    p.setFont(heading);
-    p.drawText(QRect(o.rcMacroList.left, y - 26, 240, 22), left, UiText("tc_bullet9"));
-    p.drawText(QRect(o.rcKeyList.left, y - 26, 240, 22), left, UiText("tc_macro_key_list"));
-    p.drawText(QRect(x, y + 80, 230, 20), left, UiText("tc_bullet20"));
-    p.drawText(QRect(x, y + 238, 230, 20), left, UiText("tc_macro_loop"));
-    p.setFont(label);
-    PaintLoopTexts(p);
+    PaintTexts(p, "tc_bullet9", {{80, "tc_bullet20"}, {238, "tc_macro_loop"}});
     for (int i = 0; i < 2; ++i)
         if (m_fields[static_cast<size_t>(i)]->isVisible())
-            p.drawText(QRect(m_fields[static_cast<size_t>(i)]->x(), y + 308, 105, 22), left, m_fieldHeads[i]);
+            p.drawText(QRect(m_fields[static_cast<size_t>(i)]->x(), gVar.opt.rcKeyList.top + 308, 105, 22),
+                       Qt::AlignLeft | Qt::AlignVCenter, m_fieldHeads[i]);
 }
 
 }  // namespace tarsel::gui

@@ -43,7 +43,7 @@ class CBulletDlg : public CLibraryPage {
     void MarkChanged(uint32_t bits) override;
     uint32_t MenuBits(QTreeWidgetItem* item) const override;
     bool SettingsLocked() const override;
-    bool event(QEvent* e) override;
+    void OnCommand(QObject* sender) override;
     void paintEvent(QPaintEvent*) override;
     void hideEvent(QHideEvent*) override;
 

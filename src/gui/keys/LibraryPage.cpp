@@ -463,6 +463,44 @@ uint32_t CLibraryPage::MenuBits(QTreeWidgetItem* item) const {
     return CTreeCtrlEx::IsFolder(item) ? 0x337 : 0x33F;
 }
 
+std::unique_ptr<CPngBtn> CLibraryPage::MakeButton(const char* nr, const char* ov, const char* dn, QPoint at,
+                                                  const QString& text) {
+    auto b = std::make_unique<CPngBtn>();
+    CreateImageButtonEx(b.get(), this, nr, ov, dn, false, false, false, nullptr,
+                        text.isEmpty() ? nullptr : &text, at.x(), at.y());
+    b->SetTextColours(gVar.opt.Btn_txt_clr_ov, gVar.opt.Btn_txt_clr_nr, gVar.opt.Btn_txt_clr_dn);
+    return b;
+}
+
+void CLibraryPage::OpenMenu(const std::vector<MenuItemEx>& items, QPoint globalPos, bool insertButton) {
+    const auto& o = gVar.opt;
+    m_bInsertButtonMenu = insertButton;
+    CreateMenuEx(this, kMenuWidth, globalPos,
+                 MenuColours{o.Menu_txt_clr_nr, o.Menu_txt_clr_ov, o.Menu_txt_clr_dn}, MenuBitmapPaths(), 0,
+                 kMenuFrameColour, items, AppFont());
+}
+
+void CLibraryPage::PaintTexts(QPainter& p, const char* libraryHeading,
+                              std::initializer_list<std::pair<int, const char*>> headings) {
+    p.setPen(QColorFromGdi(gVar.opt.Btn_txt_clr_nr));
+    QFont heading = font();
+    heading.setPixelSize(14);
+    heading.setWeight(QFont::DemiBold);
+    const auto& o = gVar.opt;
+    const int y = o.rcKeyList.top;
+    const auto left = Qt::AlignLeft | Qt::AlignVCenter;
+    p.setFont(heading);
+    p.drawText(QRect(o.rcMacroList.left, y - 26, 240, 22), left, UiText(libraryHeading));
+    p.drawText(QRect(o.rcKeyList.left, y - 26, 240, 22), left, UiText("tc_macro_key_list"));
+    for (const auto& [dy, key] : headings)
+        p.drawText(QRect(o.Macro_Opt_X, y + dy, 230, 20), left, UiText(key));
+    QFont label = heading;
+    label.setPixelSize(13);
+    label.setWeight(QFont::Normal);
+    p.setFont(label);
+    PaintLoopTexts(p);
+}
+
 void CLibraryPage::OpenLibraryMenu(QTreeWidgetItem* item, QPoint globalPos) {
     if (Refused()) return;
     SelectNode(item);
@@ -476,10 +514,7 @@ void CLibraryPage::OpenLibraryMenu(QTreeWidgetItem* item, QPoint globalPos) {
     std::vector<MenuItemEx> items;
     for (const auto& [bit, key] : kOrder)
         if (bits & bit) items.push_back(MakeMenuItem(bit, app::Text(key)));
-    const auto& o = gVar.opt;
-    CreateMenuEx(this, kMenuWidth, globalPos,
-                 MenuColours{o.Menu_txt_clr_nr, o.Menu_txt_clr_ov, o.Menu_txt_clr_dn}, MenuBitmapPaths(), 0,
-                 kMenuFrameColour, items, AppFont());
+    OpenMenu(items, globalPos, false);
 }
 
 void CLibraryPage::RunLibraryCommand(uint32_t bits) {
@@ -590,6 +625,10 @@ void CLibraryPage::PaintLoopTexts(QPainter& p) const {
 bool CLibraryPage::event(QEvent* e) {
     if (e->type() == UiMessageEvent::EventType()) {
         auto* m = static_cast<UiMessageEvent*>(e);
+        if (m->Msg() == kMsgCommand) {
+            OnCommand(reinterpret_cast<QObject*>(m->LParam()));
+            return true;
+        }
         if (m->Msg() == kMsgMenuChoice) {
             const uint32_t id = static_cast<uint32_t>(m->WParam());
             const uint32_t low = id & 0xFFFF;

@@ -10,6 +10,7 @@
 
 #include "core/keys/MacroFiles.h"
 #include "gui/keys/TreeCtrlEx.h"
+#include "gui/ui/SkinMenu.h"
 
 class QLineEdit;
 class QPainter;
@@ -129,6 +130,18 @@ class CLibraryPage : public QWidget {
     // A click on a loop radio: true when `sender` was one (the change is marked unless refused).
     bool OnLoopCommand(QObject* sender);
     void OnRepeatEdited();
+    // A skinned button of the page at `at`: pictures nr/ov/dn of the skin, an optional text in the
+    // window's button colours.
+    std::unique_ptr<CPngBtn> MakeButton(const char* nr, const char* ov, const char* dn, QPoint at,
+                                        const QString& text = QString());
+    // Opens a skinned menu of the page; `insertButton` marks the insert button's flat menu.
+    void OpenMenu(const std::vector<MenuItemEx>& items, QPoint globalPos, bool insertButton);
+    // A click of one of the page's buttons (kMsgCommand).
+    virtual void OnCommand(QObject* sender) = 0;
+    // The page's texts: the two list headings, option headings at (Macro_Opt_X, list top + dy),
+    // the loop labels. Leaves the label font set for what the page draws after.
+    void PaintTexts(QPainter& p, const char* libraryHeading,
+                    std::initializer_list<std::pair<int, const char*>> headings);
     // Whether settings of the selected record may not change now (sealed records).
     virtual bool SettingsLocked() const { return false; }
 

@@ -23,20 +23,6 @@ namespace tarsel::gui {
 using app::gVar;
 using keys::EntryKind;
 
-namespace {
-
-constexpr int kMenuWidth = 180;
-
-std::unique_ptr<CPngBtn> MakeButton(QWidget* parent, const char* nr, const char* ov, const char* dn,
-                                    QPoint at, const QString& text = QString()) {
-    auto b = std::make_unique<CPngBtn>();
-    CreateImageButtonEx(b.get(), parent, nr, ov, dn, false, false, false, nullptr,
-                        text.isEmpty() ? nullptr : &text, at.x(), at.y());
-    return b;
-}
-
-}  // namespace
-
 QString EntryText(const keys::MacroEntry& e) {
     const int code = static_cast<int>(e.value & 0xFF);
     const int amount = static_cast<int>((e.value >> 8) & 0xFF);
@@ -79,19 +65,16 @@ CMacroDlg::CMacroDlg(QWidget* parent) : CLibraryPage(parent, keys::OrdinaryMacro
     setObjectName(QStringLiteral("CMacroDlg"));
     const int x = gVar.opt.Macro_Opt_X;
     const int y = gVar.opt.rcKeyList.top;
-    m_record =
-        MakeButton(this, "btn_nr.png", "btn_ov.png", "btn_ov.png", QPoint(x, y), UiText("tc_macro_start"));
-    m_auto = MakeButton(this, "check_nr.png", "check_ov.png", "check_dn.png", QPoint(x, y + 70));
+    m_record = MakeButton("btn_nr.png", "btn_ov.png", "btn_ov.png", QPoint(x, y), UiText("tc_macro_start"));
+    m_auto = MakeButton("check_nr.png", "check_ov.png", "check_dn.png", QPoint(x, y + 70));
     m_auto->SetCheckMode(true);
     m_auto->SetToggleOnClick(true);
     BuildLoopControls(x, y + 110);
-    m_insert = MakeButton(this, "keymenu_nr.png", "keymenu_ov.png", "keymenu_ov.png", QPoint(x, y + 264),
+    m_insert = MakeButton("keymenu_nr.png", "keymenu_ov.png", "keymenu_ov.png", QPoint(x, y + 264),
                           UiText("tc_macro_loop"));
-    m_save = MakeButton(this, "btn_nr.png", "btn_ov.png", "btn_ov.png", QPoint(x, y + 304),
-                        UiText("tc_macro_msg19"));
+    m_save =
+        MakeButton("btn_nr.png", "btn_ov.png", "btn_ov.png", QPoint(x, y + 304), UiText("tc_macro_msg19"));
     m_save->hide();
-    for (CPngBtn* b : {m_record.get(), m_insert.get(), m_save.get()})
-        b->SetTextColours(gVar.opt.Btn_txt_clr_ov, gVar.opt.Btn_txt_clr_nr, gVar.opt.Btn_txt_clr_dn);
 
     connect(m_list, &CTreeCtrlEx::RightClicked, this,
             [this](QTreeWidgetItem* it, QPoint at) { OpenEntryMenu(it, at); });
@@ -249,11 +232,7 @@ void CMacroDlg::OpenInsertMenu() {
     std::vector<MenuItemEx> items;
     for (const auto& [key, code] : InsertItems())
         items.push_back(MakeMenuItem(kEntryInsert | (static_cast<uint32_t>(code) << 16), app::Text(key)));
-    const auto& o = gVar.opt;
-    m_bInsertButtonMenu = true;
-    CreateMenuEx(this, kMenuWidth, m_insert->mapToGlobal(QPoint(0, m_insert->height())),
-                 MenuColours{o.Menu_txt_clr_nr, o.Menu_txt_clr_ov, o.Menu_txt_clr_dn}, MenuBitmapPaths(), 0,
-                 kMenuFrameColour, items, AppFont());
+    OpenMenu(items, m_insert->mapToGlobal(QPoint(0, m_insert->height())), true);
 }
 
 void CMacroDlg::OpenEntryMenu(QTreeWidgetItem* item, QPoint globalPos) {
@@ -265,11 +244,7 @@ void CMacroDlg::OpenEntryMenu(QTreeWidgetItem* item, QPoint globalPos) {
         items.push_back(MakeMenuItem(kEntryEdit, app::Text("tc_macro_msg7")));
         items.push_back(MakeMenuItem(kEntryDelete, app::Text("tc_macro_msg10")));
     }
-    const auto& o = gVar.opt;
-    m_bInsertButtonMenu = false;
-    CreateMenuEx(this, kMenuWidth, globalPos,
-                 MenuColours{o.Menu_txt_clr_nr, o.Menu_txt_clr_ov, o.Menu_txt_clr_dn}, MenuBitmapPaths(), 0,
-                 kMenuFrameColour, items, AppFont());
+    OpenMenu(items, globalPos, false);
 }
 
 void CMacroDlg::OnMenuChoice(uint32_t id, bool) {
@@ -375,38 +350,12 @@ void CMacroDlg::OnCommand(QObject* sender) {
     OnLoopCommand(sender);
 }
 
-bool CMacroDlg::event(QEvent* e) {
-    if (e->type() == UiMessageEvent::EventType()) {
-        auto* m = static_cast<UiMessageEvent*>(e);
-        if (m->Msg() == kMsgCommand) {
-            OnCommand(reinterpret_cast<QObject*>(m->LParam()));
-            return true;
-        }
-    }
-    return CLibraryPage::event(e);
-}
-
 void CMacroDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setPen(QColorFromGdi(gVar.opt.Btn_txt_clr_nr));
-    QFont heading = font();
-    heading.setPixelSize(14);
-    heading.setWeight(QFont::DemiBold);
-    QFont label = heading;
-    label.setPixelSize(13);
-    label.setWeight(QFont::Normal);
+    PaintTexts(p, "tc_macro_list", {{42, "tc_macro_msg9"}, {238, "tc_macro_loop"}});
     const auto& o = gVar.opt;
-    const int x = o.Macro_Opt_X;
-    const int y = o.rcKeyList.top;
-    p.setFont(heading);
-    const auto left = Qt::AlignLeft | Qt::AlignVCenter;
-    p.drawText(QRect(o.rcMacroList.left, y - 26, 240, 22), left, UiText("tc_macro_list"));
-    p.drawText(QRect(o.rcKeyList.left, y - 26, 240, 22), left, UiText("tc_macro_key_list"));
-    p.drawText(QRect(x, y + 42, 230, 20), left, UiText("tc_macro_msg9"));
-    p.drawText(QRect(x, y + 238, 230, 20), left, UiText("tc_macro_loop"));
-    p.setFont(label);
-    p.drawText(QRect(x + 26, y + 69, 200, 20), left, UiText("tc_macro_auto"));
-    PaintLoopTexts(p);
+    p.drawText(QRect(o.Macro_Opt_X + 26, o.rcKeyList.top + 69, 200, 20), Qt::AlignLeft | Qt::AlignVCenter,
+               UiText("tc_macro_auto"));
 }
 
 }  // namespace tarsel::gui

@@ -49,13 +49,12 @@ class CMacroDlg : public CLibraryPage {
     void ShowSelectedMacro() override;
     void ClearEntries() override;
     void MarkChanged(uint32_t bits) override;
-    bool event(QEvent* e) override;
+    void OnCommand(QObject* sender) override;
     void paintEvent(QPaintEvent*) override;
     void hideEvent(QHideEvent*) override;
 
   private:
     void RebuildList(int select);
-    void OnCommand(QObject* sender);
     int SelectedEntry() const;
     keys::MacroWriteLimits Limits() const;
 
