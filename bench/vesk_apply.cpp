@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
 #include "core/device/transport/HidTransport.h"
 #include "core/device/vesk/DevVesk.h"

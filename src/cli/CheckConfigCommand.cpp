@@ -1,12 +1,11 @@
 // tarselctl check-config: loads the program folder as start-up does and prints the effective values.
 #include <cstdio>
+#include <sstream>
 
 #include "cli/Cli.h"
 #include "cli/ConfigReport.h"
 #include "cli/MouseReport.h"
-#include "core/app/GlobalVars.h"
-
-#include <sstream>
+#include "core/config/GlobalVars.h"
 
 namespace tarsel::cli {
 namespace {

@@ -1,9 +1,9 @@
 // The sections of the effective configuration printed by check-config and demo, in output order.
 #include "cli/ConfigReport.h"
-#include "core/app/Config.h"
-#include "core/app/GlobalVars.h"
-#include "core/app/MacroLimits.h"
-#include "core/app/Texts.h"
+#include "core/config/GeneralConfig.h"
+#include "core/config/GlobalVars.h"
+#include "core/keys/MacroLimits.h"
+#include "core/platform/Texts.h"
 
 namespace tarsel::cli {
 

@@ -13,8 +13,8 @@
 
 #include "cli/Cli.h"
 #include "cli/Json.h"
-#include "core/app/OptConfig.h"
 #include "core/app/Startup.h"
+#include "core/config/OptConfig.h"
 
 namespace tarsel::cli {
 

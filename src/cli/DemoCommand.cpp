@@ -6,12 +6,12 @@
 #include "cli/Cli.h"
 #include "cli/ConfigReport.h"
 #include "cli/MouseSession.h"
-#include "core/app/Config.h"
-#include "core/app/GlobalVars.h"
-#include "core/app/Texts.h"
+#include "core/config/GeneralConfig.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
 #include "core/device/vesk/VeskApply.h"
 #include "core/device/vesk/VeskProtocol.h"
+#include "core/platform/Texts.h"
 #include "sim/VeskEmulator.h"
 
 namespace tarsel::cli {

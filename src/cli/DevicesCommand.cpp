@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "cli/Cli.h"
-#include "cli/MouseSession.h"
 #include "cli/ConfigReport.h"
 #include "cli/Json.h"
-#include "core/app/GlobalVars.h"
+#include "cli/MouseSession.h"
+#include "core/config/GlobalVars.h"
 #include "core/device/KbMonitor.h"
 #include "core/device/transport/HidBackend.h"
 #include "core/device/transport/HidrawBackend.h"

@@ -6,13 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/app/GlobalVars.h"
+#include "cli/Json.h"
+#include "core/config/GlobalVars.h"
 #include "core/keys/MacroCipher.h"
 #include "core/keys/MacroFiles.h"
 #include "core/keys/MacroText.h"
 #include "core/platform/Folders.h"
-
-#include "cli/Json.h"
 
 namespace tarsel::cli {
 

@@ -4,8 +4,8 @@
 #include "cli/Cli.h"
 #include "cli/Json.h"
 #include "cli/MouseSession.h"
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
+#include "core/config/GlobalVars.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::cli {
 namespace {

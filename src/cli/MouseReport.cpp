@@ -5,12 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/app/GlobalVars.h"
+#include "cli/Json.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/KeyTables.h"
 #include "core/config/SensorTable.h"
 #include "core/keys/KeyCatalogue.h"
-
-#include "cli/Json.h"
 
 namespace tarsel::cli {
 namespace {

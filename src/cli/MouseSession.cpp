@@ -7,9 +7,7 @@
 #include <cstdlib>
 
 #include "cli/ConfigReport.h"
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
-#include "core/app/Texts.h"
+#include "core/config/GlobalVars.h"
 #include "core/device/transport/HidTransport.h"
 #include "core/device/transport/HidrawBackend.h"
 #include "core/device/vesk/VeskApply.h"
@@ -18,8 +16,10 @@
 #include "core/keys/MacroList.h"
 #include "core/platform/Folders.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/Log.h"
 #include "core/platform/PointerSettings.h"
-#include "core/profiles/WideText.h"
+#include "core/platform/Texts.h"
+#include "core/platform/WideText.h"
 #include "sim/SimSetup.h"
 
 namespace tarsel::cli {

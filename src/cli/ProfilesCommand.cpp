@@ -3,16 +3,15 @@
 #include <cstdio>
 #include <string>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Texts.h"
+#include "cli/Json.h"
+#include "core/config/GlobalVars.h"
 #include "core/device/vesk/DevVesk.h"
 #include "core/keys/MacroFiles.h"
 #include "core/platform/Folders.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/Texts.h"
+#include "core/platform/WideText.h"
 #include "core/profiles/ProfileExport.h"
-#include "core/profiles/WideText.h"
-
-#include "cli/Json.h"
 
 namespace tarsel::cli {
 

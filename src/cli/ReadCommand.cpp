@@ -8,7 +8,7 @@
 #include "cli/ConfigReport.h"
 #include "cli/Json.h"
 #include "cli/MouseSession.h"
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
 #include "core/device/transport/HidTransport.h"
 #include "core/device/transport/HidrawBackend.h"
@@ -71,7 +71,7 @@ void PrintText(const device::CDrvVesk& drv, int result, const std::string& where
         std::printf("mode: none (0x%x)\n", st.mode);
     else
         std::printf("mode: %d\n", st.mode);
-    if (st.debounceRead) std::printf("debounce: %d (current %d)\n", st.debounce, device::g_nCurDebounce);
+    if (st.debounceRead) std::printf("debounce: %d (current %d)\n", st.debounce, app::g_nCurDebounce);
     if (st.generalRead[0]) std::printf("sensor: type %d = 0x%04x\n", st.sensorType, st.sensorId);
     for (int m = 0; m < 3; ++m) {
         if (!st.generalRead[m]) continue;
@@ -111,7 +111,7 @@ JsonValue BuildJson(const device::CDrvVesk& drv, int result, const std::string& 
     root.Set("mode", JsonValue::Int(st.mode));
     if (st.debounceRead) {
         root.Set("debounce", JsonValue::Int(st.debounce));
-        root.Set("currentDebounce", JsonValue::Int(device::g_nCurDebounce));
+        root.Set("currentDebounce", JsonValue::Int(app::g_nCurDebounce));
     }
     root.Set("sensorType", JsonValue::Int(st.sensorType));
     root.Set("sensor", JsonValue::Int(st.sensorId));

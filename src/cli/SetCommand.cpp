@@ -7,7 +7,7 @@
 #include "cli/Cli.h"
 #include "cli/Json.h"
 #include "cli/MouseSession.h"
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
 #include "core/device/vesk/VeskApply.h"
 #include "core/device/vesk/VeskDeviceState.h"
@@ -380,7 +380,7 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
         profiles::ProfileRecord* record = s.Profile(profileName, error);
         if (!record) return Fail(kName, error);
         if (!s.FindMouse(error)) return Fail(kName, error);
-        device::g_nCurDebounce = static_cast<int>(ms);
+        app::g_nCurDebounce = static_cast<int>(ms);
         if (!s.ApplyProfile(*record, device::kVeskApplyDebounce, false, nullptr))
             return Fail(kName, "the mouse did not take the debounce time");
         std::printf("Debounce %lld ms sent to the mouse\n", ms);

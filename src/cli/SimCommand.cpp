@@ -5,7 +5,7 @@
 #include <deque>
 #include <fstream>
 
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "sim/SimControl.h"
 #include "sim/SimHub.h"
 #include "sim/SimSetup.h"

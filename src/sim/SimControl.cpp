@@ -11,8 +11,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "core/app/Log.h"
 #include "core/platform/Folders.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::sim {
 

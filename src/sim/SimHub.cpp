@@ -11,10 +11,10 @@
 #include <deque>
 #include <sstream>
 
-#include "core/app/Log.h"
 #include "core/device/transport/ReportDescriptor.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Folders.h"
+#include "core/platform/Log.h"
 #include "sim/KbSwitchEmulator.h"
 #include "sim/VeskEmulator.h"
 

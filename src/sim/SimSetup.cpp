@@ -1,12 +1,11 @@
 #include "sim/SimSetup.h"
 
+#include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
-
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
 #include "core/device/transport/HidTransport.h"
 #include "core/device/transport/HidrawBackend.h"
 #include "core/platform/Folders.h"
+#include "core/platform/Log.h"
 #include "sim/KbSwitchEmulator.h"
 
 namespace tarsel::sim {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/Log.h"
+#include "core/platform/Log.h"
 
 namespace testfiles {
 

@@ -1,7 +1,7 @@
 #include "core/app/ApplyWorker.h"
 
-#include "core/app/Log.h"
 #include "core/platform/Clock.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::app {
 

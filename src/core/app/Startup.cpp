@@ -2,14 +2,15 @@
 
 #include <cstdio>
 
-#include "core/app/Config.h"
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
-#include "core/app/Texts.h"
+#include "core/config/GeneralConfig.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SectionLoaders.h"
+#include "core/keys/MacroCipher.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Folders.h"
 #include "core/platform/IniFile.h"
+#include "core/platform/Log.h"
+#include "core/platform/Texts.h"
 
 namespace tarsel::app {
 namespace {
@@ -60,6 +61,8 @@ StartupResult RunStartup(const StartupOptions& options) {
     r.desktopFolder =
         options.desktopDir ? platform::WithSlash(*options.desktopDir) : platform::DesktopFolder();
     LoadGeneralConfig(cfg, r.desktopFolder);
+    // The key the macro files are enciphered with (a product setting; default built in).
+    keys::LoadMacroKey(cfg);
 
     // User data folder: base + appdir + '/', one level below the base (the base itself when appdir
     // is empty, which has been reported).

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/app/MacroLimits.h"
+#include "core/keys/MacroLimits.h"
 
 namespace tarsel::app {
 

@@ -7,14 +7,13 @@
 #include <optional>
 #include <vector>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SectionLoaders.h"
 #include "core/config/SensorTable.h"
 #include "core/config/ValueReaders.h"
-#include "core/keys/KeyCatalogue.h"
 #include "core/platform/Folders.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::config {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/keys/KeyInfo.h"
+#include "core/config/KeyInfo.h"
 #include "core/platform/IniFile.h"
 
 namespace tarsel::config {
@@ -97,6 +97,11 @@ int LoadMouseKeyTable(const platform::IniFile& cfg, std::string_view section, in
 // Mouse default key tables from the loaded keycfg.kyg (when its magic is right) or from the
 // current sensor record, with the row rectangles of the key list and the hardware indexes of cfg.ini.
 void BuildMouseKeyTables();
+
+// Start-up step after the user data folder exists: the saved key configuration keycfg.kyg and
+// the mouse key layout check when a mouse is configured; the keyboard key tables when KbFw is 20.
+// `userDataFolder` ends with '/'.
+void LoadDeviceKeyTables(const platform::IniFile& cfg, const std::string& userDataFolder);
 
 // Keyboard tables: KBKEY (called by the keyboard section loader; returns 1), FN, GEST.
 int LoadKbKeyTable(const platform::IniFile& cfg);

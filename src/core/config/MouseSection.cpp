@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <string>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/KeyTables.h"
 #include "core/config/SectionLoaders.h"
 #include "core/config/SensorTable.h"
 #include "core/config/ValueReaders.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::config {
 namespace {

@@ -6,7 +6,7 @@
 // digits read as reports per second (0x500 = 500).
 #include <cstdint>
 
-#include "core/app/OptConfig.h"
+#include "core/config/OptConfig.h"
 
 namespace tarsel::config {
 

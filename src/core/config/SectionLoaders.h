@@ -16,9 +16,4 @@ bool LoadMouseSection(const platform::IniFile& cfg);
 bool LoadKeyboardSection(const platform::IniFile& cfg);
 bool LoadPadSection(const platform::IniFile& cfg);
 
-// Start-up step after the user data folder exists: the saved key configuration keycfg.kyg and
-// the mouse key layout check when a mouse is configured; the keyboard key tables when KbFw is 20.
-// `userDataFolder` ends with '/'.
-void LoadDeviceKeyTables(const platform::IniFile& cfg, const std::string& userDataFolder);
-
 }  // namespace tarsel::config

@@ -3,15 +3,13 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SectionLoaders.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::config {
 
-std::atomic<int> g_nCurSensor{0};
-std::atomic<SensorCfg*> pSensorCfg{nullptr};
 
 const app::Colour kDefaultLevelColours[kMaxDpiLevels] = {255,      16711680, 65280, 16776960, 16711935,
                                                          16777215, 0,        0,     0,        0};
@@ -236,23 +234,6 @@ int SensorTypeOf(int sensorCode) {
     for (const TypeCode& t : kTypeCodes)
         if (t.nSensor == sensorCode) return t.nValue;
     return 0;
-}
-
-SensorCfg* FindSensorCfg(int sensorCode) {
-    for (SensorCfg& s : app::gVar.sensors)
-        if (s.Sensor == sensorCode) return &s;
-    return nullptr;
-}
-
-void set_cur_sensor(int sensorCode) {
-    g_nCurSensor = sensorCode;
-    SensorCfg* p = sensorCode != 0 ? FindSensorCfg(sensorCode) : nullptr;
-    pSensorCfg = p;
-    if (!p) {
-        char text[96];
-        std::snprintf(text, sizeof text, "set_cur_sensor:  pSensorCfg=null for 0x%04x", sensorCode);
-        platform::ShowMessage(text, "Error");
-    }
 }
 
 }  // namespace tarsel::config

@@ -2,12 +2,11 @@
 // Built-in table of optical sensor chips and the sensor records of cfg.ini (SENSOR_1 ... SENSOR_10),
 // with the current sensor. The built-in table is filled once by BuildSensorTable before any
 // configuration is read; sensor sections may replace a chip's steps and codes while loading.
-// Afterwards only the current sensor changes (set_cur_sensor).
-#include <atomic>
+// The current sensor (set_cur_sensor) is one of the current selections in GlobalVars.h.
 #include <cstdint>
 
-#include "core/app/OptConfig.h"
-#include "core/keys/KeyInfo.h"
+#include "core/config/KeyInfo.h"
+#include "core/config/OptConfig.h"
 
 namespace tarsel::config {
 
@@ -75,17 +74,5 @@ extern const app::Colour kDefaultLevelColours[kMaxDpiLevels];
 int GetSenosr(int nValue);
 // The reverse, without logging: the type number a mouse reports for `sensorCode`, 0 for none.
 int SensorTypeOf(int sensorCode);
-
-// Current sensor code and its record. Readers on other threads see the old or the new record;
-// both stay valid for the life of the process.
-extern std::atomic<int> g_nCurSensor;
-extern std::atomic<SensorCfg*> pSensorCfg;
-
-// Record of gVar.sensors whose code is `sensorCode`, or null (no message).
-SensorCfg* FindSensorCfg(int sensorCode);
-// Makes `sensorCode` current and points pSensorCfg at its record; when none has the code
-// pSensorCfg becomes null and "set_cur_sensor:  pSensorCfg=null for 0x%04x" is shown.
-void set_cur_sensor(int sensorCode);
-
 
 }  // namespace tarsel::config

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app/OptConfig.h"
+#include "core/config/OptConfig.h"
 #include "core/platform/IniFile.h"
 
 namespace tarsel::config {

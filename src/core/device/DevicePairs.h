@@ -2,7 +2,7 @@
 // The one place where driver/model pairs are made, from the family selectors of the configuration.
 #include <memory>
 
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "core/device/HidDev.h"
 #include "core/device/HidDrv.h"
 

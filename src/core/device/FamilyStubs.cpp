@@ -1,7 +1,7 @@
-#include "core/app/Log.h"
 #include "core/device/pad/Pad.h"
 #include "core/device/pirn/Pirn.h"
 #include "core/device/tolm/Tolm.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::device {
 

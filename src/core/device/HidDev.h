@@ -3,9 +3,9 @@
 // and the device's bytes, and runs the family's apply sequence through its driver. No I/O of its own.
 #include <cstdint>
 
+#include "core/config/KeyInfo.h"
 #include "core/device/HidDrv.h"
 #include "core/device/MessageTarget.h"
-#include "core/keys/KeyInfo.h"
 
 namespace tarsel::keys {
 struct StMacro;

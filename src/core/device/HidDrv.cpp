@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "core/app/Log.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::device {
 

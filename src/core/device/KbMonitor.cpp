@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "core/app/Log.h"
 #include "core/platform/Clock.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::device {
 

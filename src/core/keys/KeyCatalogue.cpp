@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Texts.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
+#include "core/platform/Texts.h"
 
 namespace tarsel::keys {
 namespace {

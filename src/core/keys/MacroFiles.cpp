@@ -10,10 +10,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/app/Log.h"
 #include "core/platform/Folders.h"
+#include "core/platform/Log.h"
 #include "core/platform/SafeWrite.h"
-#include "core/profiles/WideText.h"
+#include "core/platform/WideText.h"
 
 namespace tarsel::keys {
 

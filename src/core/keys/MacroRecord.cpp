@@ -1,7 +1,7 @@
 #include "core/keys/MacroRecord.h"
 
-#include "core/profiles/TimeId.h"
-#include "core/profiles/WideText.h"
+#include "core/platform/TimeId.h"
+#include "core/platform/WideText.h"
 
 namespace tarsel::keys {
 

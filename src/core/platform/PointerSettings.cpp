@@ -13,7 +13,7 @@
 #include <mutex>
 #include <vector>
 
-#include "core/app/Log.h"
+#include "core/platform/Log.h"
 
 extern char** environ;
 

@@ -6,17 +6,17 @@
 #include <fstream>
 #include <memory>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
-#include "core/app/Texts.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/KeyTables.h"
 #include "core/keys/KeyCatalogue.h"
 #include "core/keys/MacroCipher.h"
 #include "core/keys/MacroFiles.h"
 #include "core/platform/Folders.h"
 #include "core/platform/Hooks.h"
-#include "core/profiles/TimeId.h"
-#include "core/profiles/WideText.h"
+#include "core/platform/Log.h"
+#include "core/platform/Texts.h"
+#include "core/platform/TimeId.h"
+#include "core/platform/WideText.h"
 
 namespace tarsel::profiles {
 

@@ -1,6 +1,6 @@
 #include "core/profiles/ProfileRecord.h"
 
-#include "core/profiles/WideText.h"
+#include "core/platform/WideText.h"
 
 namespace tarsel::profiles {
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/device/vesk/VeskArea.h"
 #include "core/device/vesk/VeskProfileArea.h"
 
 namespace tarsel::profiles {
@@ -59,6 +60,7 @@ static_assert(offsetof(ProfileRecord, unused572) == 572);
 static_assert(offsetof(ProfileRecord, kbArea) == kOffKeyboardArea);
 static_assert(offsetof(ProfileRecord, ms) == kOffMouseArea);
 static_assert(offsetof(ProfileRecord, padArea) == kOffPadArea);
+static_assert(kOffMouseArea == device::kVeskAreaOffset && kOffPadArea == device::kVeskAreaEnd);
 static_assert(offsetof(ProfileRecord, unused56604) == kOffTail);
 
 }  // namespace tarsel::profiles

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/app/Log.h"
 #include "core/platform/Folders.h"
-#include "core/profiles/TimeId.h"
-#include "core/profiles/WideText.h"
+#include "core/platform/Log.h"
+#include "core/platform/TimeId.h"
+#include "core/platform/WideText.h"
 
 namespace tarsel::profiles {
 

@@ -8,12 +8,12 @@
 #include <csignal>
 #include <cstdio>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
 #include "core/app/Startup.h"
+#include "core/config/GlobalVars.h"
 #include "core/device/vesk/VeskApply.h"
 #include "core/device/vesk/VeskArea.h"
 #include "core/platform/Folders.h"
+#include "core/platform/Log.h"
 #include "core/platform/PointerSettings.h"
 #include "gui/app/SingleInstance.h"
 #include "gui/app/TarselDlg.h"

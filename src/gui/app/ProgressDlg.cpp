@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "core/app/ApplyWorker.h"
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "core/platform/Hooks.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/PngBtn.h"

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QLocalSocket>
 
-#include "core/app/Log.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::gui {
 

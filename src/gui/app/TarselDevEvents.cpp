@@ -2,13 +2,13 @@
 // the mode operations that keep the profile, the pages and the device mode in step.
 #include <QString>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
-#include "core/app/Texts.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
 #include "core/device/transport/HidTransport.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/Log.h"
+#include "core/platform/Texts.h"
 #include "gui/app/TarselDlg.h"
 #include "gui/ui/MsgDlg.h"
 #include "gui/ui/PngBtn.h"

@@ -17,15 +17,15 @@
 #include <cerrno>
 #include <random>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
-#include "core/app/Texts.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
 #include "core/device/transport/HidTransport.h"
 #include "core/keys/MacroFiles.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Folders.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/Log.h"
+#include "core/platform/Texts.h"
 #include "core/profiles/ProfileExport.h"
 #include "gui/app/ProgressDlg.h"
 #include "gui/app/QtMessageTarget.h"

@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QStringList>
 
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "core/platform/Clock.h"
 
 namespace tarsel::gui {

@@ -7,9 +7,9 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Texts.h"
+#include "core/config/GlobalVars.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/Texts.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/PngBtn.h"
 #include "gui/ui/SkinMenu.h"

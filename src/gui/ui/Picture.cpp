@@ -10,7 +10,7 @@
 #include <QWindow>
 #include <memory>
 
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "core/platform/Folders.h"
 #include "core/platform/Hooks.h"
 #include "gui/ui/SkinMenu.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "core/platform/Hooks.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/SkinPaths.h"

@@ -1,6 +1,6 @@
 #include "gui/ui/SkinPaths.h"
 
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "core/platform/Folders.h"
 
 namespace tarsel::gui {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app/Log.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::testutil {
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "AppTestUtil.h"
-#include "core/app/GlobalVars.h"
 #include "core/app/Startup.h"
-#include "core/app/Texts.h"
+#include "core/config/GlobalVars.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Folders.h"
+#include "core/platform/Texts.h"
 
 using namespace tarsel;
 using testutil::RecordMessages;

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SectionLoaders.h"
 #include "core/config/SensorTable.h"
 #include "core/platform/Hooks.h"
 #include "core/platform/IniFile.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::test {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app/Log.h"
 #include "core/device/transport/HidTransport.h"
+#include "core/platform/Log.h"
 #include "sim/SimHub.h"
 
 namespace tarsel::test {

@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "DeviceTestUtil.h"
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
 #include "core/device/Listener.h"
 #include "core/device/vesk/DrvVesk.h"

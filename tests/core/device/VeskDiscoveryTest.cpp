@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "DeviceTestUtil.h"
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
 #include "core/device/vesk/DrvVesk.h"
 #include "core/platform/Clock.h"

@@ -2,10 +2,10 @@
 
 #include <set>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Texts.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
 #include "core/keys/KeyCatalogue.h"
+#include "core/platform/Texts.h"
 
 using namespace tarsel;
 using keys::KeyInfo;

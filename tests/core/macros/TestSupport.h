@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/app/Log.h"
-#include "support/TestFiles.h"
 #include "core/keys/MacroFiles.h"
+#include "core/platform/Log.h"
+#include "support/TestFiles.h"
 
 namespace macrotest {
 

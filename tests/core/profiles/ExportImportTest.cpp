@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
-#include "core/app/Texts.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/KeyTables.h"
 #include "core/keys/MacroCipher.h"
 #include "core/keys/MacroList.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/Log.h"
+#include "core/platform/Texts.h"
 #include "core/profiles/ProfileExport.h"
 
 using namespace tarsel;

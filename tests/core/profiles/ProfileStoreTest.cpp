@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/app/Log.h"
 #include "core/platform/Clock.h"
+#include "core/platform/Log.h"
+#include "core/platform/WideText.h"
 #include "core/profiles/ProfileStore.h"
-#include "core/profiles/WideText.h"
 #include "support/TestFiles.h"
 
 using namespace tarsel::profiles;

@@ -118,7 +118,7 @@ TEST(VeskDefaults, InitProfileRestoresTheWholeAreaAndNothingElse) {
         EXPECT_EQ(std::memcmp(mode.lodValues, values, 10), 0);
         EXPECT_EQ(mode.calLine, 0);
     }
-    EXPECT_EQ(g_nCurDebounce, 4);
+    EXPECT_EQ(app::g_nCurDebounce, 4);
     // The lighting defaults with their second zone: the last mode selects zone-2 entry 1.
     EXPECT_EQ(GetLightRecord(a.modes[2]).zone2Index, 1);
     EXPECT_EQ(GetLightRecord(a.modes[0]).zone2[0].brightness, 4);

@@ -56,7 +56,7 @@ TEST(VeskFindDev, ReadsModeDebounceAndTheLevelsOfEveryMode) {
     EXPECT_EQ(f.drv->CurrentMode(), 2);
     EXPECT_EQ(Levels(app::g_nCurDpiLevel), (std::vector<int>{1, 2, 0}));
     EXPECT_EQ(Levels(app::g_nCurLODLevel), (std::vector<int>{1, 0, 2}));
-    EXPECT_EQ(g_nCurDebounce, 4);
+    EXPECT_EQ(app::g_nCurDebounce, 4);
     const VeskDeviceState& st = f.drv->DeviceState();
     EXPECT_TRUE(st.opened);
     EXPECT_TRUE(st.identityRead);
@@ -77,7 +77,7 @@ TEST(VeskFindDev, ADebounceBelowTheOfferedValuesBecomesTheConfiguredOne) {
     app::gVar.ms.ShowDebounce = 6;
     app::gVar.ms.DebounceVal[0] = 5;  // the device answers 4
     ASSERT_EQ(f.Find(), 1);
-    EXPECT_EQ(g_nCurDebounce, 6);
+    EXPECT_EQ(app::g_nCurDebounce, 6);
     EXPECT_EQ(f.drv->DeviceState().debounce, 4);
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
 #include "core/device/DeviceTestUtil.h"
 #include "core/device/vesk/DrvVesk.h"

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "../vesk/VeskTestSupport.h"
-#include "core/app/Texts.h"
 #include "core/device/vesk/DevVesk.h"
 #include "core/device/vesk/VeskApply.h"
 #include "core/keys/MacroList.h"
 #include "core/platform/Clock.h"
 #include "core/platform/PointerSettings.h"
+#include "core/platform/Texts.h"
 #include "core/profiles/ProfileExport.h"
 #include "core/profiles/ProfileStore.h"
 

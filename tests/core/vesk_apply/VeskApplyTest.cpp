@@ -239,7 +239,7 @@ TEST(VeskApply, LiftOffAndDebounceAloneEndAfterTheirStep) {
     {
         ApplyRig r(2);
         app::gVar.ms.ShowDebounce = 4;
-        g_nCurDebounce = 7;
+        app::g_nCurDebounce = 7;
         ASSERT_EQ(r.Apply(0x40), 1);
         EXPECT_EQ(r.Mouse().Debounce(), 7);
         EXPECT_EQ(r.Progress(), (std::vector<int>{40, 100}));

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
+#include "core/config/GlobalVars.h"
+#include "core/config/KeyInfo.h"
 #include "core/config/SectionLoaders.h"
 #include "core/config/SensorTable.h"
 #include "core/device/vesk/VeskProfileArea.h"
-#include "core/keys/KeyInfo.h"
 #include "core/keys/MacroRecord.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/Log.h"
 
 namespace veskenc {
 

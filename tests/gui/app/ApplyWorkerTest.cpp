@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/app/ApplyWorker.h"
-#include "core/app/Log.h"
 #include "core/platform/Clock.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::app {
 namespace {

@@ -11,16 +11,16 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
 #include "core/app/Startup.h"
-#include "core/app/Texts.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
+#include "core/device/transport/HidTransport.h"
 #include "core/keys/MacroList.h"
 #include "core/keys/MacroRecord.h"
-#include "core/device/transport/HidTransport.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/Log.h"
+#include "core/platform/Texts.h"
 #include "core/profiles/ProfileExport.h"
 #include "gui/app/TarselDlg.h"
 #include "gui/ui/MsgDlg.h"

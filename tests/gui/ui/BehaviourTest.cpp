@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "UiTestUtil.h"
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/PngBtn.h"
 #include "gui/ui/PngSlider.h"

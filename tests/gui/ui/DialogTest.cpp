@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "UiTestUtil.h"
-#include "core/app/GlobalVars.h"
-#include "core/app/Texts.h"
+#include "core/config/GlobalVars.h"
 #include "core/platform/Clock.h"
+#include "core/platform/Texts.h"
 #include "gui/ui/DialogHooks.h"
 #include "gui/ui/MsgDlg.h"
 #include "gui/ui/Picture.h"

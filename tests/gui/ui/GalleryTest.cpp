@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 
 #include "UiTestUtil.h"
-#include "core/app/GlobalVars.h"
-#include "core/app/Texts.h"
+#include "core/config/GlobalVars.h"
+#include "core/platform/Texts.h"
 #include "gui/ui/MsgDlg.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/PngBtn.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/app/Log.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::device {
 

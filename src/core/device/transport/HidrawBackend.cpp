@@ -14,9 +14,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/app/Log.h"
 #include "core/device/transport/ReportDescriptor.h"
 #include "core/platform/Folders.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::device {
 

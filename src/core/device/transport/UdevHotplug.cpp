@@ -4,10 +4,10 @@
 #include <cstring>
 #include <map>
 
-#include "core/app/Log.h"
 #include "core/device/transport/HidTypes.h"
 #include "core/device/transport/HidrawBackend.h"
 #include "core/device/transport/Hotplug.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::device {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
 #include "core/device/vesk/VeskArea.h"
 #include "core/device/vesk/VeskDefaults.h"
@@ -60,7 +60,7 @@ VeskDefaultsConfig ConfigFromGlobals() {
 
 void CDevVesk::InitProfile(uint8_t* profile) {
     if (VeskProfileArea* area = VeskArea(profile))
-        VeskInitProfile(*area, ConfigFromGlobals(), &g_nCurDebounce);
+        VeskInitProfile(*area, ConfigFromGlobals(), &app::g_nCurDebounce);
 }
 
 void CDevVesk::DefaultDpi(uint8_t* profile, int sensorId, int modeMask) {
@@ -78,7 +78,7 @@ void CDevVesk::DefaultLod(uint8_t* profile, int modeMask) {
 
 void CDevVesk::DefaultSystem(uint8_t* profile, int modeMask) {
     if (VeskProfileArea* area = VeskArea(profile))
-        VeskDefaultSystem(*area, ConfigFromGlobals(), modeMask, &g_nCurDebounce);
+        VeskDefaultSystem(*area, ConfigFromGlobals(), modeMask, &app::g_nCurDebounce);
 }
 
 keys::KeyInfo* CDevVesk::GetKeySet(uint8_t* profile, int mode, int set) {

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
+#include "core/config/GlobalVars.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::device {
 

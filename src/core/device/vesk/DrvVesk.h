@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
+#include "core/config/VeskVariant.h"
 #include "core/device/HidDrv.h"
 #include "core/device/Listener.h"
 #include "core/device/vesk/VeskDeviceState.h"
 #include "core/device/vesk/VeskProtocol.h"
-#include "core/device/vesk/VeskVariant.h"
 
 namespace tarsel::device {
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/app/Log.h"
 #include "core/device/vesk/DrvVesk.h"
 #include "core/platform/Clock.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::device {
 

@@ -2,15 +2,13 @@
 // blocks, sensor, DPI and lift-off levels), with the checks that reject a device.
 #include <cstdio>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
 #include "core/device/vesk/DrvVesk.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::device {
-
-int g_nCurDebounce = 0;
 
 namespace {
 constexpr const char* kWarning = "Warning";
@@ -84,7 +82,7 @@ int CDrvVesk::ReadDeviceState() {
         m_state.debounce = debounce;
         app::Log("GetDebounce: %d", debounce);
         if (debounce < ms.DebounceVal[0]) debounce = ms.ShowDebounce;
-        g_nCurDebounce = debounce;
+        app::g_nCurDebounce = debounce;
     }
 
     // 5. General block of mode 1.

@@ -6,8 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
 #include "core/device/vesk/DevVesk.h"
 #include "core/device/vesk/DrvVesk.h"
@@ -16,6 +15,7 @@
 #include "core/keys/KeyCatalogue.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/Log.h"
 #include "core/platform/PointerSettings.h"
 
 namespace tarsel::device {
@@ -294,8 +294,8 @@ int CDevVesk::Apply(uint8_t* profile, IMessageTarget* wnd, uint32_t msg, uint32_
         }
 
         if (ms.ShowDebounce && (flags & kVeskApplyDebounce)) {
-            app::Log("SetDebounce: %d", g_nCurDebounce);
-            if (!drv->SetDebounce(g_nCurDebounce) && run.Failed("SetDebounce")) return 0;
+            app::Log("SetDebounce: %d", app::g_nCurDebounce);
+            if (!drv->SetDebounce(app::g_nCurDebounce) && run.Failed("SetDebounce")) return 0;
             ApplyRun::Pause(kVeskStepPauseMs);
             if (flags == kVeskApplyDebounce) return finish();
         }

@@ -2,12 +2,8 @@
 
 #include <mutex>
 
-#include "core/profiles/ProfileRecord.h"
-
 namespace tarsel::device {
 
-static_assert(kVeskAreaOffset == profiles::kOffMouseArea);
-static_assert(kVeskAreaEnd == profiles::kOffPadArea);
 static_assert(VeskModeOffset(0) == 24496 && VeskModeOffset(1) == 34992 && VeskModeOffset(2) == 45488);
 
 namespace {

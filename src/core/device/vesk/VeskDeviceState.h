@@ -1,15 +1,12 @@
 #pragma once
-// What FindDev read from a Vesk mouse, beside the current selections it sets (app::g_nCurMode,
-// g_nCurDpiLevel, g_nCurLODLevel, the current sensor and g_nCurDebounce).
+// What FindDev read from a Vesk mouse, beside the current selections it sets (config/GlobalVars.h:
+// mode, DPI and lift-off levels, sensor and debounce).
 #include <array>
 #include <cstdint>
 
 #include "core/device/vesk/VeskProtocol.h"
 
 namespace tarsel::device {
-
-// Current debounce time in ms: as read from the mouse, or as set on the settings page.
-extern int g_nCurDebounce;
 
 struct VeskDeviceState {
     bool opened = false;                   // the interfaces were open and the reads began

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
 
 namespace tarsel::device {

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
 #include "core/keys/KeyCatalogue.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::device {
 

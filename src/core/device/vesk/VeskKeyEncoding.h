@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <span>
 
+#include "core/config/KeyInfo.h"
 #include "core/device/vesk/VeskProfileArea.h"
-#include "core/keys/KeyInfo.h"
 #include "core/keys/MacroList.h"
 #include "core/keys/MacroRecord.h"
 

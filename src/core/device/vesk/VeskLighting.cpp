@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
+#include "core/config/GlobalVars.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::device {
 

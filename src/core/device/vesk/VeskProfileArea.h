@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/keys/KeyInfo.h"
+#include "core/config/KeyInfo.h"
 
 namespace tarsel::device {
 

@@ -16,9 +16,13 @@
 #include <optional>
 #include <vector>
 
-#include "core/device/vesk/VeskVariant.h"
+#include "core/config/VeskVariant.h"
 
 namespace tarsel::device {
+
+// The variant decoder of the mouse type word lives with the configuration it is read from.
+using config::ConfiguredVeskVariant;
+using config::VeskVariant;
 
 using VeskCmd = std::array<uint8_t, 5>;
 

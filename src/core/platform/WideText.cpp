@@ -1,4 +1,4 @@
-#include "core/profiles/WideText.h"
+#include "core/platform/WideText.h"
 
 #include <algorithm>
 #include <cwctype>

@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace tarsel::device {
+namespace tarsel::config {
 
 struct VeskVariant {
     uint32_t msFw = 0;
@@ -41,4 +41,4 @@ struct VeskVariant {
 // The variant of the configured mouse (gVar.opt.MsFw).
 VeskVariant ConfiguredVeskVariant();
 
-}  // namespace tarsel::device
+}  // namespace tarsel::config

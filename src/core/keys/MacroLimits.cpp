@@ -1,4 +1,4 @@
-#include "core/app/MacroLimits.h"
+#include "core/keys/MacroLimits.h"
 
 namespace tarsel::app {
 

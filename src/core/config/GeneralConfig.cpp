@@ -1,14 +1,13 @@
-#include "core/app/Config.h"
+#include "core/config/GeneralConfig.h"
 
 #include <cstdio>
 
-#include "core/app/GlobalVars.h"
-#include "core/keys/MacroCipher.h"
-#include "core/app/Log.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SectionLoaders.h"
 #include "core/config/ValueReaders.h"
 #include "core/platform/Folders.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::app {
 namespace {
@@ -142,8 +141,6 @@ void LoadGeneralConfig(const platform::IniFile& cfg, const std::string& desktopF
     o.AutoSaveMacro = cfg.GetInt(kOpt, "AutoSaveMacro", d.AutoSaveMacro);
     o.MacProtocol = cfg.GetInt(kOpt, "MacProtocol", d.MacProtocol);
     if (o.MacProtocol != 1 && o.MacProtocol != 2) Error("Macro Protocol is unknown");
-    // The key the macro files are enciphered with (a product setting; default built in).
-    keys::LoadMacroKey(cfg);
 
     o.bCombined = (o.MsFw != 0) + (o.KbFw != 0) + (o.PadFw != 0) >= 2;
 

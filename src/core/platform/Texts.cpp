@@ -1,4 +1,4 @@
-#include "core/app/Texts.h"
+#include "core/platform/Texts.h"
 
 #include <iconv.h>
 

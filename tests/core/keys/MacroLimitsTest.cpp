@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/app/MacroLimits.h"
+#include "core/keys/MacroLimits.h"
 
 using namespace tarsel::app;
 

@@ -2,10 +2,10 @@
 
 #include <numeric>
 
-#include "AppTestUtil.h"
-#include "core/app/Log.h"
+#include "core/app/AppTestUtil.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Folders.h"
+#include "core/platform/Log.h"
 
 using namespace tarsel;
 using testutil::ReadAll;

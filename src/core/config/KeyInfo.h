@@ -8,6 +8,28 @@
 
 namespace tarsel::keys {
 
+// Function groups (bits 24-31 of FunID).
+enum FunctionGroup : uint8_t {
+    kGroupMouse = 1,
+    kGroupKey = 2,
+    kGroupMedia1 = 3,
+    kGroupMedia2 = 4,
+    kGroupMacro = 5,
+    kGroupSpecial = 8,
+    kGroupHw = 9,
+    kGroupPresetMenu = 10,
+    kGroupExKey = 11,
+    kGroupRecoil = 12,
+};
+
+// Frequently named functions.
+constexpr uint32_t kFunKeyCfg = 0x020000A1;    // keyboard key read from the configuration
+constexpr uint32_t kFunKeyPlain = 0x020000A0;  // keyboard key without modifiers (button page)
+constexpr uint32_t kFunFire = 0x080000A4;
+constexpr uint32_t kFunSnipe = 0x080000A6;
+constexpr uint32_t kFunCustomKey = 0x080000AD;
+constexpr uint32_t kFunGamePreset = 0x080000C0;
+
 #pragma pack(push, 1)
 struct KeyInfo {
     uint32_t FunID = 0;        // FunctionGroup in bits 24-31, function code in bits 0-23

@@ -1,12 +1,13 @@
 #pragma once
 // Process-wide configuration record `gVar` and the current selections. `gVar` is cleared and
 // filled once at start-up (before any worker thread exists) and read everywhere afterwards.
+#include <atomic>
 #include <string>
 
-#include "core/app/OptConfig.h"
 #include "core/config/KbPadConfig.h"
 #include "core/config/KeyTables.h"
 #include "core/config/MsConfig.h"
+#include "core/config/OptConfig.h"
 #include "core/config/SensorTable.h"
 
 namespace tarsel::app {
@@ -43,5 +44,21 @@ void ClearGlobalVars();
 extern int g_nCurMode;         // 1..3; anything else: not read yet
 extern int g_nCurDpiLevel[3];  // per mode
 extern int g_nCurLODLevel[3];  // per mode
+extern int g_nCurDebounce;     // debounce time in ms: as read from the mouse or set on the settings page
 
 }  // namespace tarsel::app
+
+namespace tarsel::config {
+
+// Current sensor code and its record (also current selections). Readers on other threads see the
+// old or the new record; both stay valid for the life of the process.
+extern std::atomic<int> g_nCurSensor;
+extern std::atomic<SensorCfg*> pSensorCfg;
+
+// Record of gVar.sensors whose code is `sensorCode`, or null (no message).
+SensorCfg* FindSensorCfg(int sensorCode);
+// Makes `sensorCode` current and points pSensorCfg at its record; when none has the code
+// pSensorCfg becomes null and "set_cur_sensor:  pSensorCfg=null for 0x%04x" is shown.
+void set_cur_sensor(int sensorCode);
+
+}  // namespace tarsel::config

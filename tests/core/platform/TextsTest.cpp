@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "AppTestUtil.h"
-#include "core/app/Texts.h"
+#include "core/app/AppTestUtil.h"
+#include "core/platform/Texts.h"
 
 using namespace tarsel;
 using app::Text;

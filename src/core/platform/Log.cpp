@@ -1,4 +1,4 @@
-#include "core/app/Log.h"
+#include "core/platform/Log.h"
 
 #include <sys/stat.h>
 

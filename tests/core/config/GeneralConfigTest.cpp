@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "AppTestUtil.h"
-#include "core/app/Config.h"
-#include "core/app/GlobalVars.h"
+#include "core/app/AppTestUtil.h"
+#include "core/config/GeneralConfig.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SectionLoaders.h"
 
 using namespace tarsel;

@@ -1,4 +1,4 @@
-#include "core/profiles/TimeId.h"
+#include "core/platform/TimeId.h"
 
 #include "core/platform/Clock.h"
 

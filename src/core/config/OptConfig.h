@@ -1,6 +1,6 @@
 #pragma once
 // General options of cfg.ini section OPT and the language and skin lists.
-// Field names follow the cfg.ini keys; the loader (app/Config.h) reads them in this order.
+// Field names follow the cfg.ini keys; the loader (config/GeneralConfig.h) reads them in this order.
 #include <cstdint>
 #include <string>
 

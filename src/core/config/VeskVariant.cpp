@@ -1,0 +1,9 @@
+#include "core/config/VeskVariant.h"
+
+#include "core/config/GlobalVars.h"
+
+namespace tarsel::config {
+
+VeskVariant ConfiguredVeskVariant() { return VeskVariant(static_cast<uint32_t>(app::gVar.opt.MsFw)); }
+
+}  // namespace tarsel::config
