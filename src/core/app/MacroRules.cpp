@@ -6,7 +6,7 @@
 #include "core/keys/MacroRecord.h"
 #include "core/platform/NameCheck.h"
 #include "core/profiles/ProfileExport.h"
-#include "core/profiles/WideText.h"
+#include "core/platform/WideText.h"
 
 namespace tarsel::app {
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/app/Log.h"
+#include "core/platform/Log.h"
 #include "core/keys/MacroCipher.h"
 #include "core/keys/MacroFiles.h"
 #include "core/platform/Folders.h"

@@ -4,10 +4,10 @@
 #include <QPainter>
 #include <QRegularExpressionValidator>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/MacroLimits.h"
+#include "core/config/GlobalVars.h"
+#include "core/keys/MacroLimits.h"
 #include "core/app/MacroRules.h"
-#include "core/app/Texts.h"
+#include "core/platform/Texts.h"
 #include "core/keys/KeyCatalogue.h"
 #include "gui/keys/NewBulletDlg.h"
 #include "gui/ui/Picture.h"

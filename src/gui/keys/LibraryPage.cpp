@@ -10,10 +10,10 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/MacroLimits.h"
+#include "core/config/GlobalVars.h"
+#include "core/keys/MacroLimits.h"
 #include "core/app/MacroRules.h"
-#include "core/app/Texts.h"
+#include "core/platform/Texts.h"
 #include "core/keys/KeyCatalogue.h"
 #include "core/keys/MacroLibrary.h"
 #include "core/platform/Folders.h"

@@ -4,10 +4,10 @@
 #include <QLineEdit>
 #include <QPainter>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
-#include "core/app/MacroLimits.h"
-#include "core/app/Texts.h"
+#include "core/config/GlobalVars.h"
+#include "core/platform/Log.h"
+#include "core/keys/MacroLimits.h"
+#include "core/platform/Texts.h"
 #include "core/keys/KeyCatalogue.h"
 #include "core/keys/ScanCodes.h"
 #include "core/platform/Clock.h"

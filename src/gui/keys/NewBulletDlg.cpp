@@ -4,9 +4,9 @@
 #include <QPainter>
 #include <QRegularExpressionValidator>
 
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "core/app/MacroRules.h"
-#include "core/app/Texts.h"
+#include "core/platform/Texts.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/PngBtn.h"
 

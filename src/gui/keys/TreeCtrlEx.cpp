@@ -7,7 +7,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
-#include "core/app/GlobalVars.h"
+#include "core/config/GlobalVars.h"
 #include "gui/ui/SkinPaths.h"
 
 namespace tarsel::gui {

@@ -15,10 +15,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/app/GlobalVars.h"
-#include "core/app/Log.h"
+#include "core/config/GlobalVars.h"
+#include "core/platform/Log.h"
 #include "core/app/Startup.h"
-#include "core/app/Texts.h"
+#include "core/platform/Texts.h"
 #include "core/device/transport/HidTransport.h"
 #include "core/keys/MacroCipher.h"
 #include "core/keys/MacroFiles.h"
