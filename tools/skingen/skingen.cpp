@@ -1057,7 +1057,9 @@ void MenuBitmaps() {
 }
 
 // ---- device pictures and their light masks ----
-// Mouse seen from above, 360 x 400, on a transparent background.
+// Mouse seen from above, drawn in a 360 x 400 design space and placed on a 758 x 340 picture (the
+// mouse picture view, which spans the settings panel) so that the buttons lie under the key marks of
+// the demo sensor (Mark1..Mark8 of cfg.ini): body x 300..460, y 60..330.
 QPainterPath MouseBody() {
     QPainterPath b;
     b.moveTo(180, 40);
@@ -1068,13 +1070,22 @@ QPainterPath MouseBody() {
     return b;
 }
 
+QTransform MouseDesignToPicture() {
+    return QTransform().translate(380, 60).scale(0.77, 0.823).translate(-180, -40);
+}
+
+// Side buttons in picture pixels, under the marks of keys 4, 5 (left) and 7, 8 (right).
+const QRectF kSideButtons[4] = {QRectF(298, 172, 8, 26), QRectF(298, 212, 8, 26), QRectF(452, 162, 8, 20),
+                                QRectF(452, 192, 8, 20)};
+
 void MousePictures() {
-    const int W = 360, H = 400;
+    const int W = 758, H = 340;
     const QPainterPath body = MouseBody();
     auto draw = [&](int variant) {  // 0 normal, 1 highlighted, 2 mode 2, 3 mode 3
         QImage img = NewImage(W, H);
         QPainter p(&img);
         Hint(p);
+        p.setTransform(MouseDesignToPicture());
         // shadow
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, 90));
@@ -1098,11 +1109,9 @@ void MousePictures() {
         p.drawRoundedRect(QRectF(168, 70, 24, 52), 12, 12);
         p.setBrush(QColor(0x50, 0x58, 0x66));
         for (int i = 0; i < 6; ++i) p.drawRect(QRectF(173, 76 + i * 7.5, 14, 2.5));
-        // DPI button and side buttons
+        // DPI button
         p.setBrush(QColor(0x2c, 0x31, 0x3b));
         p.drawRoundedRect(QRectF(172, 134, 16, 12), 3, 3);
-        p.drawRoundedRect(QRectF(70, 190, 10, 34), 4, 4);
-        p.drawRoundedRect(QRectF(70, 230, 10, 34), 4, 4);
         // logo
         p.setPen(Qt::NoPen);
         Logo(p, QPointF(166, 262), 28, QColor(0x50, 0x58, 0x66));
@@ -1135,6 +1144,11 @@ void MousePictures() {
             p.setBrush(sheen);
             p.drawPath(body);
         }
+        // side buttons, in picture pixels
+        p.resetTransform();
+        p.setPen(QPen(variant == 1 ? kAccentHi : QColor(0x0e, 0x10, 0x14), 1.2));
+        p.setBrush(variant == 1 ? QColor(0x3a, 0x5a, 0x70) : QColor(0x2c, 0x31, 0x3b));
+        for (const QRectF& r : kSideButtons) p.drawRoundedRect(r, 3, 3);
         p.end();
         return img;
     };
@@ -1148,6 +1162,7 @@ void MousePictures() {
     {
         QPainter p(&mask);
         Hint(p);
+        p.setTransform(MouseDesignToPicture());
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, 220));
         p.drawRoundedRect(QRectF(168, 70, 24, 52), 12, 12);

@@ -30,7 +30,9 @@
 #include "gui/app/ProgressDlg.h"
 #include "gui/app/QtMessageTarget.h"
 #include "gui/keys/BulletDlg.h"
+#include "gui/keys/KeyMarkDlg.h"
 #include "gui/keys/MacroDlg.h"
+#include "gui/pages/MsSettingDlg.h"
 #include "gui/ui/DialogHooks.h"
 #include "gui/ui/MsgDlg.h"
 #include "gui/ui/Picture.h"
@@ -86,6 +88,12 @@ void MakeTextButton(CPngBtn* b, QWidget* parent, const QImage& nr, const QImage&
     b->show();
 }
 
+// Lift-off value of level L in tenths of a millimetre (the lift-off page's table), or -1.
+int LodTenthsOfLevel(int level) {
+    const int levels = std::min(gVar.ms.LOD & 0xFF, gVar.ms.nLODSet);
+    return level >= 0 && level < levels ? gVar.ms.LODSet[level] : -1;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -103,7 +111,7 @@ CTarselDlg::CTarselDlg(std::unique_ptr<device::HotplugMonitor> hotplug, QWidget*
     m_dialogs.askText = [](QWidget* p, const QString& t, QString* out) {
         return AskText(p, t, out, kDefaultProfileNameMax);
     };
-    m_dialogs.openUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    m_dialogs.openUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl::fromUserInput(url)); };
     m_dialogs.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     m_dialogs.chooseFile = [](QWidget* p, const FileRequest& r) {
         QFileDialog d(p);
@@ -125,7 +133,9 @@ profiles::ProfileRecord* CTarselDlg::CurrentProfile() const { return m_store ? m
 void CTarselDlg::ShowText(const QString& text, const char* caption) {
     // Every message the window gives is also in the log, where tests and bug reports find it.
     Log("Message: %s", text.toUtf8().constData());
+    if (m_msSettings) m_msSettings->HoldPreview(true);  // the preview stands still while the box is open
     platform::ShowMessage(text.toStdString(), caption);
+    if (m_msSettings) m_msSettings->HoldPreview(false);
 }
 
 void CTarselDlg::PostClose() {
@@ -324,13 +334,25 @@ bool CTarselDlg::BuildUi() {
     }
 
     // Pages, hidden until their navigation button is chosen.
+    // Every page's window shape leaves the left panel to the window (PageContainer.h).
     auto page = [&](CPageContainer*& c, const char* name, bool exists) {
         if (!exists) return;
         c = new CPageContainer(this, name);
         c->setGeometry(FromRect(o.rcSubDlg));
+        c->setMask(PageRegion(c->size()));
         c->hide();
     };
-    page(m_msDlg, "CMsSettingDlg", static_cast<bool>(m_pairs.ms));
+    bool pagesOk = true;
+    if (m_pairs.ms) {
+        MsPageHooks hooks;
+        hooks.profile = [this] { return CurrentProfile(); };
+        hooks.applyWorker = [this](uint32_t flags) { m_workers[0].Request(flags); };
+        hooks.model = m_pairs.ms.dev.get();
+        m_msSettings = new CMsSettingDlg(this, std::move(hooks));
+        m_msDlg = m_msSettings;
+        pagesOk = m_msSettings->Init(FromRect(o.rcSubDlg));
+        m_msDlg->hide();
+    }
     page(m_kbDlg, "CKbSettingDlg", static_cast<bool>(m_pairs.kb));
     page(m_padDlg, "CPadSettingDlg", static_cast<bool>(m_pairs.pad));
     page(m_macroDlg, "CMacroDlg", true);
@@ -349,7 +371,13 @@ bool CTarselDlg::BuildUi() {
     m_bUiBuilt = true;
     PlaceNaviButtons();
     SelectPage(m_nCurTab == kTabMouse ? kPageDpi : kPageLight);
-    return true;
+    if (m_msSettings) {
+        // The device's report-rate and lift-off reports reach the settings pages.
+        showReportRate = [this](int code) { m_msSettings->ShowReportRate(code); };
+        if (m_msSettings->SubPage(CMsSettingDlg::kKindLod)) lodValueTenths = LodTenthsOfLevel;
+    }
+    if (!pagesOk) PostClose();  // the mouse picture's mask does not fit it (the user was told)
+    return pagesOk;
 }
 
 int CTarselDlg::ModeCount() const {
@@ -539,6 +567,7 @@ void CTarselDlg::OnExitButton() {
 void CTarselDlg::OnModeButton(int mode) {
     if (gVar.ms.ShowOnlyModeString != 0) return;
     for (int i = 0; i < 3; ++i) m_modes[static_cast<size_t>(i)]->SetChecked(i + 1 == mode);
+    if (m_msSettings && m_msSettings->MarkView()) m_msSettings->MarkView()->ShowModePicture(mode - 1);
     SwitchMode(mode - 1, true);
 }
 

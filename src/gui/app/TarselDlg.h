@@ -18,6 +18,7 @@
 #include "core/device/KbMonitor.h"
 #include "core/device/transport/Hotplug.h"
 #include "core/profiles/ProfileStore.h"
+#include "gui/ui/PageContainer.h"
 
 class QListWidget;
 class QListWidgetItem;
@@ -31,6 +32,7 @@ class CPngBtn;
 class CNotifyDlg;
 class CMacroDlg;
 class CBulletDlg;
+class CMsSettingDlg;
 class QtMessageTarget;
 
 // Message numbers the window handles besides the toolkit's.
@@ -47,27 +49,6 @@ constexpr int kTrayLeftUp = 514;
 constexpr int kTrayRightUp = 517;
 constexpr int kListCtrlId = 256;
 constexpr int kMaxProfiles = 12;
-
-// A page container at rcSubDlg. Its pages are added by their own pages; until then it shows the
-// window's background. The busy flag makes its pages ignore input during modal operations.
-class CPageContainer : public QWidget {
-    Q_OBJECT
-  public:
-    CPageContainer(QWidget* parent, const QString& name) : QWidget(parent) { setObjectName(name); }
-    void SetBusy(bool on) { m_bBusy = on; }
-    bool Busy() const { return m_bBusy; }
-    // Which of the container's pages is shown (mouse container: 1 lighting .. 4 lift-off).
-    void ShowPage(int page) { m_nPage = page; }
-    int Page() const { return m_nPage; }
-    // Redraws the pages from the current profile.
-    virtual void Refresh() { ++m_nRefreshes; }
-    int Refreshes() const { return m_nRefreshes; }
-
-  private:
-    bool m_bBusy = false;
-    int m_nPage = 0;
-    int m_nRefreshes = 0;
-};
 
 // What the file dialog is asked for: a file to save to or one to open, of one kind.
 struct FileRequest {
@@ -150,6 +131,7 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     int FoundMask() const { return m_nFound; }
     CNotifyDlg* Popup() const { return m_popup.get(); }
     CPageContainer* MouseContainer() const { return m_msDlg; }
+    CMsSettingDlg* MsSettings() const { return m_msSettings; }  // the same page, with its sub-pages
     CPageContainer* KeyboardContainer() const { return m_kbDlg; }
     CPageContainer* PadContainer() const { return m_padDlg; }
     CPageContainer* MacroPage() const { return m_macroDlg; }
@@ -244,6 +226,7 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     std::unique_ptr<CPngBtn> m_add, m_del, m_edit;
     QListWidget* m_list = nullptr;
     CPageContainer* m_msDlg = nullptr;
+    CMsSettingDlg* m_msSettings = nullptr;  // the same page as m_msDlg
     CPageContainer* m_kbDlg = nullptr;
     CPageContainer* m_padDlg = nullptr;
     CPageContainer* m_macroDlg = nullptr;

@@ -495,10 +495,10 @@ CNotifyDlg::CNotifyDlg(QWidget* parent, QPoint position)
     m_pic = LoadPicture(FixedSkinFolder() + "notify.png");
     const QSize size = HasPicture(m_pic) ? m_pic.size() : QSize(180, 180);
     resize(size);
-    if (position.x() != 0 && position.y() != 0)
-        move(position);
-    else
-        CenterOnParent(this, size.width(), size.height());
+    // The stored position counts from the main window's client area, so the popup goes with the
+    // window wherever it stands (placed again at every showing).
+    if (position.x() != 0 && position.y() != 0) m_pos = position;
+    Place();
     if (HasPicture(m_pic)) setMask(RegionFromPicture(m_pic, 0xFF222020, 0x222020, 0));
     m_show.setSingleShot(true);
     connect(&m_show, &QTimer::timeout, this, [this] { OnTimer(kTimerShow); });
@@ -511,8 +511,19 @@ void CNotifyDlg::ApplyOpacity(int op) {
     setWindowOpacity(op / 255.0);
 }
 
+void CNotifyDlg::Place() {
+    QWidget* parent = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!m_pos.isNull() && parent)
+        move(parent->mapToGlobal(m_pos));
+    else if (!m_pos.isNull())
+        move(m_pos);
+    else
+        CenterOnParent(this, width(), height());
+}
+
 void CNotifyDlg::ShowPopup(const QString& l1, const QString& l2, const QString& l3, const QString& l4) {
     m_lines = {l1, l2, l3, l4};
+    Place();
     m_fade.stop();
     m_nOpacity = m_nInitialOpacity;
     show();

@@ -187,6 +187,8 @@ class CNotifyDlg : public QWidget {
 
     explicit CNotifyDlg(QWidget* parent, QPoint position = {50, 50});
     void ShowPopup(const QString& l1, const QString& l2, const QString& l3, const QString& l4);
+    // Moves the popup to its place relative to the main window.
+    void Place();
     // Runs a timer's work as its expiry does (the timers call this; tests step it).
     void OnTimer(int id);
     int CurrentOpacity() const { return m_nOpacity; }
@@ -212,6 +214,7 @@ class CNotifyDlg : public QWidget {
     int m_nInitialOpacity = 200;
     int m_nOpacity = 200;
     int m_nApplied = 255;
+    QPoint m_pos;  // placement in the parent window's client area; (0, 0): centred on it
     int m_nDisplayMs = 400;
     GdiColour m_clrText = 0xC09D00;
     GdiColour m_clrBackground = 0x0F0F0F;  // kept for skins that ask for it; the picture is drawn
