@@ -115,7 +115,7 @@ void CSysDlg::Reload() {
     set(kScroll, m->pointer.wheelLines);
     set(kDoubleClick, m->pointer.doubleClickMs);
     set(kRate, static_cast<int>(m->reportRate));
-    set(kDebounce, device::g_nCurDebounce);
+    set(kDebounce, app::g_nCurDebounce);
     set(kLiftOff, m->lodValues[0]);
     check(kCalibration, m->calLine != 0);
     update();
@@ -131,7 +131,7 @@ void CSysDlg::SaveToModel() {
     m->pointer.doubleClickMs = value(kDoubleClick, m->pointer.doubleClickMs);
     m->pointer.wheelLines = checked(kOneScreen) ? -1 : value(kScroll, m->pointer.wheelLines);
     m->reportRate = static_cast<uint32_t>(value(kRate, static_cast<int>(m->reportRate)));
-    if (gVar.ms.ShowDebounce && m_sliders[kDebounce]) device::g_nCurDebounce = value(kDebounce, 0);
+    if (gVar.ms.ShowDebounce && m_sliders[kDebounce]) app::g_nCurDebounce = value(kDebounce, 0);
     m->lodValues[0] = static_cast<uint8_t>(value(kLiftOff, m->lodValues[0]));
     if (m_checks[kCalibration]) m->calLine = checked(kCalibration) ? 1 : 0;
 }

@@ -77,7 +77,7 @@ TEST_F(SysPageTest, RateDebounceLiftOffAndCalibration) {
     EXPECT_EQ(sys->ValueText(CSysDlg::kRate), "250 Hz");
 
     Slide(CSysDlg::kDebounce, 2);  // DebounceVal 2,4,6,...: the third is 6, shown as 12 ms
-    EXPECT_EQ(device::g_nCurDebounce, 6);
+    EXPECT_EQ(app::g_nCurDebounce, 6);
     EXPECT_EQ(OnMouse([](sim::VeskEmulator& e) { return e.Debounce(); }), 6);
     EXPECT_EQ(sys->ValueText(CSysDlg::kDebounce), "12 ms");
 
