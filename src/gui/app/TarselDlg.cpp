@@ -33,9 +33,11 @@
 #include "gui/app/DeviceSearch.h"
 #include "gui/app/ProgressDlg.h"
 #include "gui/app/QtMessageTarget.h"
+#include "gui/keys/BulletDlg.h"
 #include "gui/keys/KeyMarkDlg.h"
 #include "gui/pages/DpiDlg.h"
 #include "gui/pages/LODDlg.h"
+#include "gui/keys/MacroDlg.h"
 #include "gui/pages/MsSettingDlg.h"
 #include "gui/ui/DialogHooks.h"
 #include "gui/ui/MsgDlg.h"
@@ -423,6 +425,15 @@ bool CTarselDlg::BuildUi() {
     page(m_padDlg, "CPadSettingDlg", static_cast<bool>(m_pairs.pad));
     page(m_macroDlg, "CMacroDlg", true);
     page(m_bulletDlg, "CBulletDlg", true);
+    m_macroPage = new CMacroDlg(m_macroDlg);
+    m_bulletPage = new CBulletDlg(m_bulletDlg);
+    for (CLibraryPage* p : {static_cast<CLibraryPage*>(m_macroPage), static_cast<CLibraryPage*>(m_bulletPage)}) {
+        p->setGeometry(QRect(QPoint(0, 0), p->parentWidget()->size()));
+        p->currentProfile = [this] { return CurrentProfile(); };
+        p->renamed = [this] { RefreshPages(); };
+    }
+    macroRecording = [this] { return m_macroPage && m_macroPage->Recording(); };
+    qApp->installEventFilter(this);
 
     m_nCurTab = m_pairs.ms ? kTabMouse : (m_pairs.kb ? kTabKeyboard : kTabPad);
     m_bUiBuilt = true;
@@ -1014,6 +1025,9 @@ void CTarselDlg::Destroy() {
     m_search->Stop();  // before the drivers go: a search may be using them
     EndStart(false);
     StopProfileSound();
+    if (qApp) qApp->removeEventFilter(this);
+    if (m_macroPage) m_macroPage->FlushAll();  // the library keeps what the pages changed
+    if (m_bulletPage) m_bulletPage->FlushAll();
     m_target->Close();
     m_kbMonitor.Stop();
     for (auto& w : m_workers) w.Stop();
@@ -1051,6 +1065,18 @@ void CTarselDlg::keyPressEvent(QKeyEvent* e) {
         default:
             QWidget::keyPressEvent(e);
     }
+}
+
+bool CTarselDlg::eventFilter(QObject* watched, QEvent* e) {
+    if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && m_macroPage &&
+        m_macroPage->Recording()) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == this) {
+            m_macroPage->RecordKey(*static_cast<QKeyEvent*>(e));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void CTarselDlg::keyReleaseEvent(QKeyEvent* e) {

@@ -32,6 +32,8 @@ namespace tarsel::gui {
 class CPngBtn;
 class CNotifyDlg;
 class CDeviceSearch;
+class CMacroDlg;
+class CBulletDlg;
 class CMsSettingDlg;
 class QtMessageTarget;
 
@@ -144,6 +146,8 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     CPageContainer* PadContainer() const { return m_padDlg; }
     CPageContainer* MacroPage() const { return m_macroDlg; }
     CPageContainer* RecoilPage() const { return m_bulletDlg; }
+    CMacroDlg* MacroEditor() const { return m_macroPage; }
+    CBulletDlg* RecoilEditor() const { return m_bulletPage; }
     CPngBtn* NaviButton(int page) const { return m_navi[static_cast<size_t>(page - 1)].get(); }
     CPngBtn* TabButton(int tab) const { return m_tabs[static_cast<size_t>(tab - 1)].get(); }
     CPngBtn* ModeButton(int mode) const { return m_modes[static_cast<size_t>(mode - 1)].get(); }
@@ -187,6 +191,8 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
 
   protected:
     bool event(QEvent* e) override;
+    // While the macro page records, every key of the window goes to it.
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
@@ -262,6 +268,8 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     CPageContainer* m_padDlg = nullptr;
     CPageContainer* m_macroDlg = nullptr;
     CPageContainer* m_bulletDlg = nullptr;
+    CMacroDlg* m_macroPage = nullptr;
+    CBulletDlg* m_bulletPage = nullptr;
     std::unique_ptr<CNotifyDlg> m_popup;
     QSystemTrayIcon* m_tray = nullptr;
     QMenu* m_trayMenu = nullptr;
