@@ -29,15 +29,15 @@ TEST(TarselctlOutsideFiles, ANonRegularFileIsRefusedAtOnceInOneLine) {
         {"data/TarselDemo/curid.dct", true, "profiles list"},
         {"data/TarselDemo/pro.dct", false, "profiles list"},
         {"prog/cfg.ini", true, "check-config --program-dir PROG"},
-        {"prog/text.xml", true, "check-config --program-dir PROG"},
+        {"prog/Text/en/text.xml", true, "check-config --program-dir PROG"},
         {"sim/hub.state", true, "sim status"},
         {"sim/vesk-258a-1007.state", true, "sim status"},
     };
     for (const Case& k : cases) {
         Ctl c;
         const std::string prog = c.home.Path() + "prog/";
-        std::filesystem::create_directories(prog);
-        for (const char* f : {"cfg.ini", "text.xml"})
+        std::filesystem::create_directories(prog + "Text/en");
+        for (const char* f : {"cfg.ini", "Text/en/text.xml"})
             std::filesystem::copy_file(TARSEL_SOURCE_DIR "/data/" + std::string(f), prog + f);
         ASSERT_EQ(c.Run("sim status").status, 0);         // the emulator's files exist
         ASSERT_EQ(c.Run("profiles add Mine").status, 0);  // so do the store's

@@ -34,6 +34,10 @@ QString MakeProgramFolder(const QString& root, const QString& name, const QStrin
     QDir().mkpath(dst + "/skins/mouse");
     for (const QString& f : QDir(src + "/skins/mouse").entryList(QDir::Files))
         QFile::copy(src + "/skins/mouse/" + f, dst + "/skins/mouse/" + f);
+    for (const QString& lang : QDir(src + "/Text").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QDir().mkpath(dst + "/Text/" + lang);
+        QFile::copy(src + "/Text/" + lang + "/text.xml", dst + "/Text/" + lang + "/text.xml");
+    }
     QFile in(productCfg.isEmpty() ? src + "/cfg.ini" : productCfg);
     EXPECT_TRUE(in.open(QIODevice::ReadOnly));
     QString cfg = QString::fromUtf8(in.readAll());

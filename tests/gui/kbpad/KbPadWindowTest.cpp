@@ -3,16 +3,17 @@
 // UpdateMatrix, keyboard and pad applies reaching their emulators, and the pad's removal and arrival.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "core/config/GlobalVars.h"
-#include "core/platform/Log.h"
 #include "core/app/Startup.h"
+#include "core/config/GlobalVars.h"
 #include "core/device/transport/HidTransport.h"
 #include "core/platform/Clock.h"
+#include "core/platform/Log.h"
 #include "gui/app/TarselDlg.h"
 #include "gui/ui/PngBtn.h"
 #include "gui/ui/SkinPaths.h"
@@ -33,7 +34,8 @@ QString MakeProgramFolder(const QString& root) {
     const QString src = QStringLiteral(TARSEL_SOURCE_DIR "/data");
     for (const QString& sub : {QString(), QString("/skins"), QString("/skins/mouse")}) {
         QDir().mkpath(dst + sub);
-        for (const QString& f : QDir(src + sub).entryList(QDir::Files)) QFile::copy(src + sub + "/" + f, dst + sub + "/" + f);
+        for (const QString& f : QDir(src + sub).entryList(QDir::Files))
+            QFile::copy(src + sub + "/" + f, dst + sub + "/" + f);
     }
     QFile::remove(dst + "/cfg.ini");
     QFile::copy(QStringLiteral(TARSEL_SOURCE_DIR "/data/products/desk-combo/cfg.ini"), dst + "/cfg.ini");
@@ -147,7 +149,11 @@ TEST_F(KbPadWindowTest, DeskSetFindsEveryDeviceShowsThreeTabsAndAppliesToKeyboar
     EXPECT_TRUE(Logged("Device PAD OUT"));
     EXPECT_EQ(pairs.pad.drv->GetCmdHandle(), device::kNoHandle);
     ASSERT_TRUE(hub->Plug("pad", &err));
+    // The arrival's pause runs at once (no real waiting); then its search on the search thread ends.
+    dlg->startTimer = [](uint32_t, std::function<void()> fn) { fn(); };
     dlg->OnDeviceChange(device::kDbtDeviceArrival, padName);
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    while (dlg->SearchesPending() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     EXPECT_TRUE(Logged("Device PAD IN"));
     EXPECT_NE(pairs.pad.drv->GetCmdHandle(), device::kNoHandle);
 
