@@ -14,6 +14,7 @@
 #include "core/platform/Folders.h"
 #include "core/platform/Hooks.h"
 #include "core/platform/Log.h"
+#include "core/platform/NameCheck.h"
 #include "core/platform/Texts.h"
 #include "core/platform/TimeId.h"
 #include "core/platform/WideText.h"
@@ -97,14 +98,7 @@ TransferResult Refused(std::string error) {
 }  // namespace
 
 std::optional<std::string> CheckImportedName(const std::string& name, const char* what) {
-    auto bad = [&](const char* why) { return std::string(what) + " \"" + name + "\" " + why; };
-    if (name.empty()) return std::string(what) + " is empty";
-    if (name == "." || name == "..") return bad("is not a valid file name");
-    for (unsigned char c : name) {
-        if (c == '/' || c == '\\') return bad("holds a folder separator");
-        if (c < 0x20 || c == 0x7F) return bad("holds a control character");
-    }
-    return std::nullopt;
+    return platform::CheckName(name, what);
 }
 
 // ---- profile export ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "core/platform/Clock.h"
 #include "core/platform/Hooks.h"
 #include "core/platform/Log.h"
+#include "core/platform/NameCheck.h"
 #include "core/platform/Texts.h"
 #include "core/profiles/ProfileExport.h"
 
@@ -210,7 +211,8 @@ TEST(ProfileExport, NamesThatWouldLeaveTheirFolderAreRefused) {
         keys::MacroList.Clear();
         TransferResult im = ImportProfile(*r.store, file, r.user);
         EXPECT_FALSE(im.ok);
-        EXPECT_EQ(im.error.rfind("Macro name \"" + std::string(name) + "\"", 0), 0u) << im.error;
+        // The name is shown as one printable line (a tab as \t).
+        EXPECT_EQ(im.error.rfind("Macro name \"" + platform::PrintableText(name) + "\"", 0), 0u) << im.error;
         EXPECT_EQ(r.store->List().Count(), 1u);
         EXPECT_FALSE(fs::exists(r.user + "Mac"));
         EXPECT_FALSE(fs::exists(r.dir + "evil.mcf"));
