@@ -8,6 +8,7 @@
 #include "core/platform/Folders.h"
 #include "core/platform/Hooks.h"
 #include "core/platform/Log.h"
+#include "core/platform/Strings.h"
 
 namespace tarsel::app {
 namespace {
@@ -21,12 +22,6 @@ constexpr size_t kEntryChars = 30;       // each part of a list entry is stored 
 constexpr int kMaxListEntries = 10;
 
 void Error(const std::string& text) { platform::ShowMessage(text, "Error"); }
-
-std::string TrimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return std::string(s);
-}
 
 // Reads "name,folder" entries of `format` ("Skins%d" / "Lang%d"). Returns false when an entry is
 // invalid (message shown): the whole list loading then ends.
@@ -45,10 +40,10 @@ bool ReadListEntries(const platform::IniFile& cfg, const char* format, ListEntry
             return false;
         }
         ListEntry& e = entries[count++];
-        e.name =
-            platform::CutUtf16Units(TrimBlanks(std::string_view(value).substr(0, comma)), kEntryChars - 1);
-        e.folder =
-            platform::CutUtf16Units(TrimBlanks(std::string_view(value).substr(comma + 1)), kEntryChars - 1);
+        e.name = platform::CutUtf16Units(platform::Trim(std::string_view(value).substr(0, comma)),
+                                         kEntryChars - 1);
+        e.folder = platform::CutUtf16Units(platform::Trim(std::string_view(value).substr(comma + 1)),
+                                           kEntryChars - 1);
     }
     return true;
 }

@@ -164,7 +164,7 @@ TEST_F(GeneralBlock, LengthsAndEncoderChoice) {
     EXPECT_EQ(device::VeskGeneralLength(), 140u);
     app::gVar.opt.MsFw = 0x204;
     EXPECT_EQ(device::VeskGeneralLength(), 158u);
-    EXPECT_TRUE(device::VeskIsType4());
+    EXPECT_TRUE(device::ConfiguredVeskVariant().IsType4());
 }
 
 }  // namespace
