@@ -19,6 +19,7 @@ StMacro Blank() {
     return m;
 }
 
+// The event fields are packed (unaligned): the checks take copies (+field), never references.
 TEST(MacroEntries, StoreAndReadBackKeepTheLines) {
     // A down, 120 ms, A up; then the left button with its inserted delay; a wheel of 3 steps and
     // a movement: events carry the following delay, the reverse conversion gives the same lines.
@@ -31,10 +32,10 @@ TEST(MacroEntries, StoreAndReadBackKeepTheLines) {
                                {0xF0, 0, 0, 0},  {0xF5, 3, 0, 7}, {0xF9, 5, 0, 0}};
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(m.events[i].code, want[i].code);
-        EXPECT_EQ(m.events[i].amount, want[i].amount);
-        EXPECT_EQ(m.events[i].state, want[i].state);
-        EXPECT_EQ(m.events[i].delay, want[i].delay);
+        EXPECT_EQ(+m.events[i].code, +want[i].code);
+        EXPECT_EQ(+m.events[i].amount, +want[i].amount);
+        EXPECT_EQ(+m.events[i].state, +want[i].state);
+        EXPECT_EQ(+m.events[i].delay, +want[i].delay);
     }
     EXPECT_TRUE(m.events[6].IsEnd());
     EXPECT_EQ(EntriesFromMacro(m, 168), e);
@@ -45,7 +46,7 @@ TEST(MacroEntries, DelaysMergeToTheLimitAndALeadingDelayIsDropped) {
     StMacro m = Blank();
     StoreEntries(e, m, kMouse);
     EXPECT_EQ(e, (MacroEntries{{K::Press, 'B'}, {K::Delay, 4095}, {K::Release, 'B'}}));
-    EXPECT_EQ(m.events[0].delay, 4095u);
+    EXPECT_EQ(+m.events[0].delay, 4095u);
     EXPECT_TRUE(m.events[2].IsEnd());
 }
 
@@ -56,8 +57,8 @@ TEST(MacroEntries, WritersStopAtMaxEventsAndClearOldEvents) {
     for (int i = 0; i < 200; ++i) e.push_back({i % 2 ? K::Release : K::Press, 'C'});
     StoreEntries(e, m, MacroWriteLimits{32, 1, 25627, 255});
     EXPECT_EQ(m.EventCount(), 32);
-    EXPECT_EQ(m.events[32].code, 0);
-    EXPECT_EQ(m.events[170].delay, 0u);
+    EXPECT_EQ(+m.events[32].code, 0);
+    EXPECT_EQ(+m.events[170].delay, 0u);
 }
 
 TEST(MacroEntries, InsertLinesAndTheDeviceSizeCheck) {
@@ -128,15 +129,15 @@ TEST(RecoilEntries, StoreAndReadBack) {
                     {RecoilKind::Release, 'K'}};
     StMacro m = Blank();
     StoreRecoilEntries(e, m, kMouse);
-    EXPECT_EQ(m.events[0].code, 0xF0);
-    EXPECT_EQ(m.events[0].amount, 0);
-    EXPECT_EQ(m.events[0].state, 20);
-    EXPECT_EQ(m.events[0].delay, 10u);
-    EXPECT_EQ(m.events[1].code, 0xFC);
-    EXPECT_EQ(m.events[1].state, 0x06FD);  // X -3 in byte 2, Y 6 in byte 3
-    EXPECT_EQ(m.events[2].amount, 1);
-    EXPECT_EQ(m.events[2].state, 1);
-    EXPECT_EQ(m.events[3].state, 0);
+    EXPECT_EQ(+m.events[0].code, 0xF0);
+    EXPECT_EQ(+m.events[0].amount, 0);
+    EXPECT_EQ(+m.events[0].state, 20);
+    EXPECT_EQ(+m.events[0].delay, 10u);
+    EXPECT_EQ(+m.events[1].code, 0xFC);
+    EXPECT_EQ(+m.events[1].state, 0x06FD);  // X -3 in byte 2, Y 6 in byte 3
+    EXPECT_EQ(+m.events[2].amount, 1);
+    EXPECT_EQ(+m.events[2].state, 1);
+    EXPECT_EQ(+m.events[3].state, 0);
     EXPECT_EQ(RecoilEntriesFromMacro(m, 168), e);
     EXPECT_EQ(RecoilWeight(e), 3);
     EXPECT_EQ(RecoilMoveX(e[2].value), -3);
