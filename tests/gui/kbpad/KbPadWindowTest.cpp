@@ -141,19 +141,24 @@ TEST_F(KbPadWindowTest, DeskSetFindsEveryDeviceShowsThreeTabsAndAppliesToKeyboar
     EXPECT_EQ(Emu<sim::PadEmulator>("pad").Block()[3], 0x42);  // speed 2, brightness code 4
     EXPECT_EQ(Emu<sim::PadEmulator>("pad").Block()[0], 0x50);
 
-    // The pad goes and comes back.
+    // The pad goes and comes back. The emulated bus tells the window too: each step lets its
+    // notices arrive and the searches end before looking. Arrival pauses run at once (no real
+    // waiting).
+    dlg->startTimer = [](uint32_t, std::function<void()> fn) { fn(); };
+    auto settle = [this] {
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        while (dlg->SearchesPending() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
     std::string err;
     const std::string padName = "USB#VID_258a&PID_0050&MI_00#sim-pad";
     ASSERT_TRUE(hub->Unplug("pad", &err));
     dlg->OnDeviceChange(device::kDbtDeviceRemoveComplete, padName);
+    settle();
     EXPECT_TRUE(Logged("Device PAD OUT"));
     EXPECT_EQ(pairs.pad.drv->GetCmdHandle(), device::kNoHandle);
     ASSERT_TRUE(hub->Plug("pad", &err));
-    // The arrival's pause runs at once (no real waiting); then its search on the search thread ends.
-    dlg->startTimer = [](uint32_t, std::function<void()> fn) { fn(); };
     dlg->OnDeviceChange(device::kDbtDeviceArrival, padName);
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-    while (dlg->SearchesPending() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    settle();
     EXPECT_TRUE(Logged("Device PAD IN"));
     EXPECT_NE(pairs.pad.drv->GetCmdHandle(), device::kNoHandle);
 
