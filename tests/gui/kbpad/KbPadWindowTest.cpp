@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "core/app/Startup.h"
 #include "core/config/GlobalVars.h"
@@ -88,6 +89,12 @@ class KbPadWindowTest : public ::testing::Test {
         const auto& m = Emu<sim::PirnEmulator>("pirn").Matrix();
         return {m.begin() + 4 * p, m.begin() + 4 * p + 4};
     }
+    // A left click at the centre of `w`, delivered to the window where the user would click.
+    void ClickOn(QWidget* w) {
+        QTest::mouseClick(dlg->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          w->mapTo(dlg.get(), w->rect().center()));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
     void Screen(const char* name) {
         QDir().mkpath(TARSEL_BINARY_DIR "/screens");
         EXPECT_TRUE(dlg->Render().save(QString(TARSEL_BINARY_DIR "/screens/kbpad_%1.png").arg(name)));
@@ -107,6 +114,7 @@ class KbPadWindowTest : public ::testing::Test {
 
 TEST_F(KbPadWindowTest, DeskSetFindsEveryDeviceShowsThreeTabsAndAppliesToKeyboardAndPad) {
     ASSERT_TRUE(dlg->Init());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
     auto& pairs = dlg->Pairs();
     EXPECT_NE(pairs.kb.drv->GetCmdHandle(), device::kNoHandle);
     EXPECT_NE(pairs.pad.drv->GetCmdHandle(), device::kNoHandle);
@@ -118,8 +126,10 @@ TEST_F(KbPadWindowTest, DeskSetFindsEveryDeviceShowsThreeTabsAndAppliesToKeyboar
     EXPECT_EQ(PirnEntry(111), (std::vector<uint8_t>{1, 0, 0x30, 0x5B}));
     EXPECT_EQ(PirnEntry(116), (std::vector<uint8_t>{1, 0, 0x30, 0x5C}));
 
-    // Keyboard tab, as its button sends it; then the full apply through the keyboard's worker.
-    SendUiMessage(dlg.get(), kMsgCommand, 0, SenderParam(dlg->TabButton(CTarselDlg::kTabKeyboard)));
+    // A click on the keyboard tab; then the full apply through the keyboard's worker.
+    ASSERT_EQ(dlg->childAt(dlg->TabButton(CTarselDlg::kTabKeyboard)->mapTo(dlg.get(), QPoint(5, 5))),
+              dlg->TabButton(CTarselDlg::kTabKeyboard));
+    ClickOn(dlg->TabButton(CTarselDlg::kTabKeyboard));
     ASSERT_EQ(dlg->CurrentTab(), CTarselDlg::kTabKeyboard);
     EXPECT_TRUE(dlg->KeyboardContainer()->isVisibleTo(dlg.get()));
     Screen("keyboard_tab");
@@ -132,8 +142,8 @@ TEST_F(KbPadWindowTest, DeskSetFindsEveryDeviceShowsThreeTabsAndAppliesToKeyboar
     EXPECT_EQ(image[8 + 62], 0x5A);
     EXPECT_EQ(Emu<sim::TolmEmulator>("kb").Matrix()[4 * 67 + 3], 0x04);  // A (row 3, column 1): usage 4
 
-    // Pad tab and its apply.
-    SendUiMessage(dlg.get(), kMsgCommand, 0, SenderParam(dlg->TabButton(CTarselDlg::kTabPad)));
+    // A click on the pad tab, and its apply.
+    ClickOn(dlg->TabButton(CTarselDlg::kTabPad));
     ASSERT_EQ(dlg->CurrentTab(), CTarselDlg::kTabPad);
     Screen("pad_tab");
     dlg->ApplyRun();
