@@ -9,6 +9,7 @@
 #include "core/device/DevicePairs.h"
 #include "core/device/pad/PadModel.h"
 #include "core/device/tolm/DevTolm.h"
+#include "core/device/tolm/TolmLightPage.h"
 #include "core/device/tolm/TolmModel.h"
 
 namespace tarsel::cli {
@@ -59,7 +60,7 @@ uint32_t EditKeyboardLight(const Options& o, uint8_t* profile, std::string& erro
     if (auto it = o.values.find("key-colour"); it != o.values.end()) {
         // KEY=RRGGBB in the current group; 000000 leaves the key unlit.
         const int g = tolm::CurrentGroup(profile);
-        if (g < kb.CustomGp[0] || g > kb.CustomGp[1])
+        if (!tolm::GroupEditable(g))
             return error = "group " + std::to_string(g + 1) + " cannot be painted (groups " +
                            std::to_string(kb.CustomGp[0] + 1) + " to " + std::to_string(kb.CustomGp[1] + 1) +
                            " can)",
@@ -70,11 +71,8 @@ uint32_t EditKeyboardLight(const Options& o, uint8_t* profile, std::string& erro
         uint32_t clr = 0;
         if (!vk || !ParseColour(it->second.substr(eq + 1), clr))
             return error = "--key-colour takes KEY=RRGGBB, not '" + it->second + "'", 0;
-        const int index = tolm::MatrixIndexOf(*vk);
-        uint32_t* colours = tolm::GroupColours(profile, g);
-        if (index < 0 || index >= tolm::kGroupColours || !colours)
+        if (tolm::PaintKeys(profile, g, {tolm::MatrixIndexOf(*vk)}, clr) < 0)
             return error = "the keyboard has no key '" + it->second.substr(0, eq) + "'", 0;
-        colours[index] = clr;
     }
     if (group || o.values.count("key-colour")) flags |= device::kTolmApplyCurGroup;
     return flags;

@@ -107,7 +107,9 @@ void CLedPadDlg::Create() {
             QRect(kRedRect.left() - 15 + 22 * i, kRedRect.bottom() + 1 + 42 + 14, 17, 17);
     m_wheel = HasPicture(m_imgWheel) ? QRect(kWheelAt, m_imgWheel.size()) : QRect();
     RefreshTexts();
+    m_loading = true;  // nothing is stored or sent before the first load
     SetPanelColour(m_panel);
+    m_loading = false;
     m_swatches[0]->SetSelected(true);
 }
 

@@ -91,7 +91,7 @@ TEST_F(PadPageTest, EveryControlStoresAtOnceAndReachesThePad) {
 
     // Effect 4 ("Colour Cycle"): seven swatches; the third painted with the blue preset.
     PickEffect(3);
-    ++applies;
+    EXPECT_EQ(PadBlock(++applies)[2], 4);  // a busy pad would drop the next quick apply
     ASSERT_TRUE(light->Swatch(6)->isVisible());
     ClickOn(light->Swatch(2));
     ClickIn(light, light->PresetRect(4).center());  // 0xFF0000: blue
