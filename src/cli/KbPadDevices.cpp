@@ -1,7 +1,6 @@
 #include "cli/KbPadDevices.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "core/app/ApplyWorker.h"
 #include "core/config/GlobalVars.h"
@@ -122,21 +121,16 @@ bool ReadKeyboardsAndPad(JsonValue* root) {
 
 bool ApplyToKeyboardOrPad(const std::string& device, profiles::ProfileRecord& record, uint32_t flags,
                           bool allModes, std::vector<int>* progress, std::string& error) {
-    std::unique_ptr<device::CHidDrv> drv;
-    std::unique_ptr<device::CHidDev> dev;
-    if (device == "kb") {
-        if (app::gVar.opt.KbFw != device::kKbFwTolm)
-            return error = "no Tolm keyboard is configured (KbFw is not 20)", false;
-        drv = std::make_unique<device::CDrvTolm>();
-        dev = std::make_unique<device::CDevTolm>();
-    } else {
-        if (app::gVar.opt.PadFw != device::kPadFwPad)
-            return error = "no pad is configured (PadFw is not 40)", false;
-        drv = std::make_unique<device::CDrvPad>();
-        dev = std::make_unique<device::CDevPad>();
-    }
+    const bool kb = device == "kb";
+    device::DevicePair pair =
+        device::MakeDevicePair(app::gVar, kb ? device::PairSlot::kKeyboard : device::PairSlot::kPad);
+    if (!pair)
+        return error = kb ? "no Tolm keyboard is configured (KbFw is not 20)"
+                          : "no pad is configured (PadFw is not 40)",
+               false;
+    device::CHidDrv* drv = pair.drv.get();
+    device::CHidDev* dev = pair.dev.get();
     drv->Init(nullptr);
-    dev->m_pDrv = drv.get();
     if (drv->FindDev() != 1 && !app::gVar.opt.GoWithNoDev)
         return error = "the " + device + " was not found", false;
     dev->m_bWriteAllModes = allModes ? 1 : 0;
