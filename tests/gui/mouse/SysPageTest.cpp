@@ -15,8 +15,10 @@ using platform::PointerParam;
 
 class SysPageTest : public MouseWindowTest {
   protected:
-    void SetUp() override {
-        Start();
+    void SetUp() override { OpenSettings(""); }
+    // The window on `product` with ApplyNow, its settings page opened by its navigation button.
+    void OpenSettings(const std::string& product) {
+        Start(product);
         app::gVar.opt.ApplyNow = 1;
         Make();
         ClickAt(CentreOf(dlg->NaviButton(CTarselDlg::kPageSetting)));
@@ -157,15 +159,7 @@ TEST_F(SysPageTest, ProfileAndModeChangesReloadTheControlsAndBusyIgnoresInput) {
 // line), which the emulated mouse keeps: LODSet 10,20 with LODHw 1,2, so 2.0 mm is code 2.
 class TypeFourSysPageTest : public SysPageTest {
   protected:
-    void SetUp() override {
-        Start("vesk-type4");
-        app::gVar.opt.ApplyNow = 1;
-        Make();
-        ClickAt(CentreOf(dlg->NaviButton(CTarselDlg::kPageSetting)));
-        sys = Ms()->SystemPage();
-        ASSERT_NE(sys, nullptr);
-        ASSERT_TRUE(sys->isVisible());
-    }
+    void SetUp() override { OpenSettings("vesk-type4"); }
     std::pair<int, int> LiftOffCommand() {
         return OnMouse([](sim::VeskEmulator& e) { return std::make_pair(e.Lod2(), e.CalLine()); });
     }
