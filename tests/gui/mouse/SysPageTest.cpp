@@ -1,5 +1,6 @@
 // The settings page in the real window: every control, clicked where the user sees it, changes the
 // current profile and, with ApplyNow, reaches the emulated mouse or the desktop pointer settings.
+#include "core/config/VeskVariant.h"
 #include "core/device/vesk/VeskDeviceState.h"
 #include "core/device/vesk/VeskGeneralBlock.h"
 #include "gui/keys/KeyMarkDlg.h"
@@ -166,7 +167,7 @@ class TypeFourSysPageTest : public SysPageTest {
 };
 
 TEST_F(TypeFourSysPageTest, LiftOffAndCalibrationReachTheMouse) {
-    ASSERT_EQ(app::gVar.opt.MsFw & 0x0F, 4);
+    ASSERT_TRUE(config::ConfiguredVeskVariant().IsType4());
     ASSERT_EQ(sys->Values(CSysDlg::kLiftOff), (std::vector<int>{10, 20}));
     Slide(CSysDlg::kLiftOff, 1);
     EXPECT_EQ(Mode().lodValues[0], 20);
