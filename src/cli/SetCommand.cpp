@@ -108,7 +108,7 @@ const keys::StMacro* MacroByName(const keys::CMacroList& list, const std::string
     return nullptr;
 }
 
-// FUNCTION of "set key": a name, an id, snipe:LEVEL, macro:NAME, recoil:NAME or a key combination.
+// FUNCTION of "set key": a name, an id, snipe:STEP, macro:NAME, recoil:NAME or a key combination.
 bool ParseFunction(const std::string& text, keys::KeyInfo& ki, std::string& error) {
     ki = {};
     long long n = 0;
@@ -125,8 +125,12 @@ bool ParseFunction(const std::string& text, keys::KeyInfo& ki, std::string& erro
     const std::string kind = colon == std::string::npos ? "" : Lower(text.substr(0, colon));
     const std::string rest = colon == std::string::npos ? text : text.substr(colon + 1);
     if (kind == "snipe") {
-        if (!ParseNumber(rest, n) || n < 1 || n > 10)
-            return error = "snipe: takes a DPI level from 1 to 10", false;
+        // The number of a DPI step of the sensor chip (1 = its lowest step): the device locks to
+        // that step's code and the key text names that step's DPI.
+        const config::BuiltinSensor* chip = config::FindSensorSteps(config::g_nCurSensor);
+        const int steps = chip ? chip->nSteps : 0;
+        if (!ParseNumber(rest, n) || n < 1 || n > steps)
+            return error = "snipe: takes a DPI step of the sensor from 1 to " + std::to_string(steps), false;
         ki.FunID = keys::kFunSnipe;
         ki.Param = static_cast<uint32_t>(n);
         return true;
@@ -311,7 +315,8 @@ uint32_t Edit(const Options& o, device::VeskModeRecord& mode, int modeIndex, std
             return error = "key takes a button number (1 to 21) and a function", 0;
         keys::KeyInfo ki;
         if (!ParseFunction(o.words[1], ki, error)) return 0;
-        if (keys::FunctionText(ki).empty() && ki.Group() != keys::kGroupHw)
+        // Functions are checked by the catalogue, never by their (language-dependent) texts.
+        if (!keys::IsKnownFunction(ki) && ki.Group() != keys::kGroupHw)
             return error = "function '" + o.words[1] + "' is not one this mouse shows", 0;
         ki.HwIndex = app::gVar.keys.msKeys[0][button - 1].HwIndex;  // the button's place in the matrix
         const int set =
@@ -395,8 +400,7 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
     const int modeIndex = modeNumber ? static_cast<int>(*modeNumber - 1) : current;
     const uint32_t flags = Edit(o, record->ms.modes[modeIndex], modeIndex, error);
     if (flags == 0) return UsageError(kName, error);
-    if (!s.store->SaveAll())
-        return Fail(kName, s.store->LastError());
+    if (!s.store->SaveAll()) return Fail(kName, s.store->LastError());
 
     int applied = -1;
     if (apply) {
@@ -437,7 +441,7 @@ Command SetCommand() {
             "  key BUTTON FUNCTION [--set S]   BUTTON 1..21; FUNCTION: left, middle, right, forward, back,\n"
             "        double-click, triple-click, scroll-up, scroll-down, play, stop, prev, next, vol-up,\n"
             "        vol-down, mute, off, light, dpi-up, dpi-down, dpi-loop, mode-switch, rate-switch,\n"
-            "        light-switch, rate-up, rate-down, snipe:LEVEL, macro:NAME, recoil:NAME, a key\n"
+            "        light-switch, rate-up, rate-down, snipe:STEP, macro:NAME, recoil:NAME, a key\n"
             "        combination such as Ctrl+Shift+A or F5, or a function id such as 0x080000A8\n"
             "  keyset S                    the mode's active key set, 1..5\n"
             "  gun VALUE                   the mode's gun value\n"
