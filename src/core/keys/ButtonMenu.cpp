@@ -3,6 +3,7 @@
 #include <set>
 
 #include "core/config/GlobalVars.h"
+#include "core/config/VeskVariant.h"
 #include "core/keys/KeyCatalogue.h"
 #include "core/platform/Texts.h"
 
@@ -56,7 +57,8 @@ std::vector<MenuEntry> BuildButtonMenu(const MenuContext& ctx) {
                                 Entry("tc_middle", 0x01000012),     Entry("tc_forward", 0x01000014),
                                 Entry("tc_back", 0x01000015),       Entry("tc_scrollup", 0x01000018),
                                 Entry("tc_scrolldown", 0x01000019), Entry("tc_three", 0x01000017)};
-    if (ctx.deviceOpen && ((ctx.msFw >> 4) & 0x0F) != 0 && ctx.modeIndex == 1 && ms.ShowPUBGMenu != 0) {
+    if (ctx.deviceOpen && config::VeskVariant(ctx.msFw).IsGun() && ctx.modeIndex == 1 &&
+        ms.ShowPUBGMenu != 0) {
         m.push_back(Entry("tc_chiji1", kMenuGamePreset));
         m.push_back(Entry("tc_chiji3", kMenuGameAction));
     }
@@ -242,7 +244,7 @@ StoreCheck CheckStore(const ActiveSets& sets, int mode, int button, int keyCount
     if ((group == kGroupMacro ? macros : recoils).count(ki.MacroID)) return StoreCheck::Ok;
     const size_t total = macros.size() + recoils.size();
     bool refuse = false;
-    switch (msFw & 0x0F) {
+    switch (config::VeskVariant(msFw).LowNibble()) {
         case 1:
         case 3:
             // 14 buffers in all, of which at most 8 recoil macros; the recoil bound only limits a

@@ -74,6 +74,9 @@ bool ChijiDlg::Init() {
     }
     if (!HasPicture(m_ov)) m_ov = m_bg;
     resize(m_bg.size());
+    // The page's shape: the picture without its green key colour.
+    const QRegion shape = RegionFromPicture(m_bg, 0xFF00FF00u, 0x00FF00u, 0x0A);
+    if (!shape.isEmpty()) setMask(shape);
     if (parentWidget()) {
         const QRect o = parentWidget()->window()->frameGeometry();
         move(o.left() + (o.width() - width()) / 2, o.top() + (o.height() - height()) / 2);

@@ -145,8 +145,11 @@ void CFirekeyDlg::PaintContent(QPainter& p) {
     heading(QRect(t.left(), t.top() - 30, t.width(), 26), "tc_fire");
     p.drawText(QRect(t.left(), t.bottom() + 8, t.width() + 20, 60), Qt::AlignLeft | Qt::TextWordWrap,
                Txt("tc_fire3"));
-    heading(QRect(kFirstRect.left(), kFirstRect.top() - 30, kFirstRect.width() + 60, 26), "tc_fire2");
-    heading(QRect(kSecondRect.left(), kSecondRect.top() - 30, kSecondRect.width() + 60, 26), "tc_fire1");
+    // The headings may run to the window's right edge (the longer texts do not fit 60 pixels more
+    // than the field).
+    const int right = width() - 12;
+    heading(QRect(kFirstRect.left(), kFirstRect.top() - 30, right - kFirstRect.left(), 26), "tc_fire2");
+    heading(QRect(kSecondRect.left(), kSecondRect.top() - 30, right - kSecondRect.left(), 26), "tc_fire1");
 }
 
 }  // namespace tarsel::gui

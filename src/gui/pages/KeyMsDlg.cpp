@@ -7,6 +7,7 @@
 
 #include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
+#include "core/config/VeskVariant.h"
 #include "core/device/vesk/VeskApply.h"
 #include "core/keys/ButtonMenu.h"
 #include "core/keys/KeyCatalogue.h"
@@ -48,6 +49,7 @@ bool SelectorsSetActive(int msFw) { return msFw == 18 || msFw == 274 || msFw == 
 CKeyMsDlg::CKeyMsDlg(CMsSettingDlg* container) : QWidget(container), m_container(container) {
     setObjectName("CKeyMsDlg");
     setGeometry(CMsSettingDlg::kKeyListRect);
+    EnableDragByBackground(this);  // a press between the captions drags the main window
     const QRect r = CMsSettingDlg::kKeyListRect;
     m_bg =
         CropPicture(container->BackgroundFor(CMsSettingDlg::kKindLight), r.x(), r.y(), r.width(), r.height());
@@ -107,7 +109,7 @@ void CKeyMsDlg::Refresh() {
     // Key-set selectors: mice with key sets, in mode index 1, for the configured KeySwVk entries.
     profiles::ProfileRecord* p = m_container->Hooks().profile ? m_container->Hooks().profile() : nullptr;
     const int mode = p ? static_cast<int>(p->ms.currentMode) : -1;
-    const bool sets = (gVar.opt.MsFw & 0xFF) > 15 && mode == 1;
+    const bool sets = config::ConfiguredVeskVariant().IsGun() && mode == 1;
     bool any = false;
     for (int k = 0; k < 3; ++k) {
         const bool shown = sets && gVar.ms.KeySwVk[k] != 0;

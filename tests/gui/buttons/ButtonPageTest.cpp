@@ -15,6 +15,7 @@
 #include "gui/keys/TreeCtrlEx.h"
 #include "gui/mouse/MouseWindowSupport.h"
 #include "gui/pages/ChijiDlg.h"
+#include "gui/pages/ColorPanelDlg.h"
 #include "gui/pages/FirekeyDlg.h"
 #include "gui/pages/KeyMsDlg.h"
 #include "gui/ui/MsgDlg.h"
@@ -302,7 +303,7 @@ TEST_F(ButtonPageTest, GamePresetAndRecoilMacroOnTheGunMode) {
     ClickAt(CentreOf(dlg->ModeButton(2)));  // mode index 1: the gun mode
     ASSERT_EQ(Profile()->ms.currentMode, 1u);
 
-    // Button 4: AKM with the 8x scope, red, from the preset tab.
+    // Button 4: AKM with the 8x scope and its colour 0xFF0000 (blue as 0x00BBGGRR), from the preset tab.
     ClickCaption(3);
     WhenModal([this](QWidget* m) {
         auto* chiji = qobject_cast<ChijiDlg*>(m);
@@ -368,7 +369,7 @@ TEST_F(ButtonPageTest, GamePresetAndRecoilMacroOnTheGunMode) {
     EXPECT_EQ(Slot(m, 4), (Bytes{0x61, 0x22, 0x19, 0x0B}));
     // The recoil macro: recoil buffer 1 (0x80 | 1), run once, one repeat.
     EXPECT_EQ(Slot(m, 5), (Bytes{0x62, 0x81, 0x01, 0x01}));
-    // Gun table entries 1 and 2: the colours' low three bytes (AKM red 0xFF0000, M4's 0x0000FF).
+    // Gun table entries 1 and 2: the colours' low three bytes (AKM 0xFF0000, M4 0x0000FF).
     const Bytes gun = OnMouse([](sim::VeskEmulator& e) { return Bytes(e.Gun(), e.Gun() + 6); });
     EXPECT_EQ(gun, (Bytes{0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00}));
     EXPECT_EQ(Slot(m, 8), (Bytes{0x50, 0x08, 0x00, 0x00}));
@@ -419,6 +420,20 @@ TEST_F(ButtonPageTest, CountingLimitsRefuseAndChangeNothing) {
     Choose(keys::kFunKeySnipe);
     EXPECT_EQ(messages.shown.back().first, "Key Snipe is already assigned to another button.");
     EXPECT_EQ(Entry(1).FunID, 0x01000013u);
+
+    // Once that button has another function, key snipe takes its colour from the colour panel.
+    Entry(6).FunID = 0x01000012;
+    ClickCaption(1);
+    WhenModal([this](QWidget* m) {
+        auto* panel = qobject_cast<CColorPanelDlg*>(m);
+        ASSERT_NE(panel, nullptr);
+        ClickIn(panel, CColorPanelDlg::CellRect(2, 3).center());
+        Screen(panel->grab().toImage(), "buttons_key_snipe_colour");
+        ClickIn(panel->OkButton());
+    });
+    Choose(keys::kFunKeySnipe);
+    EXPECT_EQ(Entry(1).FunID, keys::kFunKeySnipe);
+    EXPECT_EQ(Entry(1).Param, 0x00FFFFu);
 }
 
 }  // namespace
