@@ -103,16 +103,6 @@ bool MouseSession::Init(const CommonOptions& options, const app::StartupResult& 
     // On emulated devices the desktop's pointer settings are left alone.
     if (options.sim) platform::UseProgramPointerSettings();
     // "Follow the system" defaults (MsParamLinkSys) read the same settings the apply writes.
-    // Key texts name macros by the libraries loaded below.
-    keys::SetMacroNameLookups(
-        [](uint32_t id) -> std::optional<std::string> {
-            if (const keys::StMacro* m = keys::MacroList.FindById(id)) return m->Name();
-            return std::nullopt;
-        },
-        [](uint32_t id) -> std::optional<std::string> {
-            if (const keys::StMacro* m = keys::BulletList.FindById(id)) return m->Name();
-            return std::nullopt;
-        });
     device::SetSystemPointerSource(
         [] { return device::QueryPointerSettings(platform::GetPointerSettings()); });
     mouse = device::MakeDevicePair(app::gVar, device::PairSlot::kMouse);

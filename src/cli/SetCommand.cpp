@@ -155,7 +155,8 @@ uint32_t Edit(const Options& o, device::VeskModeRecord& mode, int modeIndex, std
             return error = "key takes a button number (1 to 21) and a function", 0;
         keys::KeyInfo ki;
         if (!ParseFunction(o.words[1], ki, error)) return 0;
-        if (keys::FunctionText(ki).empty() && ki.Group() != keys::kGroupHw)
+        // Functions are checked by the catalogue, never by their (language-dependent) texts.
+        if (!keys::IsKnownFunction(ki) && ki.Group() != keys::kGroupHw)
             return error = "function '" + o.words[1] + "' is not one this mouse shows", 0;
         ki.HwIndex = app::gVar.keys.msKeys[0][button - 1].HwIndex;  // the button's place in the matrix
         const int set =
@@ -289,7 +290,7 @@ Command SetCommand() {
             "  key BUTTON FUNCTION [--set S]   BUTTON 1..21; FUNCTION: left, middle, right, forward, back,\n"
             "        double-click, triple-click, scroll-up, scroll-down, play, stop, prev, next, vol-up,\n"
             "        vol-down, mute, off, light, dpi-up, dpi-down, dpi-loop, mode-switch, rate-switch,\n"
-            "        light-switch, rate-up, rate-down, snipe:LEVEL, macro:NAME, recoil:NAME, a key\n"
+            "        light-switch, rate-up, rate-down, snipe:STEP, macro:NAME, recoil:NAME, a key\n"
             "        combination such as Ctrl+Shift+A or F5, or a function id such as 0x080000A8\n"
             "  keyset S                    the mode's active key set, 1..5\n"
             "  gun VALUE                   the mode's gun value\n"

@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "cli/MouseSession.h"
+#include "core/config/GlobalVars.h"
+#include "core/config/SensorTable.h"
 #include "core/keys/KeyCatalogue.h"
 #include "core/keys/MacroList.h"
 #include "core/platform/Strings.h"
@@ -105,7 +107,7 @@ std::optional<uint8_t> KeyByName(const std::string& name) {
     return std::nullopt;
 }
 
-// FUNCTION of "set key": a name, an id, snipe:LEVEL, macro:NAME, recoil:NAME or a key combination.
+// FUNCTION of "set key": a name, an id, snipe:STEP, macro:NAME, recoil:NAME or a key combination.
 bool ParseFunction(const std::string& text, keys::KeyInfo& ki, std::string& error) {
     ki = {};
     long long n = 0;
@@ -122,8 +124,12 @@ bool ParseFunction(const std::string& text, keys::KeyInfo& ki, std::string& erro
     const std::string kind = colon == std::string::npos ? "" : platform::AsciiLower(text.substr(0, colon));
     const std::string rest = colon == std::string::npos ? text : text.substr(colon + 1);
     if (kind == "snipe") {
-        if (!ParseNumber(rest, n) || n < 1 || n > 10)
-            return error = "snipe: takes a DPI level from 1 to 10", false;
+        // The number of a DPI step of the sensor chip (1 = its lowest step): the device locks to
+        // that step's code and the key text names that step's DPI.
+        const config::BuiltinSensor* chip = config::FindSensorSteps(config::g_nCurSensor);
+        const int steps = chip ? chip->nSteps : 0;
+        if (!ParseNumber(rest, n) || n < 1 || n > steps)
+            return error = "snipe: takes a DPI step of the sensor from 1 to " + std::to_string(steps), false;
         ki.FunID = keys::kFunSnipe;
         ki.Param = static_cast<uint32_t>(n);
         return true;

@@ -255,3 +255,42 @@ TEST(TarselctlMouse, TheLiftOffBarAndPlainProductsLoadCleanlyAnd400DpiIsAStepOf3
     EXPECT_EQ(r.err,
               "tarselctl set: 500 DPI is not a step of the sensor 0x3606 (try tarselctl set --help)\n");
 }
+
+TEST(TarselctlMouse, TheSniperTextNamesTheDpiStepTheMouseLocksTo) {
+    // snipe:1 is the sensor's first step: 0x3360's 500 DPI, whose lock code 1 goes to the mouse.
+    Ctl c;
+    Result r = c.Run("key-text 0x080000A6 0 0 0 1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Sniper - 500\n");
+    r = c.Run("set key 7 snipe:1 --apply");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(c.Wire(), " 42 01 00 00")) << c.Wire();
+    r = c.Run("set key 7 snipe:22");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(Has(r.err, "snipe: takes a DPI step of the sensor from 1 to 21")) << r.err;
+}
+
+TEST(TarselctlMouse, AnImportedKeyConfigurationKeepsItsMacrosAfterARestart) {
+    Ctl c;
+    ASSERT_EQ(c.Run("macro new M1 --events kd:0x41,d:50,ku:0x41").status, 0);
+    ASSERT_EQ(c.Run("set --mode 1 key 4 macro:M1").status, 0);
+    const std::string kyg = c.home.Path() + "k.kyg";
+    ASSERT_EQ(c.Run("keycfg export " + kyg).status, 0);
+    Result r = c.Run("keycfg import " + kyg);
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = c.Run("apply");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(Has(r.err, "Invalid key")) << r.err;
+    // Key 4 plays macro buffer 1 (0x70, buffer 1, once).
+    EXPECT_TRUE(Has(c.Wire(), "70 01 01 01")) << c.Wire();
+}
+
+TEST(TarselctlMouse, FunctionNamesDoNotDependOnTheLanguageTexts) {
+    // The type-4 product: functions are named the same whatever texts its folder holds.
+    Ctl c;
+    Result r = c.Run("--program-dir " TARSEL_SOURCE_DIR "/data/products/vesk-type4 set key 3 left");
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = c.Run("--program-dir " TARSEL_SOURCE_DIR "/data/products/vesk-type4 set key 3 0x080000B8");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(Has(r.err, "is not one this mouse shows")) << r.err;
+}

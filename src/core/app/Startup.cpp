@@ -6,6 +6,7 @@
 #include "core/config/GlobalVars.h"
 #include "core/config/SectionLoaders.h"
 #include "core/keys/MacroCipher.h"
+#include "core/keys/MacroList.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Folders.h"
 #include "core/platform/IniFile.h"
@@ -79,6 +80,8 @@ StartupResult RunStartup(const StartupOptions& options) {
     r.skinFolder = SkinFolder(r.programFolder);
     r.textPath = TextFilePath(r.programFolder);
     r.textsFound = LoadTexts(r.textPath);
+    // Key texts name macros by the macro lists, in the window and on the command line alike.
+    keys::NameMacrosFromLists();
 
     r.title = gVar.opt.Title.empty() ? Text("tc_title") : gVar.opt.Title;
     gVar.pszTitle = r.title;

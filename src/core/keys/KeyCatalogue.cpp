@@ -171,12 +171,10 @@ std::string SpecialText(const KeyInfo& ki, uint32_t code) {
         case 0xA3:
             return "Shift";
         case 0xA6: {
-            // Sniper: the DPI of level Param - 1 of the current sensor; no level, no text.
-            const config::SensorCfg* s = config::pSensorCfg;
-            if (!s || ki.Param < 1 || ki.Param > static_cast<uint32_t>(config::kMaxDpiLevels) ||
-                ki.Param > static_cast<uint32_t>(s->DM))
-                return {};
-            return Text("tc_snipe") + " - " + std::to_string(s->DPI[ki.Param - 1]);
+            // Sniper: the DPI of the step the device locks to while the button is held.
+            const int dpi = SniperDpi(ki.Param);
+            if (dpi <= 0) return {};
+            return Text("tc_snipe") + " - " + std::to_string(dpi);
         }
         case 0xB2:
             return Text("tc_speed") + " +";
@@ -294,6 +292,51 @@ std::string FunctionText(const KeyInfo& ki) {
     }
     if (group == kGroupSpecial) return SpecialText(ki, code);
     return {};
+}
+
+bool IsKnownFunction(const KeyInfo& ki) {
+    const uint8_t group = ki.Group();
+    const uint32_t code = ki.Code();
+    if (group == kGroupMacro || group == kGroupRecoil) {
+        const MacroNameLookup& lookup = group == kGroupMacro ? g_macroLookup : g_recoilLookup;
+        return lookup && lookup(ki.MacroID).has_value();
+    }
+    if (group == kGroupKey) {
+        // A key with a name, or a modifier; the mouse codes are named by language texts.
+        auto named = [](uint8_t vk) {
+            if (MouseCodeTextKey(KbTypeRemap(vk, RemapDir::Display))) return true;
+            return !KeyName(vk).empty();
+        };
+        return (ki.Modifiers == 0 && ki.Key1 == kVkFn) || ki.Modifiers != 0 || (ki.Key1 && named(ki.Key1)) ||
+               (ki.Key2 && named(ki.Key2));
+    }
+    if (code == 0xA4) return true;
+    if (group == kGroupHw || group == kGroupExKey) return code <= 3;
+    if (group == kGroupMouse) return FindText(kMouseTexts, code) != nullptr;
+    if (group == kGroupMedia1 || group == kGroupMedia2) return FindText(kMediaTexts, code) != nullptr;
+    if (group != kGroupSpecial) return false;
+    if (FindText(kSpecialTexts, code)) return true;
+    switch (code) {
+        case 0xA3:
+        case 0xB2:
+        case 0xB3:
+        case 0xB5:
+        case 0xB6:
+        case 0xC0:
+        case 0xD0:
+        case 0xD1:
+            return true;
+        case 0xA6:
+            return SniperDpi(ki.Param) > 0;
+        default:
+            return false;
+    }
+}
+
+int SniperDpi(uint32_t param) {
+    const config::BuiltinSensor* s = config::FindSensorSteps(config::g_nCurSensor);
+    if (!s || param < 1 || param > static_cast<uint32_t>(s->nSteps) || param > config::kMaxDpiSteps) return 0;
+    return s->nDpi[param - 1];
 }
 
 uint8_t MainKeyOf(const KeyInfo& ki) {

@@ -33,6 +33,13 @@ std::string KeyName(uint8_t vk);
 std::string CombinationText(uint8_t modifiers, uint8_t key1, uint8_t key2);
 // Display text of an assignment; empty when it cannot be resolved.
 std::string FunctionText(const KeyInfo& ki);
+// DPI of a sniper button (0x080000A6): `param` - 1 is an index into the current sensor chip's DPI
+// steps, the same step whose lock code the device receives. 0 when there is no such step.
+int SniperDpi(uint32_t param);
+// True when the assignment is one of the catalogue's functions and its parameters resolve (its
+// macro is in its list, its sniper step exists). Unlike an empty FunctionText, this does not depend
+// on the language texts: a product folder without texts still knows its functions.
+bool IsKnownFunction(const KeyInfo& ki);
 // Main key code of a keyboard-key assignment (group 2), else 0.
 uint8_t MainKeyOf(const KeyInfo& ki);
 // USB HID keyboard usage of a key code, 0 when it has none.

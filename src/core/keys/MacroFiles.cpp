@@ -176,11 +176,15 @@ bool ScanMacroFolder(const std::string& folderIn, MacroTree* tree, MacroTreeNode
         }
         size_t dot = e.name.rfind('.');
         if (dot == std::string::npos || e.name.compare(dot + 1, 3, kind.extension) != 0) continue;
-        std::optional<MacroFileBytes> bytes = ReadMacroFileBytes(folder + e.name);
+        uint64_t size = 0;
+        std::optional<MacroFileBytes> bytes = ReadMacroFileBytes(folder + e.name, &size);
         if (!bytes) continue;
-        StMacro macro = DecodeMacroFileForScan(bytes->data());
+        if (options.pickerScan && size < bytes->size()) continue;  // a short file is no macro
+        StMacro macro =
+            options.pickerScan ? DecodeMacroFile(bytes->data()) : DecodeMacroFileForScan(bytes->data());
         if (macro.dwMagic != kMacroMagic) continue;
-        if (kind.checkButtons && !ValidateMacroButtons(macro, options.macroHasMsKey)) continue;
+        if (kind.checkButtons && !options.pickerScan && !ValidateMacroButtons(macro, options.macroHasMsKey))
+            continue;
 
         if (options.newId) {
             macro.dwID = NewMacroId();
@@ -203,6 +207,11 @@ void LoadMacroLibraries(const std::string& userFolder, int macroDir, int macroHa
     o.recurse = macroDir != 0;
     o.addToList = true;
     o.macroHasMsKey = macroHasMsKey;
+    // The factory macros first: an imported key configuration stores its macros (.mcf) and recoil
+    // macros (.mcb) in OrgMac, and its keys name them by identifier.
+    const std::string factory = platform::WithSlash(userFolder) + kFactoryMacroFolder;
+    for (const MacroFileKind* kind : {&OrdinaryMacros(), &RecoilMacros()})
+        if (platform::DirectoryExists(factory)) ScanMacroFolder(factory, nullptr, 0, o, *kind);
     for (const MacroFileKind* kind : {&OrdinaryMacros(), &RecoilMacros()}) {
         std::string folder = platform::WithSlash(userFolder) + kind->folder;
         if (platform::DirectoryExists(folder)) ScanMacroFolder(folder, nullptr, 0, o, *kind);

@@ -65,6 +65,9 @@ struct ScanOptions {
     bool newId = false;         // give each record a new identifier and mark its settings changed
     bool takeFileName = false;  // replace the stored name by the file name when they differ
     int macroHasMsKey = 0;      // the MacroHasMsKey mask for the button check
+    // The read-only scan of the macro picker: whole enciphered files only (a file shorter than a
+    // record or stored unenciphered is left out), no button check. Use with addToList false.
+    bool pickerScan = false;
 };
 
 // Loads every valid file of `folder` (and its sub-folders with `recurse`). Returns false when a
@@ -73,8 +76,13 @@ struct ScanOptions {
 bool ScanMacroFolder(const std::string& folder, MacroTree* tree, MacroTreeNode parent,
                      const ScanOptions& options, const MacroFileKind& kind = OrdinaryMacros());
 
-// Start-up: scans "Mac" (.mcf) into MacroList and "BMac" (.mcb) into BulletList of the user data
-// folder, with sub-folders when `macroDir` is non-zero. Missing folders are simply empty.
+// Folder of the factory macros (both kinds) in the user data folder: the macros of an imported key
+// configuration.
+constexpr const char* kFactoryMacroFolder = "OrgMac";
+
+// Start-up: scans the factory macros of "OrgMac" (.mcf and .mcb), then "Mac" (.mcf) into MacroList
+// and "BMac" (.mcb) into BulletList of the user data folder, with sub-folders when `macroDir` is
+// non-zero. Missing folders are simply empty.
 void LoadMacroLibraries(const std::string& userFolder, int macroDir, int macroHasMsKey);
 
 // Writes the node's macro to its file when its record (found by identifier in MacroList) is

@@ -1,5 +1,7 @@
 #include "core/keys/MacroList.h"
 
+#include "core/keys/KeyCatalogue.h"
+
 namespace tarsel::keys {
 
 CMacroList MacroList;
@@ -24,6 +26,16 @@ StMacro* CMacroList::FindById(uint32_t id) const {
     for (const auto& m : m_items)
         if (m->dwID == id) return m.get();
     return nullptr;
+}
+
+void NameMacrosFromLists() {
+    auto byList = [](const CMacroList& list) {
+        return [&list](uint32_t id) -> std::optional<std::string> {
+            if (const StMacro* m = list.FindById(id)) return m->Name();
+            return std::nullopt;
+        };
+    };
+    SetMacroNameLookups(byList(MacroList), byList(BulletList));
 }
 
 }  // namespace tarsel::keys

@@ -37,6 +37,10 @@ class CMacroList {
 extern CMacroList MacroList;
 extern CMacroList BulletList;
 
+// Makes the key texts (FunctionText) name macros and recoil macros by these two lists. Both front
+// ends call it once at start-up.
+void NameMacrosFromLists();
+
 inline StMacro* FindMacroById(uint32_t id) { return MacroList.FindById(id); }
 inline StMacro* FindBulletById(uint32_t id) { return BulletList.FindById(id); }
 inline StMacro* AddMacro(const StMacro& macro) { return MacroList.Add(macro); }

@@ -25,7 +25,7 @@ namespace {
 constexpr size_t kSlotSize = keys::kMacroRecordSize;
 constexpr const char* kMacroFolder = "Mac";
 constexpr const char* kRecoilFolder = "BMac";
-constexpr const char* kFactoryFolder = "OrgMac";
+constexpr const char* kFactoryFolder = keys::kFactoryMacroFolder;
 
 enum class ReadStatus { Ok, Open, Size, Read };
 

@@ -408,6 +408,7 @@ bool CTarselDlg::BuildUi() {
         hooks.profile = [this] { return CurrentProfile(); };
         hooks.applyWorker = [this](uint32_t flags) { m_workers[0].Request(flags); };
         hooks.model = m_pairs.ms.dev.get();
+        hooks.connected = [this] { return Connected(m_pairs.ms); };
         m_msSettings = new CMsSettingDlg(this, std::move(hooks));
         m_msDlg = m_msSettings;
         pagesOk = m_msSettings->Init(FromRect(o.rcSubDlg));

@@ -6,6 +6,7 @@
 #include "core/profiles/ProfileRecord.h"
 #include "gui/keys/KeyMarkDlg.h"
 #include "gui/pages/DpiDlg.h"
+#include "gui/pages/KeyMsDlg.h"
 #include "gui/pages/LODDlg.h"
 #include "gui/pages/SysDlg.h"
 #include "gui/ui/Picture.h"
@@ -93,9 +94,7 @@ bool CMsSettingDlg::Init(const QRect& rect) {
     m_mark = new CKeyMarkDlg(this, HasPicture(under) ? &under : nullptr);
     m_mark->move(at);
     const bool ok = m_mark->Load();
-    m_keyList = new QWidget(this);
-    m_keyList->setObjectName("CKeyMsDlg");
-    m_keyList->setGeometry(kKeyListRect);
+    m_keyList = new CKeyMsDlg(this);
     MakeSubPages();
     m_mark->raise();
     m_keyList->raise();
@@ -120,6 +119,8 @@ void CMsSettingDlg::Install(CMsSubPage* page) {
 CMsSubPage* CMsSettingDlg::SubPage(int kind) const {
     return kind >= kKindLight && kind <= kKindLod ? m_pages[static_cast<size_t>(kind - 1)].data() : nullptr;
 }
+
+QWidget* CMsSettingDlg::KeyList() const { return m_keyList; }
 
 CSysDlg* CMsSettingDlg::SystemPage() const { return qobject_cast<CSysDlg*>(SubPage(kKindSystem)); }
 
@@ -147,6 +148,7 @@ void CMsSettingDlg::Refresh() {
             m_mark->ShowModePicture(static_cast<int>(p->ms.currentMode));
         m_mark->PlaceMarks();
     }
+    if (m_keyList) m_keyList->Refresh();
     for (auto& p : m_pages)
         if (p) p->Reload();
 }

@@ -26,6 +26,7 @@ struct VeskModeRecord;
 namespace tarsel::gui {
 
 class CKeyMarkDlg;
+class CKeyMsDlg;
 class CMsSettingDlg;
 class CSysDlg;
 
@@ -34,6 +35,7 @@ struct MsPageHooks {
     std::function<profiles::ProfileRecord*()> profile;  // the current profile; may return null
     std::function<void(uint32_t flags)> applyWorker;    // queues a mouse apply request without window
     device::CHidDev* model = nullptr;                   // the mouse model (defaults for resets)
+    std::function<bool()> connected;                    // the mouse is open (may be empty)
 };
 
 // Base of every mouse sub-page: fills the container, paints the container's background by default.
@@ -95,7 +97,9 @@ class CMsSettingDlg : public CPageContainer {
     CMsSubPage* SubPage(int kind) const;
     CSysDlg* SystemPage() const;
     CKeyMarkDlg* MarkView() const { return m_mark; }
-    QWidget* KeyList() const { return m_keyList; }
+    QWidget* KeyList() const;
+    // The button page (the column of captions).
+    CKeyMsDlg* KeyPage() const { return m_keyList; }
     const MsPageHooks& Hooks() const { return m_hooks; }
     // The background under a sub-page of `kind` (the lift-off page: the lift-off background).
     const QImage& BackgroundFor(int kind) const;
@@ -115,7 +119,7 @@ class CMsSettingDlg : public CPageContainer {
     QImage m_bgMain;  // main_nr.png cut to the container
     QImage m_bgLod;   // height_nr.png stretched to the container (only with ShowLOD)
     CKeyMarkDlg* m_mark = nullptr;
-    QWidget* m_keyList = nullptr;
+    CKeyMsDlg* m_keyList = nullptr;
     std::array<QPointer<CMsSubPage>, 4> m_pages;
     int m_nHold = 0;
 };

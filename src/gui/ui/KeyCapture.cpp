@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "core/config/GlobalVars.h"
+#include "core/keys/ScanCodes.h"
 #include "core/platform/Clock.h"
 
 namespace tarsel::gui {
@@ -151,6 +152,11 @@ void SetKeyRemapFunction(std::function<int(int, int)> fn) { g_remap = std::move(
 int RemapKey(int vk, int kbType) { return g_remap ? g_remap(vk, kbType) : vk; }
 
 int VirtualKeyFromEvent(const QKeyEvent& e) {
+    // The key's physical position first: the native scan code (X11 keycode = evdev code + 8, the
+    // same under every keyboard layout) through the evdev table of core/keys/ScanCodes, so that
+    // the key that a US layout calls Y gives 0x59 under a German layout too.
+    if (const uint8_t vk = keys::X11KeycodeToVk(e.nativeScanCode())) return vk;
+    // Without a scan code (some platforms, synthetic events): the key the layout reports.
     // X11 key symbols of the side-specific modifiers, when the platform reports them.
     switch (e.nativeVirtualKey()) {
         case 0xffe1:

@@ -34,8 +34,11 @@ QString KeyName(int vk);
 void SetKeyRemapFunction(std::function<int(int vk, int kbType)> fn);
 int RemapKey(int vk, int kbType);
 
-// Virtual key of a Qt key event, telling left and right modifiers apart where the platform says
-// which side was pressed (left is assumed otherwise). 0 for keys without a virtual key.
+// Virtual key of a Qt key event by the key's physical position: the native scan code is mapped
+// through the evdev table (keys::X11KeycodeToVk), so every layout gives the US position's code.
+// Events without a scan code fall back to the reported key, telling left and right modifiers apart
+// where the platform says which side was pressed (left is assumed otherwise). 0 for keys without a
+// virtual key.
 int VirtualKeyFromEvent(const QKeyEvent& e);
 
 // The capture step of the key-combination box. Times come from platform::GetClock().

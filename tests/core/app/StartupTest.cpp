@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "AppTestUtil.h"
 #include "core/app/Startup.h"
 #include "core/config/GlobalVars.h"
@@ -99,4 +101,26 @@ TEST(Startup, EmptyProgramFolderGivesDefaultsAndEmptyTexts) {
     EXPECT_EQ(r.textsFound, 0);
     EXPECT_EQ(app::Text("tc_ok"), "");
     EXPECT_EQ(r.macroLimits.MaxEvents, 0);
+}
+
+TEST(Startup, EveryProductFolderHasItsTexts) {
+    // Each product folder carries texts (its own or a link to the demo's), so the window shows
+    // captions and messages on it.
+    namespace fs = std::filesystem;
+    int products = 0;
+    for (const auto& e : fs::directory_iterator(TARSEL_SOURCE_DIR "/data/products")) {
+        if (!e.is_directory()) continue;
+        RecordMessages rec;
+        TempDir data;
+        app::StartupOptions o;
+        o.programDir = e.path().string() + "/";
+        o.dataDir = data.Path() + "share";
+        o.desktopDir = data.Path();
+        const app::StartupResult r = app::RunStartup(o);
+        ASSERT_TRUE(r.ok) << e.path();
+        EXPECT_GT(r.textsFound, 100) << e.path();
+        EXPECT_FALSE(app::Text("tc_click").empty()) << e.path();
+        ++products;
+    }
+    EXPECT_GE(products, 6);
 }

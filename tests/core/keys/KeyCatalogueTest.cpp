@@ -3,6 +3,7 @@
 #include <set>
 
 #include "core/config/GlobalVars.h"
+#include "core/config/SectionLoaders.h"
 #include "core/config/SensorTable.h"
 #include "core/keys/KeyCatalogue.h"
 #include "core/platform/Texts.h"
@@ -43,6 +44,7 @@ class KeyCatalogue : public ::testing::Test {
     void TearDown() override {
         keys::SetMacroNameLookups({}, {});
         config::pSensorCfg = nullptr;
+        config::g_nCurSensor = 0;
     }
 };
 
@@ -107,6 +109,10 @@ TEST_F(KeyCatalogue, LayoutRemapBothDirections) {
 }
 
 TEST_F(KeyCatalogue, FunctionTexts) {
+    // The sniper's parameter names a step of the sensor chip (the step whose lock code the device
+    // gets), not one of the user's DPI levels: 0x3360 has the steps 500, 800, 1000, ... 24000.
+    config::BuildSensorTable();
+    config::g_nCurSensor = 0x3360;
     config::SensorCfg sensor;
     sensor.DM = 3;
     sensor.DPI[0] = 800;
@@ -137,10 +143,11 @@ TEST_F(KeyCatalogue, FunctionTexts) {
         {Make(0x080000A4, 0xF60000), "<tc_fire> - <tc_titlt2>"},
         {Make(0x080000A4, 0xF20A03), "<tc_fire> - <tc_middle>"},
         {Make(0x010000A4, 0xF00000), "<tc_fire> - <tc_click>"},  // code 0xA4 in any other group
-        {Make(0x080000A6, 1), "<tc_snipe> - 800"},
-        {Make(0x080000A6, 3), "<tc_snipe> - 3200"},
+        {Make(0x080000A6, 1), "<tc_snipe> - 500"},
+        {Make(0x080000A6, 3), "<tc_snipe> - 1000"},
+        {Make(0x080000A6, 21), "<tc_snipe> - 24000"},
         {Make(0x080000A6, 0), ""},
-        {Make(0x080000A6, 4), ""},  // beyond the sensor's levels
+        {Make(0x080000A6, 22), ""},  // beyond the chip's steps
         {Make(0x080000A6, 0xFFFFFFFF), ""},
         {Make(0x080000A3), "Shift"},
         {Make(0x080000A8), "<tc_dpiadd>"},
@@ -169,9 +176,15 @@ TEST_F(KeyCatalogue, FunctionTexts) {
         {Make(0x00000000), ""},
         {Make(0xFF0000A8), ""},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(keys::FunctionText(c.ki), c.text) << std::hex << c.ki.FunID << " " << c.ki.Param;
-    config::pSensorCfg = nullptr;
+        EXPECT_EQ(keys::IsKnownFunction(c.ki), *c.text != 0) << std::hex << c.ki.FunID << " " << c.ki.Param;
+    }
+    // Without language texts (a product folder without text.xml) the functions are still known.
+    app::LoadTextsFromBytes("");
+    for (const Case& c : cases)
+        EXPECT_EQ(keys::IsKnownFunction(c.ki), *c.text != 0) << std::hex << c.ki.FunID << " " << c.ki.Param;
+    config::g_nCurSensor = 0;
     EXPECT_EQ(keys::FunctionText(Make(0x080000A6, 1)), "");
     keys::SetMacroNameLookups({}, {});
     EXPECT_EQ(keys::FunctionText(Make(0x05000000, 0, 0, 0, 0, 7)), "");

@@ -342,3 +342,35 @@ TEST_F(MacroFiles, StartUpLoadsBothLibrariesIntoTheirLists) {
     EXPECT_EQ(Names(MacroList), (std::vector<std::string>{"a", "b"}));
     LoadMacroLibraries(dir.path + "nothing-here/", 1, 0);  // no folders: nothing, no failure
 }
+
+TEST_F(MacroFiles, PickerScanListsOnlyWholeEncipheredFiles) {
+    const std::string mac = dir.path + "Mac/";
+    std::filesystem::create_directories(mac);
+    PutEnciphered(mac + "whole.mcf", Sample("whole", 1));
+    MacroFileBytes b = EncodeMacroFile(Sample("short", 2));
+    macrotest::WriteBytes(mac + "short.mcf", b.data(), b.size() - 1);  // 1479 bytes
+    std::string longer(reinterpret_cast<const char*>(EncodeMacroFile(Sample("longer", 3)).data()),
+                       kMacroRecordSize);
+    longer += "x";
+    macrotest::WriteBytes(mac + "longer.mcf", longer.data(), longer.size());  // 1481 bytes: listed
+    const StMacro plain = Sample("plain", 4);
+    macrotest::WriteBytes(mac + "plain.mcf", &plain, sizeof plain);  // unenciphered: the library loads it
+    StMacro buttons = Sample("buttons", 5, {0xF0, 0, 1, 20});        // a mouse button the mask leaves out
+    PutEnciphered(mac + "buttons.mcf", buttons);
+
+    RecordingTree tree;
+    ScanOptions o;
+    o.pickerScan = true;
+    EXPECT_TRUE(ScanMacroFolder(mac, &tree, 0, o));
+    EXPECT_EQ(tree.MacroTexts(), (std::vector<std::string>{"buttons", "longer", "whole"}));
+    EXPECT_EQ(MacroList.Count(), 0u);  // no list changes
+}
+
+TEST_F(MacroFiles, StartUpLoadsTheFactoryMacrosToo) {
+    std::filesystem::create_directories(dir.path + "OrgMac");
+    PutEnciphered(dir.path + "OrgMac/factory.mcf", Sample("factory", 7));
+    PutEnciphered(dir.path + "OrgMac/spray.mcb", Sample("spray", 8));
+    LoadMacroLibraries(dir.path, 0, 0);
+    EXPECT_EQ(Names(MacroList), (std::vector<std::string>{"factory"}));
+    EXPECT_EQ(Names(BulletList), (std::vector<std::string>{"spray"}));
+}
