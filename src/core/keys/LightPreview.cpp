@@ -111,6 +111,12 @@ void LightPreview::Step() {
             }
             break;
         }
+        case kPreviewBands:
+            StepBands();
+            break;
+        case kPreviewFlash:
+            StepFlash();
+            break;
         case kPreviewComet:
             StepComet();
             break;
@@ -120,6 +126,28 @@ void LightPreview::Step() {
         default:
             break;
     }
+}
+
+void LightPreview::StepBands() {
+    const int n = ColourCount(kWordZoneCount);
+    const int zones = std::clamp(SWord(kWordBandZones), 0, kPreviewZones);
+    for (int z = 0; z < zones; ++z) m_zones[static_cast<size_t>(z)] = n > 0 ? Colour(z * n / zones) : 0;
+}
+
+void LightPreview::StepFlash() {
+    const int n = ColourCount(kWordCount);
+    int index = SWord(kWordFlashIndex);
+    if (index < 0 || index >= n) index = 0;
+    const int lit = std::max(0, SWord(kWordFlashLit));
+    const int dark = std::max(0, SWord(kWordFlashDark));
+    int tick = std::max(0, SWord(kWordFlashTick));
+    m_zones[0] = n > 0 && tick < lit ? Colour(index) : 0;
+    if (++tick >= lit + dark) {
+        tick = 0;
+        index = index + 1 >= n ? 0 : index + 1;
+    }
+    SetWord(kWordFlashTick, tick);
+    SetWord(kWordFlashIndex, index);
 }
 
 void LightPreview::StepComet() {
@@ -205,11 +233,15 @@ std::optional<LightColour> LightPreview::LightOfRow(int row) const {
         case kPreviewStatic:
         case kPreviewFlow:
         case kPreviewAlternate:
+        case kPreviewFlash:
             return m_zones[0];
         case kPreviewBreathing:
             return ScaleColour(m_zones[0], SWord(kWordBreathLevel));
         case kPreviewWave:
             rowsWord = kWordWaveRows, zonesWord = kWordWaveZones;
+            break;
+        case kPreviewBands:
+            rowsWord = kWordBandRows, zonesWord = kWordBandZones;
             break;
         case kPreviewComet:
             rowsWord = kWordCometRows, zonesWord = kWordCometZones;
