@@ -1,0 +1,274 @@
+// The mouse lighting pages in the main window on the emulated mouse: effects chosen in the list,
+// sliders dragged, swatches, presets and the wheel clicked where a user does it; then the mode's
+// lighting record, the preview on the mouse picture and, after the quick apply, the lighting bytes
+// the mouse holds (hand-computed). Screenshots go to build/screens/light_*.png.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "core/app/Startup.h"
+#include "core/config/GlobalVars.h"
+#include "core/device/transport/HidTransport.h"
+#include "core/device/vesk/VeskLighting.h"
+#include "core/keys/LightPreview.h"
+#include "core/platform/Clock.h"
+#include "gui/app/TarselDlg.h"
+#include "gui/keys/KeyMarkDlg.h"
+#include "gui/pages/ColorBtnDlg.h"
+#include "gui/pages/LedMsDlg_VeskStd.h"
+#include "gui/pages/MsSettingDlg.h"
+#include "gui/ui/SkinPaths.h"
+#include "gui/ui/WindowInput.h"
+#include "sim/SimHub.h"
+#include "sim/SimSetup.h"
+#include "sim/VeskEmulator.h"
+
+namespace tarsel::gui {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using test::ClickOn;
+
+class LightPages : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(tmp.isValid()); }
+    void TearDown() override {
+        dlg.reset();
+        scoped.reset();
+        transport.reset();
+        SetSkinFolder("");
+    }
+
+    // Starts the window on the emulated mouse of a product ("" = the demo product) with ApplyNow,
+    // and shows the lighting page.
+    void Start(const char* product = "", const std::function<void()>& tweak = {}) {
+        std::string prog = TARSEL_SOURCE_DIR "/data/";
+        if (*product) {
+            // A program folder of the product: its cfg.ini beside the demo's texts and skins.
+            prog = tmp.path().toStdString() + "/prog/";
+            QDir().mkpath(QString::fromStdString(prog));
+            QFile::copy(QString(TARSEL_SOURCE_DIR "/data/products/%1/cfg.ini").arg(product),
+                        QString::fromStdString(prog + "cfg.ini"));
+            QFile::link(TARSEL_SOURCE_DIR "/data/skins", QString::fromStdString(prog + "skins"));
+            QFile::copy(TARSEL_SOURCE_DIR "/data/text.xml", QString::fromStdString(prog + "text.xml"));
+        }
+        app::StartupOptions so;
+        so.programDir = prog;
+        so.dataDir = tmp.path().toStdString() + "/data";
+        so.desktopDir = tmp.path().toStdString();
+        ASSERT_TRUE(app::RunStartup(so).ok);
+        SetProgramFolder(prog);
+        SetSkinFolder("");
+        app::gVar.opt.ApplyNow = 1;
+        if (tweak) tweak();
+        hub = std::make_shared<sim::SimHub>(tmp.path().toStdString() + "/sim");
+        hub->AddDevice(std::make_unique<sim::VeskEmulator>(sim::VeskSimConfigFromGlobals()));
+        transport = std::make_unique<device::BackendTransport>(std::make_unique<sim::SimBackend>(hub));
+        scoped = std::make_unique<device::ScopedTransport>(transport.get());
+        dlg = std::make_unique<CTarselDlg>(hub->CreateHotplugMonitor());
+        dlg->SetQuitOnClose(false);
+        dlg->Dialogs().trayAvailable = [] { return false; };
+        ASSERT_TRUE(dlg->Init());
+        test::Pump();
+        page = qobject_cast<CLedMsDlg*>(dlg->MsSettings()->SubPage(CMsSettingDlg::kKindLight));
+        ASSERT_NE(page, nullptr);
+        ClickOn(dlg->NaviButton(CTarselDlg::kPageLight));
+        ASSERT_EQ(dlg->CurrentPage(), CTarselDlg::kPageLight);
+        ASSERT_TRUE(page->isVisible());
+        runsBefore = dlg->Worker(CTarselDlg::kTabMouse)->Completed();
+    }
+
+    // The bytes the mouse holds in the general block of the current mode, once the quick applies the
+    // page asked for have run.
+    Bytes Sent(size_t from, size_t count) {
+        dlg->Worker(CTarselDlg::kTabMouse)->WaitCompleted(runsBefore + page->QuickApplies());
+        const int mode = dlg->CurrentProfile()->ms.currentMode + 1;
+        return hub->WithDevice("vesk", [&](sim::SimDevice* d) {
+            const uint8_t* g = static_cast<sim::VeskEmulator*>(d)->General(mode);
+            return Bytes(g + from, g + from + count);
+        });
+    }
+    device::VeskLightRecord Light() {
+        auto& p = *dlg->CurrentProfile();
+        return device::GetLightRecord(p.ms.modes[p.ms.currentMode]);
+    }
+    device::VeskLightEffect Effect(int e) { return Light().effects[e]; }
+    // The centre pixel of scale point `value` of a slider (1-based values).
+    static int PointPixel(CPngSliderBar* s, int value) {
+        return s->Thumb().Scale()[static_cast<size_t>(value - s->Thumb().Min())];
+    }
+    void Screen(const char* name, QImage img = {}) {
+        QDir().mkpath(TARSEL_BINARY_DIR "/screens");
+        if (img.isNull()) img = dlg->Render();
+        EXPECT_TRUE(img.save(QString(TARSEL_BINARY_DIR "/screens/light_%1.png").arg(name)));
+    }
+    CKeyMarkDlg* View() { return dlg->MsSettings()->MarkView(); }
+
+    QTemporaryDir tmp;
+    platform::ScopedVirtualClock clock;
+    test::MessageLog messages;
+    std::shared_ptr<sim::SimHub> hub;
+    std::unique_ptr<device::BackendTransport> transport;
+    std::unique_ptr<device::ScopedTransport> scoped;
+    std::unique_ptr<CTarselDlg> dlg;
+    CLedMsDlg* page = nullptr;
+    int runsBefore = 0;
+};
+
+// Standard page (demo mouse, MsFw 0x12, encoder A with eleven effects; the last switches off).
+class StdLightPage : public LightPages {
+  protected:
+    CLedMsDlg_VeskStd* Std() { return qobject_cast<CLedMsDlg_VeskStd*>(page); }
+};
+
+TEST_F(StdLightPage, BreathingColoursFromPresetsAndSpeedReachTheMouse) {
+    Start();
+    ASSERT_NE(Std(), nullptr);
+    test::ChooseEntry(page->EffectChooser(), 2);
+    EXPECT_EQ(Light().effect, 2);
+    EXPECT_EQ(Std()->Effect(), 2);
+    ASSERT_TRUE(page->Swatch(0)->isVisible());
+    EXPECT_TRUE(page->ColourPanelShown());
+    EXPECT_FALSE(page->Slider(CLedMsDlg::kSliderBright)->isVisible());  // option 1 of effect 2 is 0
+    // Down to three colours with the remove button, up to four, back to three.
+    const int before = Std()->State().count;
+    for (int i = before; i > 3; --i) ClickOn(Std()->RemoveButton());
+    ClickOn(Std()->AddButton());
+    EXPECT_TRUE(page->Swatch(3)->isVisible());
+    ClickOn(Std()->RemoveButton());
+    EXPECT_FALSE(page->Swatch(3)->isVisible());
+    EXPECT_EQ(Effect(2).colourCount, 3);
+    EXPECT_EQ(Effect(2).colourMask, 0x07u);
+    // Each swatch its colour: click the swatch, then a preset square.
+    const int presets[3] = {0, 3, 4};  // red, green, blue
+    for (int k = 0; k < 3; ++k) {
+        ClickOn(page->Swatch(k));
+        EXPECT_TRUE(page->Swatch(k)->Selected());
+        ClickOn(page, page->PresetRect(presets[k]).center());
+    }
+    EXPECT_EQ(Effect(2).colours[0], 0x0000FFu);
+    EXPECT_EQ(Effect(2).colours[1], 0x00FF00u);
+    EXPECT_EQ(Effect(2).colours[2], 0xFF0000u);
+    EXPECT_EQ(page->PanelColour(), 0xFF0000u);
+    CPngSliderBar* speed = page->Slider(CLedMsDlg::kSliderSpeed);
+    test::DragSlider(page, speed, PointPixel(speed, 3));
+    EXPECT_EQ(Effect(2).speed, 3);
+
+    // Code 3: 52 = brightness 4 << 4 | speed 3, 53 = three colours, 54.. red, green, blue (RGB order).
+    Bytes want{0x03};
+    EXPECT_EQ(Sent(45, 1), want);
+    want = {0x43, 0x03, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0};
+    EXPECT_EQ(Sent(52, 14), want);
+    EXPECT_EQ(Sent(122, 1), Bytes{0x06});  // lighting on (0); the low nibble: six lift-off levels
+    // The preview breathes through the three colours.
+    EXPECT_EQ(View()->Preview().Type(), keys::kPreviewBreathing);
+    EXPECT_EQ(View()->Preview().Word(keys::kWordCount), 3u);
+    EXPECT_EQ(View()->PreviewIntervalMs(), 30);
+    Screen("std_breathing");
+}
+
+TEST_F(StdLightPage, WaveDirectionAndStaticBrightnessAndWheel) {
+    Start();
+    test::ChooseEntry(page->EffectChooser(), 0);
+    ASSERT_TRUE(Std()->DirectionDown()->isVisible());
+    EXPECT_FALSE(page->Swatch(0)->isVisible());
+    EXPECT_FALSE(page->ColourPanelShown());
+    ClickOn(Std()->DirectionDown());
+    EXPECT_TRUE(Std()->DirectionDown()->Checked());
+    EXPECT_FALSE(Std()->DirectionUp()->Checked());
+    EXPECT_EQ(Effect(0).direction, 4);
+    EXPECT_EQ(Sent(45, 3), (Bytes{0x01, 0x42, 0x00}));  // code 1; brightness 4, speed 2; down
+    ClickOn(Std()->DirectionUp());
+    EXPECT_EQ(Effect(0).direction, 3);
+    EXPECT_EQ(Sent(47, 1), Bytes{0x01});
+    // The wave preview runs its zones from the first (direction up).
+    EXPECT_EQ(View()->Preview().Type(), keys::kPreviewWave);
+    EXPECT_EQ(View()->Preview().Word(keys::kWordWaveRange), 1000u);
+    for (int i = 0; i < 3; ++i) {
+        View()->OnTimer();
+        Screen(("std_wave_frame" + std::to_string(i)).c_str(), View()->Frame());
+    }
+
+    // Static: one colour from the wheel, brightness 2.
+    test::ChooseEntry(page->EffectChooser(), 1);
+    ASSERT_TRUE(page->Swatch(0)->isVisible());
+    EXPECT_FALSE(page->Swatch(1)->isVisible());
+    EXPECT_FALSE(Std()->AddButton()->isVisible());  // capacity 1: no add, no remove
+    CPngSliderBar* bright = page->Slider(CLedMsDlg::kSliderBright);
+    ASSERT_TRUE(bright->isVisible());
+    test::DragSlider(page, bright, PointPixel(bright, 2));
+    const QPoint wheelPt = page->WheelRect().center() + QPoint(30, 0);
+    ClickOn(page, wheelPt);
+    const GdiColour picked = page->PanelColour();
+    EXPECT_NE(picked, 0xFFC704u);
+    EXPECT_EQ(page->Swatch(0)->Colour(), picked);
+    EXPECT_EQ(Effect(1).colours[0], picked);
+    EXPECT_EQ(Effect(1).brightness, 2);
+    const Bytes got = Sent(45, 7);
+    EXPECT_EQ(got[0], 0x02);
+    EXPECT_EQ(got[3] >> 4, 2);  // byte 48: brightness in the high nibble
+    EXPECT_EQ(got[4], RedOf(picked));
+    EXPECT_EQ(got[5], GreenOf(picked));
+    EXPECT_EQ(got[6], BlueOf(picked));
+    EXPECT_EQ(View()->Preview().Type(), keys::kPreviewStatic);
+    EXPECT_EQ(View()->Preview().Zones()[0], keys::ScaleColour(0, 0) | (RedOf(picked) * 5 / 10) |
+                                                (GreenOf(picked) * 5 / 10) << 8 |
+                                                (BlueOf(picked) * 5 / 10) << 16);
+    Screen("std_static");
+}
+
+// A profile made for another mouse: an effect past this mouse's list, a speed out of range and
+// colours past what an effect carries show as the nearest valid state, which is what is sent.
+TEST_F(StdLightPage, BadProfileShowsAndSendsTheNearestValidState) {
+    Start();
+    auto& mode = dlg->CurrentProfile()->ms.modes[dlg->CurrentProfile()->ms.currentMode];
+    device::VeskLightRecord l = device::GetLightRecord(mode);
+    l.effect = 5;
+    l.effects[5].brightness = 9;
+    for (int k = 0; k < 10; ++k) l.effects[5].colours[k] = 0x010101u * static_cast<uint32_t>(k + 1);
+    l.effects[5].colourMask = 0x3D1;  // six in use, colours 8 and 9 among them
+    l.effects[5].colourCount = 2;     // and a count that disagrees
+    device::SetLightRecord(mode, l);
+    page->Reload();
+    EXPECT_EQ(Std()->Effect(), 5);
+    EXPECT_EQ(Std()->State().count, 6);
+    EXPECT_TRUE(page->Swatch(5)->isVisible());
+    EXPECT_FALSE(page->Swatch(6)->isVisible());
+    EXPECT_EQ(page->Swatch(4)->Colour(), 0x090909u);
+    EXPECT_EQ(Effect(5).colourMask, 0x3Fu);  // the record now says what the page shows
+    EXPECT_EQ(Effect(5).brightness, 4);
+    EXPECT_EQ(View()->Preview().Type(), keys::kPreviewBands);
+    // Apply through the window's apply button: code 6, 77 = brightness 4 << 4, six colours.
+    dlg->ApplyRun();  // runs the progress window until the worker closes it
+    runsBefore += 1;
+    EXPECT_EQ(Sent(45, 1), Bytes{0x06});
+    Bytes want{0x40, 1, 1, 1, 5, 5, 5, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10, 10, 0, 0, 0};
+    EXPECT_EQ(Sent(77, want.size()), want);
+
+    l = device::GetLightRecord(mode);
+    l.effect = 40;
+    device::SetLightRecord(mode, l);
+    page->Reload();
+    EXPECT_EQ(Std()->Effect(), 10);  // the last effect: off
+    EXPECT_EQ(Light().effect, 10);
+    EXPECT_EQ(View()->Preview().Type(), keys::kPreviewOff);
+}
+
+TEST_F(StdLightPage, ResetRestoresTheModesDefaults) {
+    Start();
+    test::ChooseEntry(page->EffectChooser(), 6);
+    EXPECT_EQ(Light().effect, 6);
+    ClickOn(page->ResetButton());
+    // LedParam of the demo: effect 1, speed 2, brightness 3, colour mask 0x7F (one colour shown).
+    EXPECT_EQ(Light().effect, 1);
+    EXPECT_EQ(Std()->Effect(), 1);
+    EXPECT_EQ(Effect(1).brightness, 3);
+    EXPECT_EQ(page->Slider(CLedMsDlg::kSliderBright)->GetValue(), 3);
+    EXPECT_EQ(Sent(45, 1), Bytes{0x02});
+}
+
+}  // namespace
+}  // namespace tarsel::gui

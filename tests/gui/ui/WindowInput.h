@@ -1,0 +1,61 @@
+#pragma once
+// Input the way a user gives it to the real window: clicks and drags go to the top-level window at
+// window coordinates and reach whatever widget lies there; choosers are opened and their menu
+// entries clicked where they are drawn.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <vector>
+
+#include "gui/ui/PngBtn.h"
+#include "gui/ui/PngSlider.h"
+#include "gui/ui/SkinMenu.h"
+#include "gui/ui/UiTestUtil.h"
+
+namespace tarsel::gui::test {
+
+inline QWindow* WindowOf(QWidget* w) { return w->window()->windowHandle(); }
+inline QPoint InWindow(QWidget* w, QPoint local) { return w->mapTo(w->window(), local); }
+
+// A left click at `local` of `w` (its centre by default), delivered through the window.
+inline void ClickOn(QWidget* w, QPoint local) {
+    QTest::mouseClick(WindowOf(w), Qt::LeftButton, {}, InWindow(w, local));
+    Pump();
+}
+inline void ClickOn(QWidget* w) { ClickOn(w, QPoint(w->width() / 2, w->height() / 2)); }
+
+// Drags a slider's thumb so that its centre lands on the track pixel `x`; returns the messages the
+// page received.
+inline std::vector<Msg> DragSlider(QWidget* page, CPngSliderBar* s, int x) {
+    MsgSpy spy(page);
+    CPngSlider& t = s->Thumb();
+    const QPoint grab(t.width() / 2, t.height() / 2);
+    const QPoint from = InWindow(&t, grab);
+    const QPoint to = from + QPoint(x - (t.x() + t.width() / 2), 0);
+    QTest::mousePress(WindowOf(s), Qt::LeftButton, {}, from);
+    QTest::mouseMove(WindowOf(s), from + (to - from) / 2);
+    QTest::mouseMove(WindowOf(s), to);
+    QTest::mouseRelease(WindowOf(s), Qt::LeftButton, {}, to);
+    Pump();
+    return spy.msgs;
+}
+
+// Chooses entry `id` of a chooser through its menu: a click opens it, a click on the entry chooses.
+inline void ChooseEntry(CComboBtn* combo, int id) {
+    ClickOn(combo);
+    auto* menu = qobject_cast<CSkinMenu*>(OpenSkinMenu());
+    ASSERT_NE(menu, nullptr);
+    for (int y = 0; y < menu->height(); ++y) {
+        const int i = menu->IndexAt(QPoint(menu->width() / 2, y));
+        if (i >= 0 && menu->ItemId(i) == static_cast<uint32_t>(id)) {
+            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, QPoint(menu->width() / 2, y + 2));
+            Pump();
+            return;
+        }
+    }
+    FAIL() << "no entry " << id;
+}
+
+}  // namespace tarsel::gui::test
