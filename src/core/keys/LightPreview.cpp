@@ -37,7 +37,12 @@ int LightPreview::Start(const std::vector<uint32_t>& description) {
     m_words.assign(std::max<size_t>(words, kWordPeriod + 1), 0);
     std::copy_n(description.begin(), std::min(description.size(), m_words.size()), m_words.begin());
     m_zones.fill(0);
+    // The first frame is made even while paused: the pause holds the animation, and a still
+    // description (period 0) gets no later step.
+    const bool paused = m_bPaused;
+    m_bPaused = false;
     Step();
+    m_bPaused = paused;
     return std::max(0, PeriodMs());
 }
 

@@ -110,8 +110,8 @@ LightColour ScaleColour(LightColour c, int level);
 class LightPreview {
   public:
     // Copies the description (word 0 gives its length in bytes; words past the given ones read 0),
-    // clears the zones and runs one step. Returns the period in ms: the caller ticks Step that often
-    // when it is above 0 and stops ticking otherwise.
+    // clears the zones and runs one step, also while paused. Returns the period in ms: the caller ticks Step
+    // that often when it is above 0 and stops ticking otherwise.
     int Start(const std::vector<uint32_t>& description);
     // One preview step; nothing while paused or without a description.
     void Step();

@@ -10,6 +10,8 @@
 #include "core/profiles/ProfileRecord.h"
 #include "gui/keys/KeyMarkDlg.h"
 #include "gui/pages/ColorBtnDlg.h"
+#include "gui/pages/LedMsDlg_2Light.h"
+#include "gui/pages/LedMsDlg_VeskSig.h"
 #include "gui/pages/LedMsDlg_VeskStd.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/PngBtn.h"
@@ -80,12 +82,11 @@ void CLedMsDlg::MakeChooser(const QRect& r, const char* normal, const char* over
     m_chooser->SetItemTextXOffset(8);
 }
 
-void CLedMsDlg::MakeSwatches(int count, QPoint first, int size, int gap) {
-    for (int i = 0; i < kSwatches; ++i) {
+void CLedMsDlg::MakeSwatches(int first, int count, QPoint at, int size, int gap) {
+    for (int i = first; i < first + count && i < kMaxSwatches; ++i) {
         auto s = std::make_unique<CColorBtnDlg>(this, i);
-        s->setGeometry(first.x() + i * (size + gap), first.y(), size, size);
+        s->setGeometry(at.x() + (i - first) * (size + gap), at.y(), size, size);
         s->SetPrompt(PageText("tc_ms3"));
-        s->setVisible(i < count);
         m_swatches[static_cast<size_t>(i)] = std::move(s);
     }
 }
@@ -148,8 +149,8 @@ void CLedMsDlg::SetPanelColour(GdiColour c, bool toSwatch) {
         if (CPngSliderBar* s = Slider(kSliderRed + i)) s->SetPos(ch[i], false);
     update();
     if (!toSwatch) return;
-    const int sel = FirstSelectedSwatch();
-    if (sel < 0 || !m_swatches[static_cast<size_t>(sel)]->isVisibleTo(this)) return;
+    const int sel = PanelTarget();
+    if (sel < 0 || !Swatch(sel) || !Swatch(sel)->isVisibleTo(this)) return;
     m_swatches[static_cast<size_t>(sel)]->SetColour(m_clrPanel);
     Commit();
 }
@@ -176,7 +177,7 @@ void CLedMsDlg::OnSwatchClick(int index, bool wasUnselected) {
 }
 
 void CLedMsDlg::OnSwatchColour(int index, GdiColour c) {
-    CColorBtnDlg* s = index >= 0 && index < kSwatches ? Swatch(index) : nullptr;
+    CColorBtnDlg* s = index >= 0 && index < kMaxSwatches ? Swatch(index) : nullptr;
     if (!s) return;
     s->SetColour(c & 0xFFFFFF);
     SelectOnlySwatch(index);
@@ -289,7 +290,12 @@ void CLedMsDlg::paintEvent(QPaintEvent*) {
 }
 
 CLedMsDlg* MakeLightPage(CMsSettingDlg* container) {
+    using Page = config::VeskVariant::LightPage;
     switch (config::ConfiguredVeskVariant().LightPageClass()) {
+        case Page::TwoZone:
+            return new CLedMsDlg_2Light(container);
+        case Page::Signature:
+            return new CLedMsDlg_VeskSig(container);
         default:
             return new CLedMsDlg_VeskStd(container);
     }

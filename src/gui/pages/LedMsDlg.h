@@ -29,7 +29,8 @@ class CLedMsDlg : public CMsSubPage {
     static constexpr int kSliderSpeed = 148, kSliderBright = 149, kSliderExtra1 = 150, kSliderExtra2 = 151,
                          kSliderSpeed2 = 152;
     static constexpr int kSliderRed = 2167, kSliderGreen = 2168, kSliderBlue = 2169;
-    static constexpr int kSwatches = 10;
+    static constexpr int kSwatches = 10;           // the standard page's
+    static constexpr int kMaxSwatches = 14;        // two zones of seven
     static constexpr uint32_t kApplyFlags = 0x02;  // general block
     static constexpr GdiColour kPresetColours[8] = {0x0000FF, 0x0080FF, 0x00FFFF, 0x00FF00,
                                                     0xFF0000, 0xFFFF00, 0xFF00FF, 0xFFFFFF};
@@ -67,7 +68,8 @@ class CLedMsDlg : public CMsSubPage {
     // --- building ---
     CPngSliderBar* MakeSlider(int id, const QRect& r, int min, int max, bool filled, int thumbSize);
     void MakeChooser(const QRect& r, const char* normal, const char* over);
-    void MakeSwatches(int count, QPoint first, int size, int gap);
+    // Swatches first .. first + count - 1, in a row from `at`.
+    void MakeSwatches(int first, int count, QPoint at, int size, int gap);
     // The colour panel with the red slider at `red` (the others below it, `gap` pixels apart).
     void MakeColourPanel(const QRect& red, int gap);
     std::unique_ptr<CPngBtn> MakeButton(QPoint at, const char* normal, const char* over, const char* down,
@@ -86,6 +88,8 @@ class CLedMsDlg : public CMsSubPage {
     void SetPanelColour(GdiColour c, bool toSwatch);
     void SelectOnlySwatch(int index);
     int FirstSelectedSwatch() const;
+    // The swatch the panel colour goes to (the first selected one).
+    virtual int PanelTarget() const { return FirstSelectedSwatch(); }
 
     // --- input, after the base has handled what it owns ---
     virtual void OnSlider(int id, int value, bool committed);
@@ -105,7 +109,7 @@ class CLedMsDlg : public CMsSubPage {
 
     std::unique_ptr<CComboBtn> m_chooser;
     std::unique_ptr<CPngBtn> m_reset;
-    std::array<std::unique_ptr<CColorBtnDlg>, kSwatches> m_swatches;
+    std::array<std::unique_ptr<CColorBtnDlg>, kMaxSwatches> m_swatches;
     std::map<int, std::unique_ptr<CPngSliderBar>> m_sliders;
     bool m_bLoading = false;
 

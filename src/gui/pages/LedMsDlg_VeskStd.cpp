@@ -20,7 +20,7 @@ QRect At(int l, int t, int r, int b) { return Edges(l, t, r, b).translated(kO); 
 }  // namespace
 
 CLedMsDlg_VeskStd::CLedMsDlg_VeskStd(CMsSettingDlg* container) : CLedMsDlg(container, "CLedMsDlg_VeskStd") {
-    MakeSwatches(kSwatches, QPoint(32, 135) + kO, 23, 3);
+    MakeSwatches(0, kSwatches, QPoint(32, 135) + kO, 23, 3);
     m_add = MakeButton(QPoint(32, 164) + kO, "add_nr.png", "add_ov.png", "add_nr.png", false);
     m_remove = MakeButton(QPoint(32 + 21 + 8, 164) + kO, "sub_nr.png", "sub_ov.png", "sub_nr.png", false);
     MakeChooser(At(32, 70, 314, 90), "Ledmenu_nr.png", "Ledmenu_ov.png");

@@ -250,6 +250,11 @@ TEST(LightPreviewTest, PauseFreezesAndResumes) {
     p.SetPaused(false);
     p.Step();
     EXPECT_EQ(p.Zones()[0], kGreen);
+    // A preview started while paused still shows its first frame (a still one gets no other).
+    p.SetPaused(true);
+    p.Start(Desc(kPreviewStatic, 0, {kBlue}));
+    EXPECT_EQ(p.LightOfRow(0), kBlue);
+    EXPECT_TRUE(p.Paused());
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "gui/app/TarselDlg.h"
 #include "gui/keys/KeyMarkDlg.h"
 #include "gui/pages/ColorBtnDlg.h"
+#include "gui/pages/LedMsDlg_2Light.h"
+#include "gui/pages/LedMsDlg_VeskSig.h"
 #include "gui/pages/LedMsDlg_VeskStd.h"
 #include "gui/pages/MsSettingDlg.h"
 #include "gui/ui/SkinPaths.h"
@@ -53,7 +55,8 @@ class LightPages : public ::testing::Test {
             QFile::copy(QString(TARSEL_SOURCE_DIR "/data/products/%1/cfg.ini").arg(product),
                         QString::fromStdString(prog + "cfg.ini"));
             QFile::link(TARSEL_SOURCE_DIR "/data/skins", QString::fromStdString(prog + "skins"));
-            QFile::copy(TARSEL_SOURCE_DIR "/data/text.xml", QString::fromStdString(prog + "text.xml"));
+            QFile::copy(TARSEL_SOURCE_DIR "/data/Text/en/text.xml",
+                        QString::fromStdString(prog + "text.xml"));
         }
         app::StartupOptions so;
         so.programDir = prog;
@@ -268,6 +271,124 @@ TEST_F(StdLightPage, ResetRestoresTheModesDefaults) {
     EXPECT_EQ(Effect(1).brightness, 3);
     EXPECT_EQ(page->Slider(CLedMsDlg::kSliderBright)->GetValue(), 3);
     EXPECT_EQ(Sent(45, 1), Bytes{0x02});
+}
+
+// Two-zone page (data/products/vesk-twozone, MsFw 0x302, encoder D; colours go green, red, blue).
+TEST_F(LightPages, TwoZonesEachTheirEffectColoursAndSliders) {
+    Start("vesk-twozone");
+    auto* two = qobject_cast<CLedMsDlg_2Light*>(page);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->Zone(0).effect, 0);  // the product's reset lighting: both zones static
+    test::ChooseEntry(two->ZoneChooser(1), 2);
+    EXPECT_EQ(Light().effect, 0x00020000);
+    EXPECT_EQ(two->PreviewZone(), 1);
+    EXPECT_EQ(View()->Preview().Type(), keys::kPreviewFlow);
+    // Seven colours in use by default: clicks take 6..2 out of use; swatch 1 out and in again
+    // becomes the one the panel sets: a preset square gives it cyan.
+    for (int k = 6; k >= 1; --k) ClickOn(two->ZoneSwatch(1, k));
+    EXPECT_FALSE(two->ZoneSwatch(1, 1)->Selected());
+    ClickOn(two->ZoneSwatch(1, 1));
+    EXPECT_TRUE(two->ZoneSwatch(1, 1)->Selected());
+    ClickOn(page, page->PresetRect(5).center());
+    EXPECT_EQ(Effect(1).colours[1], 0xFFFF00u);
+    EXPECT_EQ(Effect(1).colourMask, 0x83u);
+    CPngSliderBar* speed = page->Slider(CLedMsDlg_2Light::kZoneSpeed[1]);
+    CPngSliderBar* bright = page->Slider(CLedMsDlg_2Light::kZoneBright[1]);
+    test::DragSlider(page, speed, PointPixel(speed, 3));
+    test::DragSlider(page, bright, PointPixel(bright, 2));
+    EXPECT_EQ(Effect(1).speed, 3);
+    EXPECT_EQ(Effect(1).brightness, 2);
+
+    // Zone B: 45 high nibble effect + 1, 46 = 2, 48 brightness, 52/75/76 speed, 53 count, 54.. list.
+    EXPECT_EQ(Sent(45, 1)[0] >> 4, 3);
+    EXPECT_EQ(Sent(46, 1), Bytes{2});
+    EXPECT_EQ(Sent(48, 1), Bytes{2});
+    Bytes want{3, 2, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0, 0, 0};  // red, cyan; then empty
+    EXPECT_EQ(Sent(52, want.size()), want);
+    EXPECT_EQ(Sent(75, 2), (Bytes{3, 3}));
+    // Zone A unchanged: static red.
+    EXPECT_EQ(Sent(79, 1)[0] >> 4, 1);
+    EXPECT_EQ(Sent(80, 1), Bytes{1});
+    EXPECT_EQ(Sent(82, 3), (Bytes{0x00, 0xFF, 0x00}));
+    for (int i = 0; i < 3; ++i) {
+        View()->OnTimer();
+        Screen(("twozone_frame" + std::to_string(i)).c_str(), View()->Frame());
+    }
+    Screen("twozone");
+}
+
+// Signature page (data/products/vesk-signature, MsFw 0x102, encoder B with sub-modes).
+TEST_F(LightPages, SignatureSubModesSecondsAndExtraSliders) {
+    Start("vesk-signature");
+    auto* sig = qobject_cast<CLedMsDlg_VeskSig*>(page);
+    ASSERT_NE(sig, nullptr);
+    // The product's reset lighting: colour cycle, multicolour (3) with extra values 4 and 3.
+    EXPECT_EQ(sig->State().effect, 2);
+    EXPECT_EQ(sig->State().subMode, 3);
+    ASSERT_TRUE(sig->SubModeChooser()->isVisible());
+    EXPECT_TRUE(page->Slider(CLedMsDlg::kSliderExtra2)->isVisible());
+    EXPECT_FALSE(page->ColourPanelShown());
+    EXPECT_EQ(sig->ValueText(CLedMsDlg::kSliderSpeed), "5S");
+    // The mouse's own colours cycle in the preview.
+    EXPECT_EQ(View()->Preview().Type(), keys::kPreviewFlow);
+    EXPECT_EQ(View()->Preview().Word(keys::kPreviewColourWord), 0x0000FFu);
+    EXPECT_NE(View()->Preview().Zones()[0], 0u);  // lit from the first frame on
+    Screen("signature");
+    test::ChooseEntry(sig->SubModeChooser(), 2);
+    EXPECT_FALSE(page->Slider(CLedMsDlg::kSliderExtra2)->isVisible());
+    CPngSliderBar* extra = page->Slider(CLedMsDlg::kSliderExtra1);
+    CPngSliderBar* speed = page->Slider(CLedMsDlg::kSliderSpeed);
+    test::DragSlider(page, extra, PointPixel(extra, 7));
+    test::DragSlider(page, speed, PointPixel(speed, 5));
+    EXPECT_EQ(sig->ValueText(CLedMsDlg::kSliderSpeed), "8S");
+    EXPECT_EQ(Effect(2).speed, 5);
+    EXPECT_EQ(Effect(2).colourCount, 0x030702);
+    // Class 2, sub-mode 2: 45 = 0x22, 46 = 2, 52 = speed, 77 = the first extra value.
+    EXPECT_EQ(Sent(45, 2), (Bytes{0x22, 0x02}));
+    EXPECT_EQ(Sent(52, 1), Bytes{5});
+    EXPECT_EQ(Sent(77, 1), Bytes{7});
+
+    // Wave: the 1S..6S slider; its sub-mode list has no "single colour", so 0 becomes 2.
+    test::ChooseEntry(page->EffectChooser(), 4);
+    ASSERT_TRUE(page->Slider(CLedMsDlg::kSliderSpeed2)->isVisible());
+    EXPECT_FALSE(speed->isVisible());
+    EXPECT_EQ(sig->State().subMode, 2);
+    CPngSliderBar* speed2 = page->Slider(CLedMsDlg::kSliderSpeed2);
+    test::DragSlider(page, speed2, PointPixel(speed2, 6));
+    EXPECT_EQ(sig->ValueText(CLedMsDlg::kSliderSpeed2), "6S");
+    EXPECT_EQ(Sent(45, 2), (Bytes{0x32, 0x02}));
+    EXPECT_EQ(Sent(76, 2), (Bytes{6, 4}));  // speed; extra value 1 unset: 4
+
+    // Breathing: brightness in quarters.
+    test::ChooseEntry(page->EffectChooser(), 1);
+    CPngSliderBar* bright = page->Slider(CLedMsDlg::kSliderBright);
+    ASSERT_TRUE(bright->isVisible());
+    test::DragSlider(page, bright, PointPixel(bright, 1));
+    EXPECT_EQ(sig->ValueText(CLedMsDlg::kSliderBright), "25 %");
+    EXPECT_EQ(Sent(45, 4), (Bytes{0x11, 0x02, Sent(47, 1)[0], 0x01}));
+    EXPECT_EQ(View()->Preview().Type(), keys::kPreviewBreathing);
+    Screen("signature_breathing");
+}
+
+// The signature page of a mouse with the colour panel (MsFw 0x2xx, encoder C): a colour for
+// effects 1 and 2, no sub-modes.
+TEST_F(LightPages, SignatureWithColourPanelSendsColourZero) {
+    Start("vesk-signature", [] { app::gVar.opt.MsFw = 0x202; });
+    auto* sig = qobject_cast<CLedMsDlg_VeskSig*>(page);
+    ASSERT_NE(sig, nullptr);
+    test::ChooseEntry(page->EffectChooser(), 1);
+    EXPECT_FALSE(sig->SubModeChooser()->isVisible());
+    ASSERT_TRUE(page->Swatch(0)->isVisible());
+    EXPECT_FALSE(page->Swatch(1)->isVisible());
+    EXPECT_TRUE(page->ColourPanelShown());
+    ClickOn(page, page->PresetRect(2).center());  // yellow 0x00FFFF
+    EXPECT_EQ(Effect(1).colours[0], 0x00FFFFu);
+    // Class 1: 46 = 1, 48 brightness, 49.. colour 0 (green, red, blue); without ShowDpiColor the
+    // low nibble of 45 is cleared.
+    EXPECT_EQ(Sent(45, 1), Bytes{0x10});
+    EXPECT_EQ(Sent(46, 1), Bytes{1});
+    EXPECT_EQ(Sent(49, 3), (Bytes{0xFF, 0xFF, 0x00}));
+    Screen("signature_panel");
 }
 
 }  // namespace
