@@ -1,6 +1,7 @@
 #include "gui/pages/LedMsDlg.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -254,11 +255,14 @@ void CLedMsDlg::DrawSliderEnds(QPainter& p, CPngSliderBar* s, const char* title,
                  PageText(right), Qt::AlignRight);
 }
 
-void CLedMsDlg::paintEvent(QPaintEvent*) {
-    QImage off(size(), QImage::Format_ARGB32_Premultiplied);
-    off.fill(Qt::black);
-    QPainter p(&off);
-    if (HasPicture(Background())) p.drawImage(0, 0, Background());
+void CLedMsDlg::paintEvent(QPaintEvent* e) {
+    // Straight onto the window's back buffer, clipped to what needs painting.
+    QPainter p(this);
+    p.setClipRegion(e->region());
+    if (HasPicture(Background()))
+        p.drawImage(e->rect().topLeft(), Background(), e->rect());
+    else
+        p.fillRect(e->rect(), Qt::black);
     if (m_bPanel) {
         if (HasPicture(m_ring)) p.drawImage(QPoint(599, 50) + kOrigin, m_ring);
         if (HasPicture(m_wheel)) p.drawImage(m_wheelRect.topLeft(), m_wheel);
@@ -285,8 +289,6 @@ void CLedMsDlg::paintEvent(QPaintEvent*) {
         }
     }
     PaintLabels(p);
-    p.end();
-    QPainter(this).drawImage(0, 0, off);
 }
 
 CLedMsDlg* MakeLightPage(CMsSettingDlg* container) {
