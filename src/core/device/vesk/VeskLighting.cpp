@@ -493,7 +493,7 @@ bool AnyOfFirstFour(const uint32_t* v) { return v[0] || v[1] || v[2] || v[3]; }
 
 void VeskDefaultLight(VeskProfileArea& area, int modeMask) {
     const config::MsConfig& ms = app::gVar.ms;
-    const int variant = app::gVar.opt.MsFw >> 8;
+    const int variant = config::ConfiguredVeskVariant().LightEncoder();
     int last = -1;
     for (int m = 0; m < kVeskModes; ++m) {
         if (!(modeMask & (1 << m))) continue;
