@@ -263,31 +263,16 @@ void CLedMsDlg::paintEvent(QPaintEvent* e) {
         p.drawImage(e->rect().topLeft(), Background(), e->rect());
     else
         p.fillRect(e->rect(), Qt::black);
-    if (m_bPanel) {
-        if (HasPicture(m_ring)) p.drawImage(QPoint(599, 50) + kOrigin, m_ring);
-        if (HasPicture(m_wheel)) p.drawImage(m_wheelRect.topLeft(), m_wheel);
-        if (CPngSliderBar* red = Slider(kSliderRed)) {
-            const QRect r = red->geometry();
-            p.fillRect(Edges(r.left() - 15, r.top() - 39, r.left() + 12, r.top() - 12),
-                       QColorFromGdi(m_clrPanel));
-        }
-        for (int i = 0; i < 8; ++i)
-            p.fillRect(m_presets[static_cast<size_t>(i)], QColorFromGdi(kPresetColours[i]));
-    }
+    if (m_bPanel)
+        PaintColourPanel(p, {&m_ring,
+                             QPoint(599, 50) + kOrigin,
+                             &m_wheel,
+                             m_wheelRect.topLeft(),
+                             {Slider(kSliderRed), Slider(kSliderGreen), Slider(kSliderBlue)},
+                             m_clrPanel,
+                             &m_presets});
     p.setFont(PageFont());
     p.setPen(QColorFromGdi(gVar.opt.Txt_clr));
-    if (m_bPanel) {
-        static const char* const kRgb[3] = {"R", "G", "B"};
-        for (int c = 0; c < 3; ++c) {
-            CPngSliderBar* s = Slider(kSliderRed + c);
-            if (!s) continue;
-            const QRect r = s->geometry();
-            DrawPageText(p, Edges(r.left() - 20, r.top() - 1, r.left() - 7, r.top() + 14), kRgb[c],
-                         Qt::AlignRight);
-            DrawPageText(p, Edges(r.right() + 5, r.top() - 1, r.right() + 35, r.top() + 14),
-                         QString::number(s->GetValue()), Qt::AlignLeft);
-        }
-    }
     PaintLabels(p);
 }
 

@@ -32,8 +32,6 @@ class CLedMsDlg : public CMsSubPage {
     static constexpr int kSwatches = 10;           // the standard page's
     static constexpr int kMaxSwatches = 14;        // two zones of seven
     static constexpr uint32_t kApplyFlags = 0x02;  // general block
-    static constexpr GdiColour kPresetColours[8] = {0x0000FF, 0x0080FF, 0x00FFFF, 0x00FF00,
-                                                    0xFF0000, 0xFFFF00, 0xFF00FF, 0xFFFFFF};
     // The page's controls lie below the mouse picture and the button list: the layout's (0, 0) is
     // this point of the page.
     static constexpr QPoint kOrigin{0, 400};

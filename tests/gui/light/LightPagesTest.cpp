@@ -47,17 +47,7 @@ class LightPages : public ::testing::Test {
     // Starts the window on the emulated mouse of a product ("" = the demo product) with ApplyNow,
     // and shows the lighting page.
     void Start(const char* product = "", const std::function<void()>& tweak = {}) {
-        std::string prog = TARSEL_SOURCE_DIR "/data/";
-        if (*product) {
-            // A program folder of the product: its cfg.ini beside the demo's texts and skins.
-            prog = tmp.path().toStdString() + "/prog/";
-            QDir().mkpath(QString::fromStdString(prog));
-            QFile::copy(QString(TARSEL_SOURCE_DIR "/data/products/%1/cfg.ini").arg(product),
-                        QString::fromStdString(prog + "cfg.ini"));
-            QFile::link(TARSEL_SOURCE_DIR "/data/skins", QString::fromStdString(prog + "skins"));
-            QFile::copy(TARSEL_SOURCE_DIR "/data/Text/en/text.xml",
-                        QString::fromStdString(prog + "text.xml"));
-        }
+        const std::string prog = test::ProductFolder(tmp.path(), product);
         app::StartupOptions so;
         so.programDir = prog;
         so.dataDir = tmp.path().toStdString() + "/data";
@@ -133,6 +123,7 @@ TEST_F(StdLightPage, BreathingColoursFromPresetsAndSpeedReachTheMouse) {
     test::ChooseEntry(page->EffectChooser(), 2);
     EXPECT_EQ(Light().effect, 2);
     EXPECT_EQ(Std()->Effect(), 2);
+    EXPECT_EQ(page->EffectChooser()->Text(), "Breathing");
     ASSERT_TRUE(page->Swatch(0)->isVisible());
     EXPECT_TRUE(page->ColourPanelShown());
     EXPECT_FALSE(page->Slider(CLedMsDlg::kSliderBright)->isVisible());  // option 1 of effect 2 is 0

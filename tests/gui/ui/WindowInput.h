@@ -4,9 +4,12 @@
 // entries clicked where they are drawn.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <string>
 #include <vector>
 
 #include "gui/ui/PngBtn.h"
@@ -15,6 +18,19 @@
 #include "gui/ui/UiTestUtil.h"
 
 namespace tarsel::gui::test {
+
+// The program folder of a product under data/products ("" = the demo product): inside `scratch`,
+// the product's cfg.ini beside the demo's skins and English texts.
+inline std::string ProductFolder(const QString& scratch, const char* product) {
+    if (!*product) return TARSEL_SOURCE_DIR "/data/";
+    const std::string prog = scratch.toStdString() + "/prog/";
+    QDir().mkpath(QString::fromStdString(prog));
+    QFile::copy(QString(TARSEL_SOURCE_DIR "/data/products/%1/cfg.ini").arg(product),
+                QString::fromStdString(prog + "cfg.ini"));
+    QFile::link(TARSEL_SOURCE_DIR "/data/skins", QString::fromStdString(prog + "skins"));
+    QFile::copy(TARSEL_SOURCE_DIR "/data/Text/en/text.xml", QString::fromStdString(prog + "text.xml"));
+    return prog;
+}
 
 inline QWindow* WindowOf(QWidget* w) { return w->window()->windowHandle(); }
 inline QPoint InWindow(QWidget* w, QPoint local) { return w->mapTo(w->window(), local); }
