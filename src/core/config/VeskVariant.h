@@ -40,6 +40,16 @@ struct VeskVariant {
     constexpr size_t GeneralWriteSize() const { return IsType4() ? 158 : 140; }
     // Length byte (block byte 2) of a general block write.
     constexpr uint8_t GeneralLengthByte() const { return IsType4() ? 0x9F : 0x7B; }
+    // The lighting page of the mouse: the standard page for words up to 0xFF, the two-zone page when
+    // bits 8-15 are 3, the signature page for any other word (its colour panel only in 0x200..0x2FF).
+    enum class LightPage { Standard, TwoZone, Signature };
+    constexpr LightPage LightPageClass() const {
+        if (msFw <= 0xFF) return LightPage::Standard;
+        return LightEncoder() == 3 ? LightPage::TwoZone : LightPage::Signature;
+    }
+    constexpr bool SignatureColourPanel() const { return msFw >= 0x200 && msFw <= 0x2FF; }
+    // The tail (comet) effects 3 and 7 and their names: low nibble 3.
+    constexpr bool HasTailEffects() const { return LowNibble() == 3; }
 };
 
 // The variant of the configured mouse (gVar.opt.MsFw).

@@ -37,7 +37,12 @@ int LightPreview::Start(const std::vector<uint32_t>& description) {
     m_words.assign(std::max<size_t>(words, kWordPeriod + 1), 0);
     std::copy_n(description.begin(), std::min(description.size(), m_words.size()), m_words.begin());
     m_zones.fill(0);
+    // The first frame is made even while paused: the pause holds the animation, and a still
+    // description (period 0) gets no later step.
+    const bool paused = m_bPaused;
+    m_bPaused = false;
     Step();
+    m_bPaused = paused;
     return std::max(0, PeriodMs());
 }
 
@@ -111,6 +116,12 @@ void LightPreview::Step() {
             }
             break;
         }
+        case kPreviewBands:
+            StepBands();
+            break;
+        case kPreviewFlash:
+            StepFlash();
+            break;
         case kPreviewComet:
             StepComet();
             break;
@@ -120,6 +131,28 @@ void LightPreview::Step() {
         default:
             break;
     }
+}
+
+void LightPreview::StepBands() {
+    const int n = ColourCount(kWordZoneCount);
+    const int zones = std::clamp(SWord(kWordBandZones), 0, kPreviewZones);
+    for (int z = 0; z < zones; ++z) m_zones[static_cast<size_t>(z)] = n > 0 ? Colour(z * n / zones) : 0;
+}
+
+void LightPreview::StepFlash() {
+    const int n = ColourCount(kWordCount);
+    int index = SWord(kWordFlashIndex);
+    if (index < 0 || index >= n) index = 0;
+    const int lit = std::max(0, SWord(kWordFlashLit));
+    const int dark = std::max(0, SWord(kWordFlashDark));
+    int tick = std::max(0, SWord(kWordFlashTick));
+    m_zones[0] = n > 0 && tick < lit ? Colour(index) : 0;
+    if (++tick >= lit + dark) {
+        tick = 0;
+        index = index + 1 >= n ? 0 : index + 1;
+    }
+    SetWord(kWordFlashTick, tick);
+    SetWord(kWordFlashIndex, index);
 }
 
 void LightPreview::StepComet() {
@@ -205,11 +238,15 @@ std::optional<LightColour> LightPreview::LightOfRow(int row) const {
         case kPreviewStatic:
         case kPreviewFlow:
         case kPreviewAlternate:
+        case kPreviewFlash:
             return m_zones[0];
         case kPreviewBreathing:
             return ScaleColour(m_zones[0], SWord(kWordBreathLevel));
         case kPreviewWave:
             rowsWord = kWordWaveRows, zonesWord = kWordWaveZones;
+            break;
+        case kPreviewBands:
+            rowsWord = kWordBandRows, zonesWord = kWordBandZones;
             break;
         case kPreviewComet:
             rowsWord = kWordCometRows, zonesWord = kWordCometZones;

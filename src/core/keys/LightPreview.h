@@ -12,6 +12,10 @@
 //   3       breathing: 13 n, 14 rising flag, 15 lowest level, 16 highest level, 17 level, 20 colour index
 //   4       alternate: 13 n, 14 colour index
 //   5       wave: 23 n, 24 rows per zone, 25 zone count Z, 26.. the phase of each zone, 426 R, 427 step
+//   6       colour bands (still): 23 n, 24 rows per zone, 25 Z; the n colours side by side, each over
+//           an equal run of zones (zone z shows colour z * n / Z)
+//   7       flash: 13 n, 14 colour index, 15 lit ticks, 16 dark ticks, 17 tick counter; the colour
+//           shows for the lit ticks, then black for the dark ones, then the next colour
 //   8       comet: 23 n, 24 colour index, 25 rows per zone, 26 Z, 27 tail length T, 28 extra length E,
 //           29 direction (1 towards zone 0, 2 away from it), 30 bounce flag, 31 step, 32 head zone,
 //           33 fade offset
@@ -49,6 +53,10 @@ enum PreviewWord : size_t {
     kWordBreathLevel = 17,
     kWordBreathIndex = 20,
     kWordAltIndex = 14,
+    kWordFlashIndex = 14,
+    kWordFlashLit = 15,
+    kWordFlashDark = 16,
+    kWordFlashTick = 17,
     // wave, comet, rotation
     kWordZoneCount = 23,  // colour count of types 5, 8, 9
     kWordWaveRows = 24,
@@ -56,6 +64,8 @@ enum PreviewWord : size_t {
     kWordWavePhase0 = 26,
     kWordWaveRange = 426,
     kWordWaveStep = 427,
+    kWordBandRows = 24,
+    kWordBandZones = 25,
     kWordCometIndex = 24,
     kWordCometRows = 25,
     kWordCometZones = 26,
@@ -80,6 +90,8 @@ enum PreviewType : uint32_t {
     kPreviewBreathing = 3,
     kPreviewAlternate = 4,
     kPreviewWave = 5,
+    kPreviewBands = 6,
+    kPreviewFlash = 7,
     kPreviewComet = 8,
     kPreviewRotation = 9,
 };
@@ -98,8 +110,8 @@ LightColour ScaleColour(LightColour c, int level);
 class LightPreview {
   public:
     // Copies the description (word 0 gives its length in bytes; words past the given ones read 0),
-    // clears the zones and runs one step. Returns the period in ms: the caller ticks Step that often
-    // when it is above 0 and stops ticking otherwise.
+    // clears the zones and runs one step, also while paused. Returns the period in ms: the caller ticks Step
+    // that often when it is above 0 and stops ticking otherwise.
     int Start(const std::vector<uint32_t>& description);
     // One preview step; nothing while paused or without a description.
     void Step();
@@ -116,7 +128,7 @@ class LightPreview {
 
     // The light of a pixel in picture row `row` (from the top), or nothing for a type that lights
     // nothing. Types 1, 2, 4: zone 0; 3: zone 0 dimmed by the level; 5, 8, 9: the zone of the row's
-    // group (groups of the rows-per-zone word, counting round the zone count).
+    // group (groups of the rows-per-zone word, counting round the zone count); 6 like 5; 7 zone 0.
     std::optional<LightColour> LightOfRow(int row) const;
 
   private:
@@ -124,6 +136,8 @@ class LightPreview {
     void SetWord(size_t i, int32_t v);
     LightColour Colour(int i) const;  // c_i, 0 past the ten colours
     int ColourCount(size_t word) const;
+    void StepBands();
+    void StepFlash();
     void StepComet();
     void StepRotation();
 

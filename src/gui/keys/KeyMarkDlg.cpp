@@ -1,5 +1,6 @@
 #include "gui/keys/KeyMarkDlg.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "core/config/GlobalVars.h"
@@ -42,6 +43,24 @@ bool CKeyMarkDlg::Load() {
     // mode-2 one shows the normal picture in mode index 2.
     if (!HasPicture(m_imgMode[1])) m_imgMode[2] = QImage();
     if (HasPicture(m_imgNormal)) resize(m_imgNormal.size());
+    // The lit pixels, listed once: a preview step touches only them.
+    m_lit.clear();
+    m_litRect = QRect();
+    const int w = m_imgNormal.width(), h = m_imgNormal.height();
+    if (!m_mask.empty() && m_mask.size() >= static_cast<size_t>(w) * h &&
+        m_colours.size() >= m_mask.size() * 3) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const size_t i = static_cast<size_t>(y) * w + x;
+                if (!m_mask[i]) continue;
+                m_lit.push_back({static_cast<uint32_t>(i), static_cast<uint16_t>(y), m_mask[i],
+                                 MakeGdi(m_colours[3 * i], m_colours[3 * i + 1], m_colours[3 * i + 2])});
+                m_litRect |= QRect(x, y, 1, 1);
+            }
+    }
+    // The view paints every pixel of itself: what lies under it is never repainted for a step.
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    m_base = QImage();
     for (int i = 0; i < kMarks; ++i) {
         auto& m = m_marks[static_cast<size_t>(i)];
         m = std::make_unique<CPngBtn>(this);
@@ -90,6 +109,7 @@ void CKeyMarkDlg::Highlight(int i) {
 
 void CKeyMarkDlg::ShowModePicture(int modeIndex) {
     m_nShownMode = modeIndex >= 0 && modeIndex <= 2 ? modeIndex : 0;
+    m_base = QImage();
     update();
 }
 
@@ -97,13 +117,13 @@ void CKeyMarkDlg::StartPreview(const std::vector<uint32_t>& description) {
     m_timer.stop();
     const int period = m_preview.Start(description);
     if (period > 0) m_timer.start(period);
-    update();
+    update(m_litRect);
 }
 
 void CKeyMarkDlg::OnTimer() {
     if (m_preview.Paused()) return;
     m_preview.Step();
-    update();
+    update(m_litRect);
 }
 
 QImage CKeyMarkDlg::Frame() const {
@@ -117,19 +137,52 @@ QImage CKeyMarkDlg::Frame() const {
     return frame;
 }
 
-void CKeyMarkDlg::paintEvent(QPaintEvent*) {
-    QImage off(size(), QImage::Format_ARGB32_Premultiplied);
-    off.fill(Qt::transparent);
-    QPainter p(&off);
+void CKeyMarkDlg::RebuildCanvas() {
+    m_base = QImage(size(), QImage::Format_RGB32);
+    m_base.fill(Qt::black);
+    QPainter p(&m_base);
     if (HasPicture(m_bg)) p.drawImage(0, 0, m_bg);
-    p.drawImage(0, 0, Frame());
+    p.drawImage(0, 0, ShownPicture());
+    p.end();
+    m_canvas = m_base.copy();
+    m_bCanvasLit = false;
+}
+
+void CKeyMarkDlg::LightCanvas() {
+    const bool lit = m_preview.LightOfRow(0).has_value() && m_canvas.size() == m_imgNormal.size();
+    if (!lit && !m_bCanvasLit) return;
+    auto* px = reinterpret_cast<QRgb*>(m_canvas.bits());
+    const auto* base = reinterpret_cast<const QRgb*>(m_base.constBits());
+    if (!lit) {  // back to the picture
+        for (const LitPixel& l : m_lit) px[l.index] = base[l.index];
+        m_bCanvasLit = false;
+        return;
+    }
+    // The light of a row is the same all along it: asked once per row.
+    int row = -1;
+    GdiColour light = 0;
+    for (const LitPixel& l : m_lit) {
+        if (l.row != row) {
+            row = l.row;
+            light = m_preview.LightOfRow(row).value_or(0);
+        }
+        const GdiColour out = LightBlend(light, l.picture, l.weight);
+        px[l.index] = qRgb(RedOf(out), GreenOf(out), BlueOf(out));
+    }
+    m_bCanvasLit = true;
+}
+
+void CKeyMarkDlg::paintEvent(QPaintEvent* e) {
+    if (m_base.size() != size()) RebuildCanvas();
+    // The light always blends with the normal picture's pixels, whichever picture is shown.
+    LightCanvas();
+    QPainter p(this);
+    p.drawImage(e->rect().topLeft(), m_canvas, e->rect());
     if (gVar.opt.FrameDebug) {
         p.setPen(Qt::red);
         p.setBrush(Qt::NoBrush);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
-    p.end();
-    QPainter(this).drawImage(0, 0, off);
 }
 
 }  // namespace tarsel::gui

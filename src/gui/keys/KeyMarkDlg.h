@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/keys/LightPreview.h"
+#include "gui/ui/Pixels.h"
 
 namespace tarsel::gui {
 
@@ -61,6 +62,23 @@ class CKeyMarkDlg : public QWidget {
     void paintEvent(QPaintEvent*) override;
 
   private:
+    // The view as painted without light: the page background with the shown picture over it.
+    void RebuildCanvas();
+    // Writes the current light into the lit pixels of the canvas (or the unlit picture back).
+    void LightCanvas();
+
+    // One pixel the mask lights: its index in the picture, row, weight and normal-picture colour.
+    struct LitPixel {
+        uint32_t index;
+        uint16_t row;
+        uint8_t weight;
+        GdiColour picture;
+    };
+    std::vector<LitPixel> m_lit;
+    QRect m_litRect;  // bounding rectangle of the lit pixels; a preview step repaints only this
+    QImage m_base;    // background + shown picture (RGB32, view-sized)
+    QImage m_canvas;  // m_base with the light over the lit pixels
+    bool m_bCanvasLit = false;
     QImage m_bg;  // page background under the view
     QImage m_imgNormal, m_imgDown;
     std::array<QImage, 3> m_imgMode;  // per mode index; null: the normal picture

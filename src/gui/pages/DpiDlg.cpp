@@ -32,8 +32,6 @@ constexpr QPoint kResetAt = QPoint(500, 46) + kO;
 constexpr QRect kTitleRect = QRect(QPoint(36, 5), QPoint(185, 22)).translated(kO);  // (36, 5, 186, 23)
 // The colour sliders right of the wheel; 256 pixels so that each value has its own pixel.
 constexpr int kRgbLeft = 765, kRgbTop = 100 + kO.y(), kRgbGap = 28, kRgbWidth = 256, kRgbHeight = 13;
-constexpr GdiColour kPresetColours[8] = {0x0000FF, 0x0080FF, 0x00FFFF, 0x00FF00,
-                                         0xFF0000, 0xFFFF00, 0xFF00FF, 0xFFFFFF};
 constexpr int kSwatchGap = 8, kSwatchHeight = 6;
 
 }  // namespace
@@ -343,31 +341,17 @@ void CDpiDlg::mousePressEvent(QMouseEvent* e) {
 
 void CDpiDlg::PaintPage(QPainter& p) {
     if (HasPicture(Background())) p.drawImage(0, 0, Background());
-    if (m_bColours) {
-        if (HasPicture(m_ring)) p.drawImage(kRingAt, m_ring);
-        if (HasPicture(m_wheel)) p.drawImage(kWheelAt, m_wheel);
-        if (CPngSliderBar* red = m_rgb[0].get()) {
-            const QRect r = red->geometry();
-            p.fillRect(Edges(r.left() - 15, r.top() - 39, r.left() + 12, r.top() - 12),
-                       QColorFromGdi(m_clrPanel));
-        }
-        for (int i = 0; i < 8; ++i)
-            p.fillRect(m_presets[static_cast<size_t>(i)], QColorFromGdi(kPresetColours[i]));
-    }
+    if (m_bColours)
+        PaintColourPanel(p, {&m_ring,
+                             kRingAt,
+                             &m_wheel,
+                             kWheelAt,
+                             {m_rgb[0].get(), m_rgb[1].get(), m_rgb[2].get()},
+                             m_clrPanel,
+                             &m_presets});
     p.setFont(PageFont());
     p.setPen(QColorFromGdi(gVar.opt.Txt_clr));
     const int right = Qt::AlignRight, left = Qt::AlignLeft;
-    if (m_bColours) {
-        static const char* const kRgb[3] = {"R", "G", "B"};
-        for (int c = 0; c < 3; ++c) {
-            CPngSliderBar* s = m_rgb[static_cast<size_t>(c)].get();
-            if (!s) continue;
-            const QRect r = s->geometry();
-            DrawPageText(p, Edges(r.left() - 20, r.top() - 1, r.left() - 7, r.top() + 14), kRgb[c], right);
-            DrawPageText(p, Edges(r.right() + 5, r.top() - 1, r.right() + 35, r.top() + 14),
-                         QString::number(s->GetValue()), left);
-        }
-    }
     DrawPageText(p, kTitleRect, PageText("tc_ms2"), left);
     const QRect lv = kLevelsRect;
     DrawPageText(p, Edges(lv.left() - 100, lv.top(), lv.left() - 15, lv.bottom() + 1), PageText("tc_msg15"),

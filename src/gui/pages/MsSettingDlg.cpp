@@ -8,6 +8,7 @@
 #include "gui/pages/DpiDlg.h"
 #include "gui/pages/KeyMsDlg.h"
 #include "gui/pages/LODDlg.h"
+#include "gui/pages/LedMsDlg.h"
 #include "gui/pages/SysDlg.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/SkinPaths.h"
@@ -102,7 +103,7 @@ bool CMsSettingDlg::Init(const QRect& rect) {
 }
 
 void CMsSettingDlg::MakeSubPages() {
-    Install(new CMsSubPage(this, kKindLight, "CLedMsDlg"));
+    Install(MakeLightPage(this));
     Install(new CDpiDlg(this));
     Install(new CSysDlg(this));
     if (gVar.ms.ShowLOD) Install(new CLODDlg(this));

@@ -1,9 +1,13 @@
 #pragma once
 // What the DPI and lift-off pages share: the tile message and the drawing of their texts.
 #include <QFont>
+#include <QImage>
 #include <QRect>
 #include <QString>
+#include <array>
 #include <cstdint>
+
+#include "gui/ui/Pixels.h"
 
 class QPainter;
 
@@ -21,5 +25,24 @@ QFont PageFont();
 inline QRect Edges(int l, int t, int r, int b) { return QRect(QPoint(l, t), QPoint(r - 1, b - 1)); }
 // One line, vertically centred, cut with an ellipsis; `align` gives the horizontal alignment.
 void DrawPageText(QPainter& p, const QRect& r, const QString& text, int align);
+
+class CPngSliderBar;
+
+// ---- the colour panel of the DPI and lighting pages ----
+// The eight preset squares, left to right.
+constexpr GdiColour kPresetColours[8] = {0x0000FF, 0x0080FF, 0x00FFFF, 0x00FF00,
+                                         0xFF0000, 0xFFFF00, 0xFF00FF, 0xFFFFFF};
+struct ColourPanelLook {
+    const QImage* ring = nullptr;
+    QPoint ringAt;
+    const QImage* wheel = nullptr;
+    QPoint wheelAt;
+    std::array<CPngSliderBar*, 3> rgb{};  // red, green, blue sliders (may be null)
+    GdiColour current = 0;                // shown above the red slider
+    const std::array<QRect, 8>* presets = nullptr;
+};
+// Ring, wheel, current colour and preset squares, then (in the page font and text colour) "R",
+// "G", "B" left of the sliders and each slider's value right of it.
+void PaintColourPanel(QPainter& p, const ColourPanelLook& look);
 
 }  // namespace tarsel::gui

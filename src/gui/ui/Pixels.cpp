@@ -4,10 +4,21 @@
 
 namespace tarsel::gui {
 
+namespace {
+// The weight w / 255 of each mask byte, computed once in double precision and kept in single
+// precision, as the preview always did: no division per pixel.
+struct WeightTable {
+    float x[256];
+    WeightTable() {
+        for (int w = 0; w < 256; ++w) x[w] = static_cast<float>(static_cast<double>(w) / 255.0);
+    }
+};
+const WeightTable kWeights;
+}  // namespace
+
 GdiColour LightBlend(GdiColour light, GdiColour picture, uint8_t weight) {
-    // The weight is computed in double precision and kept in single precision, as the preview
-    // always did; the channel mix is then done in single precision and truncated toward zero.
-    const float x = static_cast<float>(static_cast<double>(weight) / 255.0);
+    // The channel mix is done in single precision and truncated toward zero.
+    const float x = kWeights.x[weight];
     const float rest = 1.0f - x;
     auto mix = [&](uint8_t l, uint8_t p) {
         const float v = x * static_cast<float>(l) + rest * static_cast<float>(p);

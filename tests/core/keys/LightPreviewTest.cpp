@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/keys/LightPreview.h"
+#include "core/keys/LightPreviewBuild.h"
 
 namespace tarsel::keys {
 namespace {
@@ -49,7 +50,7 @@ TEST(LightPreviewTest, StaticWithoutPeriodPaintsOnceAndAsksForNoTimer) {
     EXPECT_EQ(p.LightOfRow(0), kGreen);
     EXPECT_EQ(p.LightOfRow(300), kGreen);
     // Nothing lit: type 0 and unknown types.
-    for (uint32_t type : {0u, 6u, 7u, 10u}) {
+    for (uint32_t type : {0u, 10u, 11u}) {
         p.Start(Desc(type, 30, {kGreen}));
         EXPECT_FALSE(p.LightOfRow(0).has_value()) << type;
     }
@@ -161,6 +162,82 @@ TEST(LightPreviewTest, RotationListsTheColoursFromTheStartIndexInEitherDirection
     }
 }
 
+TEST(LightPreviewTest, BandsLayTheColoursSideBySideOverTheZones) {
+    auto d = Desc(kPreviewBands, 0, {kRed, kGreen, kBlue});
+    d[kWordZoneCount] = 3, d[kWordBandRows] = 2, d[kWordBandZones] = 7;
+    LightPreview p;
+    EXPECT_EQ(p.Start(d), 0);  // still: no timer
+    // zone z shows colour z * 3 / 7: zones 0-2 red, 3-4 green, 5-6 blue.
+    const std::vector<LightColour> want{kRed, kRed, kRed, kGreen, kGreen, kBlue, kBlue, 0};
+    EXPECT_EQ(std::vector<LightColour>(p.Zones().begin(), p.Zones().begin() + 8), want);
+    EXPECT_EQ(p.LightOfRow(7), kGreen);  // rows 6-7: zone 3
+    EXPECT_EQ(p.LightOfRow(14), kRed);   // past the seven zones: zone 0 again
+    d[kWordZoneCount] = 0;               // no colours: dark
+    p.Start(d);
+    EXPECT_EQ(p.LightOfRow(7), 0u);
+}
+
+TEST(LightPreviewTest, FlashShowsEachColourForTheLitTicksThenDark) {
+    auto d = Desc(kPreviewFlash, 250, {kRed, kBlue});
+    d[kWordCount] = 2, d[kWordFlashLit] = 2, d[kWordFlashDark] = 1;
+    LightPreview p;
+    EXPECT_EQ(p.Start(d), 250);
+    std::vector<LightColour> seen{*p.LightOfRow(5)};
+    for (int i = 0; i < 6; ++i) p.Step(), seen.push_back(*p.LightOfRow(5));
+    EXPECT_EQ(seen, (std::vector<LightColour>{kRed, kRed, 0, kBlue, kBlue, 0, kRed}));
+    d[kWordFlashIndex] = 9;  // an index past the colours starts from the first
+    p.Start(d);
+    EXPECT_EQ(p.Zones()[0], kRed);
+}
+
+// What the standard lighting page hands the preview, per effect.
+TEST(MousePreviewTest, DescriptionsOfTheEffects) {
+    MouseLightView v;
+    v.effectCount = 11;
+    v.colours = {0x0000FF, 0x00FF00, 0xFF0000};
+    v.stored = {0x112233, 0x445566};
+    v.speed = 3, v.brightness = 2;  // brightness 2: five tenths
+    v.effect = 1;
+    EXPECT_EQ(BuildMousePreview(v), (std::vector<uint32_t>{16, kPreviewStatic, 0, 0x00007F}));
+    v.effect = 0, v.directionUp = false;
+    auto d = BuildMousePreview(v);
+    ASSERT_EQ(d.size(), 428u);
+    EXPECT_EQ(d[kWordType], kPreviewWave);
+    EXPECT_EQ(d[kPreviewColourWord + 7], 0x00007Fu);  // the eighth slot repeats the first
+    EXPECT_EQ(d[kWordWavePhase0 + 145], 0u);          // down: the ramp starts at the last zone
+    EXPECT_EQ(d[kWordWavePhase0 + 0], 290u);
+    EXPECT_EQ(d[kWordWaveStep], 18u);
+    v.effect = 2;
+    d = BuildMousePreview(v);
+    EXPECT_EQ(d.size(), 21u);
+    EXPECT_EQ(d[kWordPeriod], 30u);
+    EXPECT_EQ(d[kWordCount], 3u);
+    EXPECT_EQ(d[kPreviewColourWord + 2], 0xFF0000u);  // breathing dims by its level, not by tenths
+    v.effect = 5;
+    d = BuildMousePreview(v);
+    EXPECT_EQ(d[kWordType], kPreviewBands);
+    EXPECT_EQ(d[kWordZoneCount], 3u);
+    EXPECT_EQ(d[kWordBandZones], 146u);
+    v.effect = 3;  // no tail effects: the colours flash
+    EXPECT_EQ(BuildMousePreview(v)[kWordType], kPreviewFlash);
+    v.tailEffects = true, v.tailColours = {0x0000FF, 0, 0x00FF00};
+    d = BuildMousePreview(v);
+    EXPECT_EQ(d[kWordType], kPreviewComet);
+    EXPECT_EQ(d[kWordZoneCount], 2u);  // the non-zero tail colours
+    EXPECT_EQ(d[kPreviewColourWord + 1], 0x007F00u);
+    EXPECT_EQ(d[kWordCometBounce], 1u);
+    EXPECT_EQ(d[kWordCometStep], 6u);
+    v.effect = 4, v.colours.clear();  // an effect without colours of its own: its stored palette
+    d = BuildMousePreview(v);
+    EXPECT_EQ(d[kWordType], kPreviewFlow);
+    EXPECT_EQ(d[kPreviewColourWord + 1], 0x445566u);
+    EXPECT_EQ(d[kPreviewColourWord + 7], 0x112233u);
+    for (int off : {10, 12, -1}) {  // the last effect switches the light off; unknown effects too
+        v.effect = off;
+        EXPECT_EQ(BuildMousePreview(v), DarkPreview()) << off;
+    }
+}
+
 TEST(LightPreviewTest, PauseFreezesAndResumes) {
     auto d = Desc(kPreviewAlternate, 100, {kRed, kGreen});
     d[kWordCount] = 2;
@@ -173,6 +250,11 @@ TEST(LightPreviewTest, PauseFreezesAndResumes) {
     p.SetPaused(false);
     p.Step();
     EXPECT_EQ(p.Zones()[0], kGreen);
+    // A preview started while paused still shows its first frame (a still one gets no other).
+    p.SetPaused(true);
+    p.Start(Desc(kPreviewStatic, 0, {kBlue}));
+    EXPECT_EQ(p.LightOfRow(0), kBlue);
+    EXPECT_TRUE(p.Paused());
 }
 
 }  // namespace

@@ -104,8 +104,6 @@ TEST_F(Lighting, EncoderAWritesEachEffectCode) {
         {7, {{115, 0x23}}},
         {8, {{116, 0x23}}},
         {9, {{117, 0xE3}}},
-        {11, {}},
-        {12, {}},
     };
     for (const Row& r : rows) {
         Run(device::EncodeLightA, Record(r.e));
@@ -116,11 +114,67 @@ TEST_F(Lighting, EncoderAWritesEachEffectCode) {
     }
     Run(device::EncodeLightA, Record(10));  // the last of 11 effects: lighting off
     ExpectOnly({{45, 0}, {122, 0x07}}, "off");
+    // An effect this mouse does not have (a profile from another mouse) is sent as the nearest
+    // one it has: the last, lighting off.
+    for (int e : {11, 13, 40}) {
+        Run(device::EncodeLightA, Record(e));
+        ExpectOnly({{45, 0}, {122, 0x07}}, "effect " + std::to_string(e));
+    }
 
     VeskLightRecord down = Record(0);
     down.effects[0].direction = 4;
     Run(device::EncodeLightA, down);
     EXPECT_EQ(blk[47], 0);
+}
+
+// Encoder A sends the first eight colours in use of all ten, and no more than the effect's bytes
+// hold: 7 for code 3 (21 bytes), 8 for code 6 (24 bytes), 2 for code 7 (6 bytes).
+TEST_F(Lighting, EncoderASendsTheFirstColoursInUseUpToWhatTheEffectHolds) {
+    VeskLightRecord r = Record(5);
+    for (auto& fx : r.effects)
+        for (int k = 0; k < 10; ++k) fx.colours[k] = 0x010101u * static_cast<uint32_t>(k + 1);
+    auto colours = [](std::vector<int> ks) {
+        std::vector<uint8_t> b;
+        for (int k : ks) b.insert(b.end(), 3, static_cast<uint8_t>(k + 1));
+        return b;
+    };
+    struct Case {
+        int e;
+        uint32_t mask;
+        size_t count, at, len;  // count byte (0: none), list start and length
+        std::vector<int> sent;
+    } cases[] = {
+        {5, 0x3D1, 0, 78, 24, {0, 4, 6, 7, 8, 9}},        // six in use: all six, 8 and 9 too
+        {5, 0x3FF, 0, 78, 24, {0, 1, 2, 3, 4, 5, 6, 7}},  // ten in use: the first eight
+        {2, 0x3FF, 53, 54, 21, {0, 1, 2, 3, 4, 5, 6}},    // code 3 holds seven; K says seven
+        {2, 0x300, 53, 54, 21, {8, 9}},                   // colours 8 and 9 alone
+        {6, 0x3F0, 0, 109, 6, {4, 5}},                    // code 7 holds two
+    };
+    for (const Case& c : cases) {
+        r.effect = c.e;
+        r.effects[c.e].colourMask = c.mask;
+        Run(device::EncodeLightA, r);
+        std::vector<uint8_t> want = colours(c.sent);
+        want.resize(c.len, 0);
+        EXPECT_EQ(std::vector<uint8_t>(blk.begin() + static_cast<long>(c.at),
+                                       blk.begin() + static_cast<long>(c.at + c.len)),
+                  want)
+            << "effect " << c.e << " mask " << c.mask;
+        if (c.count) {
+            EXPECT_EQ(blk[c.count], c.sent.size()) << c.mask;
+        }
+    }
+}
+
+// Speed and brightness outside what the mouse takes are sent as the nearest valid values.
+TEST_F(Lighting, SpeedAndBrightnessOutOfRangeAreSentClamped) {
+    VeskLightRecord r = Record(0);
+    r.effects[0].speed = 9, r.effects[0].brightness = 0;
+    Run(device::EncodeLightA, r);
+    EXPECT_EQ(blk[46], 0x13);  // brightness 1, speed 3
+    r.effects[0].speed = -4, r.effects[0].brightness = 300;
+    Run(device::EncodeLightA, r);
+    EXPECT_EQ(blk[46], 0x41);
 }
 
 TEST_F(Lighting, ColourTriplesFollowRgbIndex) {
@@ -170,7 +224,8 @@ TEST_F(Lighting, EncoderBClassesAndPackedTail) {
         {2, 0x0502, {{45, 0x22}, {46, 2}, {52, 3}, {77, 0x05}, {122, 0}}},
         {3, 0x030403, {{45, 0x23}, {46, 3}, {52, 3}, {77, 0x04}, {78, 0x03}, {122, 0}}},
         {4, 0, {{45, 0x30}, {46, 2}, {76, 3}, {122, 0}}},
-        {5, 0, {}},  // no class above 4: nothing written
+        // Above 4 the encoder has no effect: sent as effect 4, whose entry holds 2 in its tail.
+        {5, 0, {{45, 0x32}, {46, 2}, {76, 3}, {77, 0}, {122, 0}}},
     };
     for (const Row& r : rows) {
         VeskLightRecord rec = Record(r.e);

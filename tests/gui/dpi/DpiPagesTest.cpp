@@ -13,12 +13,12 @@
 #include <functional>
 
 #include "core/app/ColourPick.h"
-#include "core/config/GlobalVars.h"
-#include "core/platform/Log.h"
 #include "core/app/Startup.h"
+#include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
 #include "core/device/transport/HidTransport.h"
 #include "core/platform/Clock.h"
+#include "core/platform/Log.h"
 #include "gui/app/TarselDlg.h"
 #include "gui/pages/ColorBtnDlg.h"
 #include "gui/pages/ColorPanelDlg.h"
@@ -33,6 +33,7 @@
 #include "gui/ui/SkinMenu.h"
 #include "gui/ui/SkinPaths.h"
 #include "gui/ui/UiTestUtil.h"
+#include "gui/ui/WindowInput.h"
 #include "sim/SimControl.h"
 #include "sim/SimHub.h"
 #include "sim/SimSetup.h"
@@ -56,16 +57,7 @@ class DpiPages : public ::testing::Test {
 
     // Starts the window on the emulated mouse of a product ("" = the demo product).
     void Start(const char* product = "", const std::function<void()>& tweak = {}) {
-        std::string prog = TARSEL_SOURCE_DIR "/data/";
-        if (*product) {
-            // A program folder of the product: its cfg.ini beside the demo's texts and skins.
-            prog = tmp.path().toStdString() + "/prog/";
-            QDir().mkpath(QString::fromStdString(prog));
-            QFile::copy(QString(TARSEL_SOURCE_DIR "/data/products/%1/cfg.ini").arg(product),
-                        QString::fromStdString(prog + "cfg.ini"));
-            QFile::link(TARSEL_SOURCE_DIR "/data/skins", QString::fromStdString(prog + "skins"));
-            QFile::copy(TARSEL_SOURCE_DIR "/data/text.xml", QString::fromStdString(prog + "text.xml"));
-        }
+        const std::string prog = test::ProductFolder(tmp.path(), product);
         app::StartupOptions so;
         so.programDir = prog;
         so.dataDir = tmp.path().toStdString() + "/data";
@@ -103,41 +95,12 @@ class DpiPages : public ::testing::Test {
     // --- input where the user gives it: through the window, at window coordinates ---
     QWindow* Win(QWidget* w) { return w->window()->windowHandle(); }
     QPoint At(QWidget* w, QPoint local) { return w->mapTo(w->window(), local); }
-    void ClickOn(QWidget* w, QPoint local) {
-        QTest::mouseClick(Win(w), Qt::LeftButton, {}, At(w, local));
-        Pump();
-    }
-    void ClickOn(QWidget* w) { ClickOn(w, QPoint(w->width() / 2, w->height() / 2)); }
-    // Drags a slider's thumb so that its centre lands on the track pixel `x`; returns the messages
-    // the page received.
+    void ClickOn(QWidget* w, QPoint local) { test::ClickOn(w, local); }
+    void ClickOn(QWidget* w) { test::ClickOn(w); }
     std::vector<test::Msg> Drag(QWidget* page, CPngSliderBar* s, int x) {
-        test::MsgSpy spy(page);
-        CPngSlider& t = s->Thumb();
-        const QPoint grab(t.width() / 2, t.height() / 2);
-        const QPoint from = At(&t, grab);
-        const QPoint to = from + QPoint(x - (t.x() + t.width() / 2), 0);
-        QTest::mousePress(Win(s), Qt::LeftButton, {}, from);
-        QTest::mouseMove(Win(s), from + (to - from) / 2);
-        QTest::mouseMove(Win(s), to);
-        QTest::mouseRelease(Win(s), Qt::LeftButton, {}, to);
-        Pump();
-        return spy.msgs;
+        return test::DragSlider(page, s, x);
     }
-    // Chooses entry `id` of a chooser through its menu.
-    void Choose(CComboBtn* combo, int id) {
-        ClickOn(combo);
-        auto* menu = qobject_cast<CSkinMenu*>(OpenSkinMenu());
-        ASSERT_NE(menu, nullptr);
-        for (int y = 0; y < menu->height(); ++y) {
-            const int i = menu->IndexAt(QPoint(menu->width() / 2, y));
-            if (i >= 0 && menu->ItemId(i) == static_cast<uint32_t>(id)) {
-                QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, QPoint(menu->width() / 2, y + 2));
-                Pump();
-                return;
-            }
-        }
-        FAIL() << "no entry " << id;
-    }
+    void Choose(CComboBtn* combo, int id) { test::ChooseEntry(combo, id); }
     // Runs `inside` as soon as a modal dialog is open (the click that opens it blocks until it ends).
     void WhenModal(std::function<void(QWidget*)> inside) {
         QTimer::singleShot(0, [inside] {

@@ -91,7 +91,7 @@ TEST_F(WindowClickTest, NavigationShowsOneSubPageAtATime) {
         bool marks;
     };
     const Case cases[] = {{CTarselDlg::kPageSetting, "CSysDlg", true},
-                          {CTarselDlg::kPageLight, "CLedMsDlg", true},
+                          {CTarselDlg::kPageLight, "CLedMsDlg_VeskStd", true},
                           {CTarselDlg::kPageLod, "CLODDlg", false},
                           {CTarselDlg::kPageDpi, "CDpiDlg", true}};
     for (const Case& c : cases) {

@@ -31,14 +31,67 @@ void PutColourTriple(uint8_t* dst, uint32_t colour, const uint8_t index[3]) {
     for (int ch = 0; ch < 3; ++ch) dst[index[ch] % 3] = static_cast<uint8_t>(colour >> (8 * ch));
 }
 
-VeskColourList MaskedColourList(const VeskLightEffect& e, int maxColours) {
+VeskColourList MaskedColourList(const VeskLightEffect& e, int firstColours, int maxCount) {
     VeskColourList list;
-    for (int k = 0; k < std::min(maxColours, kVeskLightColours); ++k) {
+    for (int k = 0; k < std::min(firstColours, kVeskLightColours) && list.count < maxCount; ++k) {
         if (!(e.colourMask & (1u << k))) continue;
         PutColourTriple(&list.bytes[3 * list.count], e.colours[k], app::gVar.ms.RGBIndex);
         ++list.count;
     }
     return list;
+}
+
+char ConfiguredLightEncoder() {
+    const config::VeskVariant v = config::ConfiguredVeskVariant();
+    if (v.IsType4()) return 'F';
+    if (v.LowNibble() == 3) return 'E';
+    switch (v.LightEncoder()) {
+        case 3:
+            return 'D';
+        case 0:
+            return 'A';
+        case 2:
+            return 'C';
+        default:
+            return 'B';
+    }
+}
+
+int ValidLightEffect(char encoder, int e) {
+    if (encoder == 'B' || encoder == 'C' || encoder == 'D') return std::clamp(e, 0, 4);
+    return std::clamp(e, 0, std::max(0, LightEffectCount() - 1));
+}
+
+LightRange LightRangeOf(char encoder, int e) {
+    if (encoder == 'B' || encoder == 'C') return {1, e == 4 ? 6 : 5, 1, 4};
+    return {1, 3, 1, 4};
+}
+
+int LightColoursSent(char encoder, int e) {
+    switch (encoder) {
+        case 'B':
+            return 0;
+        case 'C':
+            return e == 1 || e == 2 ? 1 : 0;
+        case 'D':
+            return e == 0 ? 1 : 7;
+        default:
+            break;
+    }
+    switch (LightEffectCode(e)) {
+        case 2:
+            return 1;
+        case 3:
+            return encoder == 'F' ? 8 : 7;  // encoder A/E: 21 bytes of list
+        case 6:
+            return 8;
+        case 7:
+            return encoder == 'F' ? 8 : 2;  // encoder A/E: 6 bytes of list
+        case 10:
+            return encoder == 'E' && app::gVar.ms.ShowReaction == 2 ? 8 : 0;
+        default:
+            return 0;
+    }
 }
 
 namespace {
@@ -88,6 +141,21 @@ constexpr int kDirectionUp = 3;
 const VeskLightEffect& EffectOf(const VeskLightRecord& light, int e) {
     static const VeskLightEffect kNone{};
     return e >= 0 && e < kVeskLightEffects ? light.effects[e] : kNone;
+}
+
+// The effect an encoder sends: the nearest effect it has, speed and brightness within its ranges
+// (a profile made for another mouse may hold anything there).
+struct SentEffect {
+    int e;
+    VeskLightEffect fx;
+};
+SentEffect Sendable(char encoder, int effect, const VeskLightRecord& light) {
+    SentEffect s{ValidLightEffect(encoder, effect), {}};
+    s.fx = EffectOf(light, s.e);
+    const LightRange r = LightRangeOf(encoder, s.e);
+    s.fx.speed = std::clamp<int32_t>(s.fx.speed, r.speedMin, r.speedMax);
+    s.fx.brightness = std::clamp<int32_t>(s.fx.brightness, r.brightMin, r.brightMax);
+    return s;
 }
 
 // (brightness << 4) | (speed & 0x0F)
@@ -144,9 +212,10 @@ void EncodeLightCommon(uint8_t* blk, int code, const VeskLightEffect& e, const V
 }  // namespace
 
 void EncodeLightA(uint8_t* blk, const VeskLightRecord& light) {
-    const int code = LightEffectCode(light.effect);
-    const VeskLightEffect& e = EffectOf(light, light.effect);
-    const VeskColourList list = MaskedColourList(e, kMaxListColours);
+    const SentEffect sent = Sendable('A', light.effect, light);
+    const int code = LightEffectCode(sent.e);
+    const VeskLightEffect& e = sent.fx;
+    const VeskColourList list = MaskedColourList(e, kVeskLightColours, LightColoursSent('A', sent.e));
     blk[kGenLightCode] = static_cast<uint8_t>(code);
     blk[kGenLightOff] = 0;
     switch (code) {
@@ -173,9 +242,10 @@ void EncodeLightA(uint8_t* blk, const VeskLightRecord& light) {
 }
 
 void EncodeLightE(uint8_t* blk, const VeskLightRecord& light) {
-    const int code = LightEffectCode(light.effect);
-    const VeskLightEffect& e = EffectOf(light, light.effect);
-    const VeskColourList list = MaskedColourList(e, kMaxListColours);
+    const SentEffect sent = Sendable('E', light.effect, light);
+    const int code = LightEffectCode(sent.e);
+    const VeskLightEffect& e = sent.fx;
+    const VeskColourList list = MaskedColourList(e, kVeskLightColours, LightColoursSent('E', sent.e));
     blk[kGenLightCode] = static_cast<uint8_t>(code);
     switch (code) {
         case 7:
@@ -226,13 +296,10 @@ int LightClass(int e) {
 }  // namespace
 
 void EncodeLightB(uint8_t* blk, const VeskLightRecord& light) {
-    const int e = light.effect;
+    const SentEffect sent = Sendable('B', light.effect, light);
+    const int e = sent.e;
     const int k = LightClass(e);
-    if (k < 0) {
-        app::Log("EncodeLightB: no class for effect %d", e);
-        return;
-    }
-    const VeskLightEffect& fx = EffectOf(light, e);
+    const VeskLightEffect& fx = sent.fx;
     PutHigh(blk, kGenLightCode, k);
     if (k == 0) {
         blk[kGenLightCode] = 0;
@@ -261,13 +328,10 @@ void EncodeLightB(uint8_t* blk, const VeskLightRecord& light) {
 }
 
 void EncodeLightC(uint8_t* blk, const VeskLightRecord& light) {
-    const int e = light.effect;
+    const SentEffect sent = Sendable('C', light.effect, light);
+    const int e = sent.e;
     const int k = LightClass(e);
-    if (k < 0) {
-        app::Log("EncodeLightC: no class for effect %d", e);
-        return;
-    }
-    const VeskLightEffect& fx = EffectOf(light, e);
+    const VeskLightEffect& fx = sent.fx;
     PutHigh(blk, kGenLightCode, k);
     if (k == 0) {
         blk[kGenLightCode] = 0;
@@ -316,7 +380,7 @@ void EncodeZone(uint8_t* blk, const ZoneOffsets& z, int effect, const VeskLightE
         PutColourTriple(blk + z.colour, fx.colours[0], RgbIndex());
         return;
     }
-    const VeskColourList list = MaskedColourList(fx, 7);
+    const VeskColourList list = MaskedColourList(fx, 7, 7);
     blk[z.mode] = effect == 1 ? 1 : 2;
     blk[z.bright] = static_cast<uint8_t>(fx.brightness);
     blk[z.speed] = blk[z.speed2] = blk[z.speed3] = static_cast<uint8_t>(fx.speed);
@@ -328,13 +392,20 @@ void EncodeZone(uint8_t* blk, const ZoneOffsets& z, int effect, const VeskLightE
 
 void EncodeLightD(uint8_t* blk, const VeskLightRecord& light) {
     const uint32_t index = static_cast<uint32_t>(light.effect);
-    EncodeZone(blk, kZoneA, static_cast<uint8_t>(index), light.effects[0]);
-    EncodeZone(blk, kZoneB, static_cast<uint8_t>(index >> 16), light.effects[1]);
+    for (int zone = 0; zone < 2; ++zone) {
+        const int effect = ValidLightEffect('D', static_cast<uint8_t>(index >> (16 * zone)));
+        VeskLightEffect fx = light.effects[zone];
+        const LightRange r = LightRangeOf('D', effect);
+        fx.speed = std::clamp<int32_t>(fx.speed, r.speedMin, r.speedMax);
+        fx.brightness = std::clamp<int32_t>(fx.brightness, r.brightMin, r.brightMax);
+        EncodeZone(blk, zone == 0 ? kZoneA : kZoneB, effect, fx);
+    }
 }
 
 void EncodeLightF(uint8_t* blk, const VeskLightRecord& light) {
-    const int code = LightEffectCode(light.effect);
-    const VeskLightEffect& e = EffectOf(light, light.effect);
+    const SentEffect sent = Sendable('F', light.effect, light);
+    const int code = LightEffectCode(sent.e);
+    const VeskLightEffect& e = sent.fx;
     // The first n colours whatever the mask, n = the colour count capped at 8.
     const int n = std::clamp<int>(e.colourCount, 0, kMaxListColours);
     VeskColourList list;

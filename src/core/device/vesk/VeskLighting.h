@@ -90,12 +90,28 @@ int LightEffectCode(int e);
 void PutColourTriple(uint8_t* dst, uint32_t colour, const uint8_t index[3]);
 
 // Colour list of an effect: the triples (RGBIndex order) of the colours whose mask bit is set
-// among colours 0 .. maxColours-1, packed from byte 0; the rest of the 30 bytes stays 0.
+// among colours 0 .. firstColours-1, in colour order, at most `maxCount` of them, packed from byte
+// 0; the rest of the 30 bytes stays 0. Encoders A and E send the first eight colours in use of all
+// ten (a mask of 0x3D1 sends colours 0, 4, 6, 7, 8 and 9); encoder D looks at colours 0..6 only.
 struct VeskColourList {
     std::array<uint8_t, 3 * kVeskLightColours> bytes{};
     int count = 0;  // number of triples
 };
-VeskColourList MaskedColourList(const VeskLightEffect& e, int maxColours);
+VeskColourList MaskedColourList(const VeskLightEffect& e, int firstColours, int maxCount);
+
+// The lighting encoder of the configured mouse: 'A' .. 'F'.
+char ConfiguredLightEncoder();
+// How many colours encoder `encoder` sends for effect `e` (at most that many of the colours in use
+// reach the mouse; 0 for an effect that runs on the mouse's own colours).
+int LightColoursSent(char encoder, int e);
+// The nearest effect the encoder has: effects 0 .. LightEffectCount()-1 for A, E and F, 0..4 for
+// B, C and each zone of D.
+int ValidLightEffect(char encoder, int e);
+// Speed and brightness ranges of the encoder's effects (the lighting pages' slider ranges).
+struct LightRange {
+    int speedMin, speedMax, brightMin, brightMax;
+};
+LightRange LightRangeOf(char encoder, int e);
 
 // Lighting encoders. `blk` is the general block working buffer (at least kVeskGeneralBufLen
 // bytes, see VeskGeneralBlock.h).
