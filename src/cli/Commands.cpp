@@ -4,6 +4,7 @@
 
 #include "cli/Cli.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/Strings.h"
 
 namespace tarsel::cli {
 
@@ -87,9 +88,9 @@ std::string HeldMessages::Text() const {
     std::string all;
     for (size_t i = m_first; i < Messages().size(); ++i) {
         const std::string& t = Messages()[i].text;
-        const size_t b = t.find_first_not_of(" \t\r\n"), e = t.find_last_not_of(" \t\r\n");
-        if (b == std::string::npos) continue;
-        all += (all.empty() ? "" : "; ") + t.substr(b, e - b + 1);
+        const std::string_view line = platform::Trim(t, " \t\r\n");
+        if (line.empty()) continue;
+        all += (all.empty() ? "" : "; ") + std::string(line);
     }
     return all;
 }

@@ -35,7 +35,7 @@ VeskEmulator::VeskEmulator(const VeskSimConfig& cfg) : m_cfg(cfg) { Reset(); }
 
 int VeskEmulator::Modes() const {
     if (m_cfg.modes >= 1 && m_cfg.modes <= 3) return m_cfg.modes;
-    return (m_cfg.msFw & 0xF0) ? 2 : 3;
+    return Fw().IsGun() ? 2 : 3;
 }
 
 // Factory state: mode 1, four DPI levels (six on type 4) with the first current, 1000 reports per

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "core/config/VeskVariant.h"
 #include "sim/SimDevice.h"
 #include "sim/SimState.h"
 
@@ -74,9 +75,10 @@ class VeskEmulator final : public SimDevice {
 
     // Memory, for tests and status.
     const VeskSimConfig& Config() const { return m_cfg; }
-    bool Type4() const { return (m_cfg.msFw & 0x0F) == 4; }
-    uint8_t DataReportId() const { return Type4() ? 6 : 4; }
-    size_t GeneralWriteSize() const { return Type4() ? 158 : 140; }
+    config::VeskVariant Fw() const { return config::VeskVariant(m_cfg.msFw); }
+    bool Type4() const { return Fw().IsType4(); }
+    uint8_t DataReportId() const { return Fw().DataReportId(); }
+    size_t GeneralWriteSize() const { return Fw().GeneralWriteSize(); }
     int Modes() const;
     int Mode() const { return m_mode; }
     int Debounce() const { return m_debounce; }

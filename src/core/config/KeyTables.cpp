@@ -14,6 +14,7 @@
 #include "core/platform/Folders.h"
 #include "core/platform/Hooks.h"
 #include "core/platform/Log.h"
+#include "core/platform/Strings.h"
 
 namespace tarsel::config {
 namespace {
@@ -43,7 +44,7 @@ std::vector<int> ParseMixedList(std::string_view value, const std::vector<int>& 
         if (comma == std::string_view::npos) comma = value.size();
         std::string_view piece = value.substr(pos, comma - pos);
         pos = comma + 1;
-        if (piece.find_first_not_of(" \t") == std::string_view::npos) continue;
+        if (platform::Trim(piece).empty()) continue;
         std::vector<int> one = ParseNumberList(piece, radixes[out.size()], 1);
         if (one.empty()) {
             bBad = true;

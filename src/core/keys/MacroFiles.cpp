@@ -121,21 +121,13 @@ std::optional<MacroFileBytes> ReadMacroFileBytes(const std::string& path, uint64
     fstat(fd, &st);
     if (size) *size = static_cast<uint64_t>(st.st_size);
     MacroFileBytes bytes{};  // a short file leaves zeros
-    size_t got = 0;
-    while (got < bytes.size()) {
-        ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int err = errno;
-            if (whyOut) *whyOut = std::string("cannot be read: ") + std::strerror(err);
-            close(fd);
-            errno = err;
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        got += static_cast<size_t>(n);
-    }
+    const bool ok = platform::ReadUpTo(fd, bytes.data(), bytes.size(), whyOut).has_value();
+    const int err = errno;
     close(fd);
+    if (!ok) {
+        errno = err;
+        return std::nullopt;
+    }
     return bytes;
 }
 

@@ -143,6 +143,24 @@ int OpenRegularFile(const std::string& path, std::string* why, int flags) {
     return fd;
 }
 
+std::optional<size_t> ReadUpTo(int fd, void* dest, size_t max, std::string* why) {
+    auto* out = static_cast<char*>(dest);
+    size_t got = 0;
+    while (got < max) {
+        const ssize_t n = read(fd, out + got, max - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            if (why) *why = std::string("cannot be read: ") + std::strerror(err);
+            errno = err;
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    return got;
+}
+
 std::optional<std::string> ReadFile(const std::string& path, std::string* whyOut) {
     // Plain POSIX reads, so that no stream exception can escape.
     int fd = OpenRegularFile(path, whyOut);
@@ -153,17 +171,15 @@ std::optional<std::string> ReadFile(const std::string& path, std::string* whyOut
     data.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
+        const std::optional<size_t> n = ReadUpTo(fd, buf, sizeof buf, whyOut);
+        if (!n) {
             const int err = errno;
-            if (whyOut) *whyOut = std::string("cannot be read: ") + std::strerror(err);
             close(fd);
             errno = err;
             return std::nullopt;
         }
-        if (n == 0) break;
-        data.append(buf, static_cast<size_t>(n));
+        data.append(buf, *n);
+        if (*n < sizeof buf) break;
     }
     close(fd);
     return data;

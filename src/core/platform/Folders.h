@@ -47,6 +47,10 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
 // regular file is reported in one line through the message hook
 // ("PATH is a FIFO, not a regular file; not read").
 int OpenRegularFile(const std::string& path, std::string* why = nullptr, int flags = 0);
+// Reads from `fd` into `dest` until `max` bytes are in or the file ends, retrying interrupted
+// reads. The number of bytes read, or nullopt with errno set and `why` (when given) set to
+// "cannot be read: <reason>". The descriptor stays open.
+std::optional<size_t> ReadUpTo(int fd, void* dest, size_t max, std::string* why = nullptr);
 // Reads a whole regular file; nullopt when it cannot be opened or read. Without `why`, a file that
 // exists but is not a regular file is reported in one line through the message hook
 // ("PATH is a FIFO, not a regular file; not read"); with `why`, the caller reports.

@@ -713,8 +713,10 @@ void CTarselDlg::ResetRun() {
     profiles::ProfileRecord* p = CurrentProfile();
     if (m_dialogs.confirm(this, T("tc_msg7")) && *pair && p) {
         p->SetSoundPath(app::gPaths.programFolder + "DrvSound.wav");
-        pair->dev->InitProfile(Bytes(p));
-        if (tab == kTabMouse) p->ms.sensorId = static_cast<uint32_t>(config::g_nCurSensor.load());
+        if (tab == kTabMouse)
+            profiles::MouseProfileInit(pair->dev.get())(*p);
+        else
+            pair->dev->InitProfile(Bytes(p));
         pair->dev->m_bWriteAllModes = 1;
         RefreshPages();
         if (tab == kTabMouse) {
