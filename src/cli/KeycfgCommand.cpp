@@ -24,10 +24,8 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
     if (args[0] == "export") {
         res = profiles::ExportKeyConfig(*cur, file);
     } else {
-        device::CDevVesk* model = s.dev.get();
-        res = profiles::ImportKeyConfigFile(
-            *s.store, file, s.startup.userDataFolder,
-            [model](profiles::ProfileRecord& r) { model->InitProfile(reinterpret_cast<uint8_t*>(&r)); });
+        res = profiles::ImportKeyConfigFile(*s.store, file, s.startup.userDataFolder,
+                                            profiles::MouseProfileInit(s.dev));
     }
     if (!res.ok) return Fail(kName, res.error);
     if (options.json) {

@@ -1,7 +1,6 @@
 #include "cli/MacroCommand.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,9 +9,11 @@
 #include "core/config/GlobalVars.h"
 #include "core/keys/MacroCipher.h"
 #include "core/keys/MacroFiles.h"
+#include "core/keys/MacroLimits.h"
 #include "core/keys/MacroText.h"
 #include "core/platform/Folders.h"
 #include "core/platform/NameCheck.h"
+#include "core/platform/Strings.h"
 
 namespace tarsel::cli {
 
@@ -30,14 +31,6 @@ const char* FormName(keys::MacroFileForm f) {
             return "enciphered";
     }
     return "?";
-}
-
-bool EndsWithNoCase(const std::string& s, const char* suffix) {
-    size_t n = std::strlen(suffix);
-    if (s.size() < n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i]) return false;
-    return true;
 }
 
 int Usage() {
@@ -64,7 +57,7 @@ int Show(const std::string& path, bool json) {
                      path.c_str());
         return 1;
     }
-    bool recoil = EndsWithNoCase(path, ".mcb");
+    bool recoil = platform::EndsWithNoCase(path, ".mcb");
     int count = m.EventCount();
     std::string events = m.IsSealed() ? std::string() : keys::FormatMacroEvents(m, recoil);
     if (json) {
@@ -104,7 +97,8 @@ int New(const std::vector<std::string>& args, const std::string& dataFolder, boo
     std::string eventText, out;
     bool haveEvents = false;
     uint64_t repeat = 1, loop = 0;
-    keys::MacroWriteLimits limits = LimitsForFamilies(app::gVar.opt.MsFw, app::gVar.opt.KbFw);
+    keys::MacroWriteLimits limits =
+        app::MacroWriteLimitsOf(app::MacroLimitsFor(app::gVar.opt.MsFw != 0, app::gVar.opt.KbFw != 0));
     for (size_t i = 2; i < args.size(); ++i) {
         const std::string& a = args[i];
         bool hasValue = i + 1 < args.size();
@@ -170,21 +164,6 @@ int New(const std::vector<std::string>& args, const std::string& dataFolder, boo
 }
 
 }  // namespace
-
-keys::MacroWriteLimits LimitsForFamilies(int msFw, int kbFw) {
-    keys::MacroWriteLimits l;
-    if (msFw && !kbFw) {
-        l.maxEvents = 168, l.maxDelay = 4095, l.maxRepeat = 255;
-    } else if (msFw && kbFw) {
-        l.maxEvents = 32, l.maxDelay = 25627, l.maxRepeat = 255;
-    } else if (kbFw) {
-        l.maxEvents = 60, l.maxDelay = 65280, l.maxRepeat = 65535;
-    } else {
-        // No family: the recorder uses 170 events; no device bounds the delay.
-        l.maxEvents = 0, l.maxDelay = 0xFFFFFFFFu, l.maxRepeat = 65535;
-    }
-    return l;
-}
 
 int RunMacro(const std::vector<std::string>& args, const std::string& dataFolder, bool json) {
     if (args.empty()) return Usage();

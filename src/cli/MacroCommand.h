@@ -20,7 +20,4 @@ namespace tarsel::cli {
 // Returns 0 on success, 1 on failure, 2 on bad usage.
 int RunMacro(const std::vector<std::string>& args, const std::string& dataFolder, bool json);
 
-// The limits of the product's family combination (MsFw, KbFw), for writing events.
-keys::MacroWriteLimits LimitsForFamilies(int msFw, int kbFw);
-
 }  // namespace tarsel::cli

@@ -22,7 +22,6 @@
 #include "core/platform/Log.h"
 #include "core/platform/PointerSettings.h"
 #include "core/platform/Texts.h"
-#include "core/platform/WideText.h"
 #include "sim/SimSetup.h"
 
 namespace tarsel::cli {
@@ -62,8 +61,10 @@ class ProgressLine final : public device::IMessageTarget {
 
 MouseSession::~MouseSession() {
     if (drv) drv->Exit();
-    dev.reset();
-    drv.reset();
+    dev = nullptr;
+    drv = nullptr;
+    mouse.dev.reset();
+    mouse.drv.reset();
     if (m_transport) device::SetTransport(nullptr);
 }
 
@@ -114,13 +115,11 @@ bool MouseSession::Init(const CommonOptions& options, const app::StartupResult& 
         });
     device::SetSystemPointerSource(
         [] { return device::QueryPointerSettings(platform::GetPointerSettings()); });
-    drv = std::make_unique<device::CDrvVesk>();
+    mouse = device::MakeDevicePair(app::gVar, device::PairSlot::kMouse);
+    drv = static_cast<device::CDrvVesk*>(mouse.drv.get());
+    dev = static_cast<device::CDevVesk*>(mouse.dev.get());
     drv->SetListenerEnabled(false);  // commands read no notifications
-    dev = std::make_unique<device::CDevVesk>();
-    dev->m_nType = static_cast<uint32_t>(app::gVar.opt.MsFw);
-    dev->m_pDrv = drv.get();
-    device::CDevVesk* model = dev.get();
-    init.mouse = [model](profiles::ProfileRecord& r) { model->InitProfile(reinterpret_cast<uint8_t*>(&r)); };
+    init.mouse = profiles::MouseProfileInit(dev);
     store = std::make_unique<profiles::CProfileStore>(startup.userDataFolder, init);
     std::string nameBase = app::Text("tc_proname");
     if (nameBase.empty()) nameBase = "Profile";
@@ -186,10 +185,7 @@ profiles::ProfileRecord* MouseSession::Profile(const std::string& name, std::str
         if (!store->Current()) error = "there is no current profile";
         return store->Current();
     }
-    const std::u16string wanted = profiles::Utf8ToUtf16(name);
-    for (const auto& r : store->List())
-        if (profiles::EqualsNoCase(profiles::GetWideUnits(r->szName, profiles::kProfileNameChars), wanted))
-            return r.get();
+    if (profiles::ProfileRecord* r = store->List().FindByName(name)) return r;
     error = "no profile named \"" + name + "\"";
     return nullptr;
 }

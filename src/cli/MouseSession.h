@@ -1,7 +1,8 @@
 #pragma once
 // What the mouse commands of tarselctl share: the start-up loading, the profile store and macro
-// libraries, the transport (hidraw, or the emulators with --sim), the Vesk driver/model pair, and
-// helpers to pick a profile and run an apply with a progress line.
+// libraries, the transport (hidraw, or the emulators with --sim), the Vesk driver/model pair (made by
+// the pair factory the window uses), and helpers to pick a profile and run an apply with a progress
+// line.
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "cli/Cli.h"
 #include "core/app/Startup.h"
+#include "core/device/DevicePairs.h"
 #include "core/device/MessageTarget.h"
 #include "core/device/transport/HidTransport.h"
 #include "core/device/vesk/DevVesk.h"
@@ -62,8 +64,9 @@ class MouseSession {
     app::StartupResult startup;
     std::string where;  // "hidraw" or "emulated, DIR"
     std::shared_ptr<sim::SimHub> hub;
-    std::unique_ptr<device::CDrvVesk> drv;
-    std::unique_ptr<device::CDevVesk> dev;
+    device::DevicePair mouse;         // made by the pair factory
+    device::CDrvVesk* drv = nullptr;  // mouse.drv and mouse.dev as the Vesk types
+    device::CDevVesk* dev = nullptr;
     std::unique_ptr<profiles::CProfileStore> store;
     int findResult = 0;
 

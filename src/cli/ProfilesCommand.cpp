@@ -11,7 +11,6 @@
 #include "core/platform/Hooks.h"
 #include "core/platform/NameCheck.h"
 #include "core/platform/Texts.h"
-#include "core/platform/WideText.h"
 #include "core/profiles/ProfileExport.h"
 
 namespace tarsel::cli {
@@ -43,16 +42,6 @@ int Usage() {
     return 2;
 }
 
-profiles::ProfileRecord* FindByName(const profiles::CProfileStore& store, const std::string& name) {
-    for (const auto& r : store.List())
-        if (r->Name() == name) return r.get();
-    const std::u16string wanted = profiles::Utf8ToUtf16(name);
-    for (const auto& r : store.List())
-        if (profiles::EqualsNoCase(profiles::GetWideUnits(r->szName, profiles::kProfileNameChars), wanted))
-            return r.get();
-    return nullptr;
-}
-
 int Failed(const std::string& reason) {
     std::fprintf(stderr, "tarselctl profiles: %s\n", platform::PrintableText(reason).c_str());
     return 1;
@@ -78,7 +67,7 @@ int RunChange(profiles::CProfileStore& store, const std::vector<std::string>& ar
         profiles::ProfileRecord probe;
         probe.SetName(args[1]);
         if (probe.Name().empty()) return Failed("a profile needs a name");
-        if (FindByName(store, probe.Name())) return Failed(exists);
+        if (store.List().FindByName(probe.Name())) return Failed(exists);
         if (store.List().Count() >= static_cast<size_t>(profiles::kProfileSlots))
             return Failed("the profile store is full (" + std::to_string(profiles::kProfileSlots) +
                           " profiles)");
@@ -87,7 +76,7 @@ int RunChange(profiles::CProfileStore& store, const std::vector<std::string>& ar
         return Saved(store, "Added \"" + r->Name() + "\"", json);
     }
     if (verb == "delete" && args.size() == 2) {
-        profiles::ProfileRecord* r = FindByName(store, args[1]);
+        profiles::ProfileRecord* r = store.List().FindByName(args[1]);
         if (!r) return Failed("no profile named \"" + args[1] + "\"");
         if (store.List().Count() == 1) return Failed("the last profile cannot be deleted");
         const std::string name = r->Name();
@@ -97,26 +86,26 @@ int RunChange(profiles::CProfileStore& store, const std::vector<std::string>& ar
         return Saved(store, "Deleted \"" + name + "\"", json);
     }
     if (verb == "rename" && args.size() == 3) {
-        profiles::ProfileRecord* r = FindByName(store, args[1]);
+        profiles::ProfileRecord* r = store.List().FindByName(args[1]);
         if (!r) return Failed("no profile named \"" + args[1] + "\"");
         if (auto why = platform::CheckName(args[2], "Profile name")) return Failed(*why);
         profiles::ProfileRecord probe;
         probe.SetName(args[2]);
         if (probe.Name().empty()) return Failed("a profile needs a name");
-        if (profiles::ProfileRecord* other = FindByName(store, probe.Name()); other && other != r)
+        if (profiles::ProfileRecord* other = store.List().FindByName(probe.Name()); other && other != r)
             return Failed(exists);
         const std::string old = r->Name();
         r->SetName(probe.Name());
         return Saved(store, "Renamed \"" + old + "\" to \"" + r->Name() + "\"", json);
     }
     if (verb == "select" && args.size() == 2) {
-        profiles::ProfileRecord* r = FindByName(store, args[1]);
+        profiles::ProfileRecord* r = store.List().FindByName(args[1]);
         if (!r) return Failed("no profile named \"" + args[1] + "\"");
         store.SetCurrent(r);
         return Saved(store, "\"" + r->Name() + "\" is the current profile", json);
     }
     if (verb == "export" && (args.size() == 2 || (args.size() == 4 && args[2] == "--profile"))) {
-        profiles::ProfileRecord* r = args.size() == 4 ? FindByName(store, args[3]) : store.Current();
+        profiles::ProfileRecord* r = args.size() == 4 ? store.List().FindByName(args[3]) : store.Current();
         if (!r)
             return Failed(args.size() == 4 ? "no profile named \"" + args[3] + "\""
                                            : "there is no current profile");
@@ -249,10 +238,7 @@ int RunProfiles(const std::vector<std::string>& args, const std::string& dataFol
     // New records get the mouse defaults, as in the program.
     profiles::FamilyInit families = init;
     static device::CDevVesk mouseModel;
-    if (!families.mouse && app::gVar.opt.MsFw)
-        families.mouse = [](profiles::ProfileRecord& r) {
-            mouseModel.InitProfile(reinterpret_cast<uint8_t*>(&r));
-        };
+    if (!families.mouse && app::gVar.opt.MsFw) families.mouse = profiles::MouseProfileInit(&mouseModel);
     profiles::CProfileStore store(dataFolder, families);
     std::string nameBase = app::Text("tc_proname");
     if (nameBase.empty()) nameBase = "Profile";  // texts not loaded
@@ -269,21 +255,7 @@ int RunProfiles(const std::vector<std::string>& args, const std::string& dataFol
         return 0;
     }
     const std::string& name = args[1];
-    const profiles::ProfileRecord* found = nullptr;
-    for (const auto& r : store.List())
-        if (r->Name() == name) {
-            found = r.get();
-            break;
-        }
-    if (!found) {
-        std::u16string wanted = profiles::Utf8ToUtf16(name);
-        for (const auto& r : store.List())
-            if (profiles::EqualsNoCase(profiles::GetWideUnits(r->szName, profiles::kProfileNameChars),
-                                       wanted)) {
-                found = r.get();
-                break;
-            }
-    }
+    const profiles::ProfileRecord* found = store.List().FindByName(name);
     if (!found) {
         std::fprintf(stderr, "profiles: no profile named \"%s\"\n", platform::PrintableText(name).c_str());
         return 1;

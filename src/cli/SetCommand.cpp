@@ -14,6 +14,7 @@
 #include "core/device/vesk/VeskLighting.h"
 #include "core/keys/KeyCatalogue.h"
 #include "core/keys/MacroList.h"
+#include "core/platform/Strings.h"
 
 namespace tarsel::cli {
 namespace {
@@ -65,11 +66,6 @@ bool KnownOptions(const Options& o, std::initializer_list<const char*> names, st
     return true;
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // A key by name ("A", "F5", "Enter", "Num 1"), a single character, or 0xNN.
 std::optional<uint8_t> KeyByName(const std::string& name) {
     long long n = 0;
@@ -77,10 +73,9 @@ std::optional<uint8_t> KeyByName(const std::string& name) {
         return static_cast<uint8_t>(n);
     if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
         return static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(name[0])));
-    const std::string wanted = Lower(name);
     for (int vk = 1; vk < 0xF0; ++vk) {
         const std::string kn = keys::KeyName(static_cast<uint8_t>(vk));
-        if (!kn.empty() && Lower(kn) == wanted) return static_cast<uint8_t>(vk);
+        if (!kn.empty() && platform::EqualsNoCase(kn, name)) return static_cast<uint8_t>(vk);
     }
     return std::nullopt;
 }
@@ -104,7 +99,7 @@ const keys::StMacro* MacroByName(const keys::CMacroList& list, const std::string
     for (const auto& m : list)
         if (m->Name() == name) return m.get();
     for (const auto& m : list)
-        if (Lower(m->Name()) == Lower(name)) return m.get();
+        if (platform::EqualsNoCase(m->Name(), name)) return m.get();
     return nullptr;
 }
 
@@ -116,13 +111,13 @@ bool ParseFunction(const std::string& text, keys::KeyInfo& ki, std::string& erro
         ki.FunID = static_cast<uint32_t>(n);
         return true;
     }
-    auto named = NamedFunctions().find(Lower(text));
+    auto named = NamedFunctions().find(platform::AsciiLower(text));
     if (named != NamedFunctions().end()) {
         ki.FunID = named->second;
         return true;
     }
     const size_t colon = text.find(':');
-    const std::string kind = colon == std::string::npos ? "" : Lower(text.substr(0, colon));
+    const std::string kind = colon == std::string::npos ? "" : platform::AsciiLower(text.substr(0, colon));
     const std::string rest = colon == std::string::npos ? text : text.substr(colon + 1);
     if (kind == "snipe") {
         if (!ParseNumber(rest, n) || n < 1 || n > 10)
@@ -156,7 +151,7 @@ bool ParseFunction(const std::string& text, keys::KeyInfo& ki, std::string& erro
         const std::string part = rest.substr(start, plus - start);
         start = plus + 1;
         if (part.empty()) continue;
-        auto mod = mods.find(Lower(part));
+        auto mod = mods.find(platform::AsciiLower(part));
         if (mod != mods.end()) {
             modifiers |= mod->second;
             continue;

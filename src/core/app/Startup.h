@@ -1,4 +1,6 @@
 #pragma once
+// core/app (top of the core): start-up and the apply worker, which tie the folders below together.
+//
 // The start-up steps that need no window: folders, configuration, key tables, macro limits,
 // language and skin lists, texts, title, launch log lines, version caption and the instance name.
 // The window and tarselctl both run it; the window then takes the instance, makes the font and

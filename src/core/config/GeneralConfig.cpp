@@ -24,12 +24,6 @@ constexpr int kMaxListEntries = 10;
 
 void Error(const std::string& text) { platform::ShowMessage(text, "Error"); }
 
-std::string TrimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return std::string(s);
-}
-
 // Reads "name,folder" entries of `format` ("Skins%d" / "Lang%d"). Returns false when an entry is
 // invalid (message shown): the whole list loading then ends.
 bool ReadListEntries(const platform::IniFile& cfg, const char* format, ListEntry (&entries)[10], int& count) {
@@ -47,10 +41,10 @@ bool ReadListEntries(const platform::IniFile& cfg, const char* format, ListEntry
             return false;
         }
         ListEntry& e = entries[count++];
-        e.name =
-            platform::CutUtf16Units(TrimBlanks(std::string_view(value).substr(0, comma)), kEntryChars - 1);
-        e.folder =
-            platform::CutUtf16Units(TrimBlanks(std::string_view(value).substr(comma + 1)), kEntryChars - 1);
+        e.name = platform::CutUtf16Units(platform::Trim(std::string_view(value).substr(0, comma)),
+                                         kEntryChars - 1);
+        e.folder = platform::CutUtf16Units(platform::Trim(std::string_view(value).substr(comma + 1)),
+                                           kEntryChars - 1);
     }
     return true;
 }

@@ -39,15 +39,4 @@ std::string SkinFolder(const std::string& programFolder);
 // program folder + "text.xml" when the language list is empty.
 std::string TextFilePath(const std::string& programFolder);
 
-// Parts of the mouse family selector MsFw.
-constexpr int MsFwProtocol(int msFw) { return msFw & 0x0F; }                 // bits 0-3: variant 1..4
-constexpr bool MsFwHasGun(int msFw) { return ((msFw >> 4) & 0x0F) != 0; }    // recoil page, gun data
-constexpr bool MsFwReadsDpiSw(int msFw) { return (msFw >> 8) != 0; }         // DpiSW / DpiSW2 keys
-constexpr int MsFwLightingSelector(int msFw) { return (msFw >> 8) & 0xFF; }  // bits 8-15
-constexpr bool MsFwLightingVariant2(int msFw) { return msFw >= 512 && msFw <= 767; }
-
-// Family selector values that create a device object.
-constexpr int kKbFwTolm = 20;
-constexpr int kPadFwPad = 40;
-
 }  // namespace tarsel::app

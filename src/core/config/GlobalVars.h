@@ -1,4 +1,8 @@
 #pragma once
+// core/config (above platform): the configuration record gVar and its cfg.ini section loaders, the
+// current selections (mode, DPI and lift-off levels, sensor, debounce), the sensor and key tables,
+// the key assignment record KeyInfo and the one decoder of the mouse type word (VeskVariant).
+//
 // Process-wide configuration record `gVar` and the current selections. `gVar` is cleared and
 // filled once at start-up (before any worker thread exists) and read everywhere afterwards.
 #include <atomic>

@@ -349,35 +349,10 @@ bool WriteKeyCfgFile(const std::string& path, const KeyCfgFile& file) {
     return platform::WriteFileAtomic(path, &file, sizeof file);
 }
 
-KeyCfgImportResult ImportKeyConfig(const std::string& path, const std::string& userDataFolder,
-                                   const KeyCfgSlotHandler& slotHandler) {
-    KeyCfgImportResult res;
-    std::optional<std::string> data = platform::ReadFile(path);
-    if (!data) {
-        res.error = "Open keycfg failed";
-        return res;
-    }
-    if (data->size() < kKeyCfgSize) {
-        res.error = "Read keycfg failed.";
-        return res;
-    }
-    auto file = std::make_unique<KeyCfgFile>();
-    std::memcpy(file.get(), data->data(), kKeyCfgSize);
-    if (file->magic != kKeyCfgMagic) {
-        res.error = "This is not a valid keycfg";
-        return res;
-    }
-    if (slotHandler)
-        for (const auto& slot : file->macroSlots)
-            if (slotHandler(slot, sizeof slot)) ++res.nMacros;
-    // Only the 27748 bytes of the configuration are kept, so the saved file is read at next start.
-    if (!WriteKeyCfgFile(userDataFolder + "keycfg.kyg", *file))
-        app::Log("Write keycfg failed: %s", path.c_str());
-    app::gVar.keys.keycfg = *file;
+void UseKeyCfg(const KeyCfgFile& file) {
+    app::gVar.keys.keycfg = file;
     // Captions and hardware indexes stay those of cfg.ini (the file's tables are profile tables).
     BuildMouseKeyTablesImpl(false);
-    res.bOk = true;
-    return res;
 }
 
 void LoadDeviceKeyTables(const platform::IniFile& cfg, const std::string& userDataFolder) {

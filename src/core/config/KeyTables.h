@@ -4,7 +4,6 @@
 // table (GEST), plus the key configuration file itself.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -113,19 +112,8 @@ bool ReadKeyCfgFile(const std::string& path, KeyCfgFile& out);
 // Written through a temporary file and a rename.
 bool WriteKeyCfgFile(const std::string& path, const KeyCfgFile& file);
 
-// Import of a key configuration file (the window asks for the file and shows the texts).
-struct KeyCfgImportResult {
-    bool bOk = false;
-    std::string error;  // "Open keycfg failed", "Read keycfg failed.", "This is not a valid keycfg"
-    int nMacros = 0;    // macro slots handed to the slot handler that stored them
-};
-// Handles one macro slot (the 1480-byte macro file image); the macro module deciphers it,
-// stores valid kinds under OrgMac and adds them to its lists. Returns true when it stored one.
-using KeyCfgSlotHandler = std::function<bool(const uint8_t* slot, size_t size)>;
-// Checks the file, hands each macro slot to `slotHandler` (may be empty), writes the file unchanged
-// to userDataFolder + "keycfg.kyg" and rebuilds the run-time mouse key tables from it. The caller
-// then re-initialises the current profile, saves the profile store and refreshes the pages.
-KeyCfgImportResult ImportKeyConfig(const std::string& path, const std::string& userDataFolder,
-                                   const KeyCfgSlotHandler& slotHandler);
+// Makes `file` the key configuration in use (gVar.keys.keycfg) and rebuilds the run-time mouse
+// key tables from it; the captions and hardware indexes stay those of cfg.ini.
+void UseKeyCfg(const KeyCfgFile& file);
 
 }  // namespace tarsel::config

@@ -8,6 +8,7 @@
 #include "core/config/SectionLoaders.h"
 #include "core/config/SensorTable.h"
 #include "core/config/ValueReaders.h"
+#include "core/config/VeskVariant.h"
 #include "core/platform/Hooks.h"
 #include "core/platform/Log.h"
 
@@ -86,17 +87,16 @@ int StoreColours(app::Colour* dest, int maxCount, const std::vector<uint8_t>& rg
     return n;
 }
 
-void ApplyLedOptDefaults(MsConfig& ms, int msFw) {
-    const int variant = msFw & 0xF;
-    const bool noHighBits = (msFw >> 8) == 0;
+void ApplyLedOptDefaults(MsConfig& ms, VeskVariant fw) {
+    const int variant = fw.LowNibble();
     const LedOptDefault* table;
     const app::Colour* palette;
-    if ((variant == 2 || variant == 4) && noHighBits) {
+    if ((variant == 2 || variant == 4) && fw.LightEncoder() == 0) {
         table = kLedOptA, palette = kPaletteA;
     } else if (variant == 3) {
         table = kLedOptB, palette = kPaletteB;
     } else {
-        table = (msFw & ~0xFF) == 0x300 ? kLedOptC1 : kLedOptC2;
+        table = fw.LightEncoder() == 3 ? kLedOptC1 : kLedOptC2;
         palette = kPaletteC;
     }
     for (int r = 0; r < 12; ++r) {
@@ -125,7 +125,7 @@ void ReadRgbIndex(const platform::IniFile& cfg, const char* key, uint8_t (&dest)
     std::copy(v.begin(), v.end(), dest);
 }
 
-void ReadMsKeys(const platform::IniFile& cfg, MsConfig& ms, int msFw) {
+void ReadMsKeys(const platform::IniFile& cfg, MsConfig& ms, VeskVariant fw) {
     auto I = [&cfg](const char* key, int def) { return cfg.GetInt(kMs, key, def); };
     ms.VID = I("VID", 0x258A);
     ms.PID = I("PID", 0);
@@ -195,7 +195,7 @@ void ReadMsKeys(const platform::IniFile& cfg, MsConfig& ms, int msFw) {
     ms.ShowEx = I("ShowEx", 0x10101);
     for (int i = 0; i < 6; ++i) ms.ExKey[i] = I(("ExKey" + std::to_string(i + 1)).c_str(), 0);
 
-    ApplyLedOptDefaults(ms, msFw);
+    ApplyLedOptDefaults(ms, fw);
     for (int r = 0; r < 15; ++r) {
         const std::string key = "LedOpt" + std::to_string(r + 1);
         if (!cfg.HasKey(kMs, key)) continue;
@@ -216,7 +216,7 @@ void ReadMsKeys(const platform::IniFile& cfg, MsConfig& ms, int msFw) {
         std::copy(ms.LedParam, ms.LedParam + 20, ms.LedParam2);
         ms.nLedParam2 = ms.nLedParam;
     }
-    if ((msFw >> 8) != 0) {
+    if (fw.ReadsDpiSw()) {
         if (auto v = ReadByteList(cfg, kMs, "DpiSW", 16, 3); !v.empty()) ms.nDpiSW = Store(ms.DpiSW, v);
         if (auto v = ReadByteList(cfg, kMs, "DpiSW2", 16, 3); !v.empty()) {
             ms.nDpiSW2 = Store(ms.DpiSW2, v);
@@ -253,7 +253,7 @@ void ReadMsKeys(const platform::IniFile& cfg, MsConfig& ms, int msFw) {
         for (int i = n; i < 15; ++i) ms.PickColor[i] = {};
         ms.nPickColor = n;
     }
-    if ((msFw & 0xF0) != 0) {
+    if (fw.IsGun()) {
         std::vector<uint8_t> rgb = ReadByteList(cfg, kMs, "GunColor", 10, 30);
         if (rgb.size() >= 3) {
             app::Colour colours[10] = {};
@@ -398,7 +398,7 @@ bool LoadSensorSection(const platform::IniFile& cfg, int n, SensorCfg& rec, cons
 bool LoadMouseSection(const platform::IniFile& cfg) {
     MsConfig& ms = app::gVar.ms;
     ms = MsConfig{};
-    ReadMsKeys(cfg, ms, app::gVar.opt.MsFw);
+    ReadMsKeys(cfg, ms, ConfiguredVeskVariant());
 
     bool bOk = true;
     for (int n = 1; n <= kSensorSections; ++n)

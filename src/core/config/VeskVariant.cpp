@@ -4,6 +4,6 @@
 
 namespace tarsel::config {
 
-VeskVariant ConfiguredVeskVariant() { return VeskVariant(static_cast<uint32_t>(app::gVar.opt.MsFw)); }
+VeskVariant ConfiguredVeskVariant() { return VeskVariant(app::gVar.opt.MsFw); }
 
 }  // namespace tarsel::config

@@ -11,14 +11,13 @@ namespace tarsel::device {
 namespace {
 
 template <class Drv, class Dev>
-DevicePair MakePair(Family f, uint32_t type, IMessageTarget* wnd) {
+DevicePair MakePair(Family f, int type) {
     DevicePair p;
     p.family = f;
     p.drv = std::make_unique<Drv>();
     p.dev = std::make_unique<Dev>();
     p.dev->m_pDrv = p.drv.get();
-    p.dev->m_nType = type;
-    p.drv->Init(wnd);
+    p.dev->m_nType = static_cast<uint32_t>(type);
     return p;
 }
 
@@ -37,20 +36,37 @@ DevicePairs::~DevicePairs() {
     Stop(ms);
 }
 
-DevicePairs CreateDevicePairs(const app::GlobalVars& cfg, IMessageTarget* wnd) {
-    DevicePairs pairs;
-    if (cfg.opt.MsFw != 0)
-        pairs.ms = MakePair<CDrvVesk, CDevVesk>(Family::kVesk, static_cast<uint32_t>(cfg.opt.MsFw), wnd);
-    if (cfg.opt.KbFw == kKbFwTolm)
-        pairs.kb = MakePair<CDrvTolm, CDevTolm>(Family::kTolm, static_cast<uint32_t>(cfg.opt.KbFw), wnd);
-    if (cfg.opt.PadFw == kPadFwPad)
-        pairs.pad = MakePair<CDrvPad, CDevPad>(Family::kPad, static_cast<uint32_t>(cfg.opt.PadFw), wnd);
-    if (cfg.ms.KeySwVk[0] != 0) {
-        if (cfg.ms.KbIC == kKbIcTolm)
-            pairs.kbSw = MakePair<CDrvTolm, CDevTolm>(Family::kTolm, static_cast<uint32_t>(cfg.ms.KbIC), wnd);
-        else if (cfg.ms.KbIC == kKbIcPirn)
-            pairs.kbSw = MakePair<CDrvPirn, CDevPirn>(Family::kPirn, static_cast<uint32_t>(cfg.ms.KbIC), wnd);
+DevicePair MakeDevicePair(const app::GlobalVars& cfg, PairSlot slot) {
+    switch (slot) {
+        case PairSlot::kMouse:
+            if (cfg.opt.MsFw != 0) return MakePair<CDrvVesk, CDevVesk>(Family::kVesk, cfg.opt.MsFw);
+            break;
+        case PairSlot::kKeyboard:
+            if (cfg.opt.KbFw == kKbFwTolm) return MakePair<CDrvTolm, CDevTolm>(Family::kTolm, cfg.opt.KbFw);
+            break;
+        case PairSlot::kPad:
+            if (cfg.opt.PadFw == kPadFwPad) return MakePair<CDrvPad, CDevPad>(Family::kPad, cfg.opt.PadFw);
+            break;
+        case PairSlot::kSwitchKeyboard:
+            if (cfg.ms.KeySwVk[0] == 0) break;
+            if (cfg.ms.KbIC == kKbIcTolm) return MakePair<CDrvTolm, CDevTolm>(Family::kTolm, cfg.ms.KbIC);
+            if (cfg.ms.KbIC == kKbIcPirn) return MakePair<CDrvPirn, CDevPirn>(Family::kPirn, cfg.ms.KbIC);
+            break;
     }
+    return {};
+}
+
+DevicePairs CreateDevicePairs(const app::GlobalVars& cfg, IMessageTarget* wnd) {
+    auto make = [&](PairSlot slot) {
+        DevicePair p = MakeDevicePair(cfg, slot);
+        if (p) p.drv->Init(wnd);
+        return p;
+    };
+    DevicePairs pairs;
+    pairs.ms = make(PairSlot::kMouse);
+    pairs.kb = make(PairSlot::kKeyboard);
+    pairs.pad = make(PairSlot::kPad);
+    pairs.kbSw = make(PairSlot::kSwitchKeyboard);
     return pairs;
 }
 

@@ -1,4 +1,8 @@
 #pragma once
+// core/device (above keys): the transport over a backend (hidraw; the emulators live in src/sim),
+// hotplug, the driver and model bases, listeners, this pair factory and the device families
+// (vesk, tolm, pirn, pad).
+//
 // The one place where driver/model pairs are made, from the family selectors of the configuration.
 #include <memory>
 
@@ -15,6 +19,9 @@ constexpr int kKbFwTolm = 20;
 constexpr int kPadFwPad = 40;
 
 enum class Family { kVesk, kTolm, kPirn, kPad };
+
+// The places a pair can take in a run.
+enum class PairSlot { kMouse, kKeyboard, kPad, kSwitchKeyboard };
 
 struct DevicePair {
     Family family = Family::kVesk;
@@ -35,8 +42,12 @@ struct DevicePairs {
     ~DevicePairs();
 };
 
-// Creates the pairs the configuration asks for, sets each model's type and calls each driver's Init
-// with `wnd` (the Vesk driver starts its listener there).
+// The pair the configuration asks for in `slot`, made, linked (dev->m_pDrv) and typed, but not
+// initialised: the caller calls drv->Init. Empty when the configuration has no device there.
+DevicePair MakeDevicePair(const app::GlobalVars& cfg, PairSlot slot);
+
+// Creates the pairs the configuration asks for and calls each driver's Init with `wnd` (the Vesk
+// driver starts its listener there), one pair after the other.
 DevicePairs CreateDevicePairs(const app::GlobalVars& cfg, IMessageTarget* wnd);
 
 }  // namespace tarsel::device

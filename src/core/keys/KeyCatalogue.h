@@ -1,4 +1,7 @@
 #pragma once
+// core/keys (above config): the key function catalogue, the macro model, its files, cipher, text
+// form and lists, and the macro limits of the family combination.
+//
 // The key function catalogue: display texts of key functions, key names, combination texts, the
 // keyboard layout remapping, the virtual-key -> USB HID usage table and helper queries.
 // Key codes are Windows virtual-key codes naming the key position of a US keyboard.

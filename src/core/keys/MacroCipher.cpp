@@ -5,6 +5,7 @@
 
 #include "core/platform/Hooks.h"
 #include "core/platform/IniFile.h"
+#include "core/platform/Strings.h"
 
 namespace tarsel::keys {
 
@@ -45,12 +46,6 @@ StMacro FromBytes(const uint8_t* bytes) {
     return m;
 }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 }  // namespace
 
 void TeaEncipher(uint32_t v[2], const MacroKey& key) {
@@ -85,7 +80,7 @@ bool ParseMacroKey(std::string_view text, MacroKey& out) {
     int n = 0;
     while (true) {
         size_t comma = text.find(',');
-        std::string_view piece = Trim(text.substr(0, comma));
+        std::string_view piece = platform::Trim(text.substr(0, comma));
         if (n == 4) return false;
         if (piece.size() > 2 && piece[0] == '0' && (piece[1] == 'x' || piece[1] == 'X'))
             piece.remove_prefix(2);

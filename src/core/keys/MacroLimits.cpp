@@ -12,6 +12,15 @@ MacroLimits MacroLimitsFor(bool mouse, bool keyboard) {
     return {1, 0, 0, 128, 65535, 0};
 }
 
+keys::MacroWriteLimits MacroWriteLimitsOf(const MacroLimits& limits) {
+    keys::MacroWriteLimits w;
+    w.maxEvents = limits.MaxEvents;
+    w.minDelay = static_cast<uint32_t>(limits.MinDelay);
+    w.maxDelay = limits.MaxDelay ? static_cast<uint32_t>(limits.MaxDelay) : 0xFFFFFFFFu;
+    w.maxRepeat = static_cast<uint32_t>(limits.MaxRepeat);
+    return w;
+}
+
 void SetMacroLimits(int msFw, int kbFw) { gMacroLimits = MacroLimitsFor(msFw != 0, kbFw != 0); }
 
 int EventsPerRecording() { return gMacroLimits.MaxEvents ? gMacroLimits.MaxEvents : kDefaultMaxEvents; }

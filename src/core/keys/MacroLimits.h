@@ -1,6 +1,8 @@
 #pragma once
 // Macro limits that depend on the configured device families. Set once at start-up after the
-// configuration is read; read by the macro model, the editor and the key pages.
+// configuration is read; read by the macro model, the editor, the key pages and tarselctl.
+
+#include "core/keys/MacroRecord.h"
 
 namespace tarsel::app {
 
@@ -18,6 +20,10 @@ constexpr int kDefaultMaxEvents = 170;
 
 // The limits of a family combination (mouse: MsFw non-zero; keyboard: KbFw non-zero).
 MacroLimits MacroLimitsFor(bool mouse, bool keyboard);
+
+// What a macro written for that combination is checked against. MaxDelay 0 (no family) bounds
+// no delay: nothing on the device side limits it.
+keys::MacroWriteLimits MacroWriteLimitsOf(const MacroLimits& limits);
 
 // The process-wide limits.
 extern MacroLimits gMacroLimits;

@@ -1,4 +1,9 @@
 #pragma once
+// core/platform (lowest layer; includes nothing else of core): the base services every folder may
+// use, with no knowledge of devices or of the configuration record: folders and files, ini files,
+// safe writing, the clock, the message and question hooks, the log, the language texts, wide-text
+// fields, time identifiers, text helpers and the desktop pointer settings.
+//
 // Where the program's files are. Every folder string ends with '/', and file names are formed by
 // plain concatenation folder + name, as the program always did.
 #include <optional>

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "core/platform/Folders.h"
+#include "core/platform/Strings.h"
 
 namespace tarsel::platform {
 
@@ -91,19 +92,6 @@ std::string CutUtf16Units(std::string_view s, size_t units) {
     return std::string(s.substr(0, std::min(i, s.size())));
 }
 
-namespace {
-
-std::string_view Trim(std::string_view s) {
-    auto blank = [](char c) {
-        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-    };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-}  // namespace
-
 IniFile IniFile::Load(const std::string& path, const std::string& codePage) {
     std::optional<std::string> bytes = ReadFile(path);
     if (!bytes) {
@@ -125,13 +113,13 @@ IniFile IniFile::Parse(std::string_view bytes, const std::string& codePage) {
     while (pos <= text.size()) {
         size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string::npos) end = text.size();
-        std::string_view line = Trim(std::string_view(text).substr(pos, end - pos));
+        std::string_view line = Trim(std::string_view(text).substr(pos, end - pos), kWhiteSpace);
         pos = end + 1;
         if (line.empty() || line.front() == ';') continue;
         if (line.front() == '[') {
             size_t close = line.find(']');
-            std::string_view name =
-                Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
+            std::string_view name = Trim(
+                line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1), kWhiteSpace);
             ini.m_sections.push_back(Section{std::string(name), {}, {}});
             cur = &ini.m_sections.back();
             ini.m_sectionIndex.emplace(ToLowerAscii(name), ini.m_sections.size() - 1);
@@ -140,8 +128,8 @@ IniFile IniFile::Parse(std::string_view bytes, const std::string& codePage) {
         if (!cur) continue;
         size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;
-        std::string_view key = Trim(line.substr(0, eq));
-        std::string_view value = Trim(line.substr(eq + 1));
+        std::string_view key = Trim(line.substr(0, eq), kWhiteSpace);
+        std::string_view value = Trim(line.substr(eq + 1), kWhiteSpace);
         if (value.size() >= 2 && ((value.front() == '"' && value.back() == '"') ||
                                   (value.front() == '\'' && value.back() == '\'')))
             value = value.substr(1, value.size() - 2);
@@ -169,7 +157,7 @@ bool IniFile::HasKey(std::string_view section, std::string_view key) const {
 }
 
 int IniFile::ParseProfileInt(std::string_view t) {
-    t = Trim(t);
+    t = Trim(t, kWhiteSpace);
     bool neg = false;
     if (!t.empty() && t.front() == '-') {
         neg = true;

@@ -9,6 +9,7 @@
 
 #include "core/platform/Folders.h"
 #include "core/platform/IniFile.h"
+#include "core/platform/Strings.h"
 
 namespace tarsel::app {
 namespace {
@@ -94,17 +95,7 @@ std::vector<std::string> BuildKeys() {
 
 constexpr size_t kDetectBytes = 1024;  // the start of the file that decides the encoding
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-size_t FindNoCase(std::string_view hay, std::string_view needle, size_t from = 0) {
-    if (needle.empty() || hay.size() < needle.size()) return std::string_view::npos;
-    for (size_t i = from; i + needle.size() <= hay.size(); ++i) {
-        size_t k = 0;
-        while (k < needle.size() && Lower(hay[i + k]) == Lower(needle[k])) ++k;
-        if (k == needle.size()) return i;
-    }
-    return std::string_view::npos;
-}
+using platform::FindNoCase;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 

@@ -17,7 +17,6 @@
 #include "core/platform/NameCheck.h"
 #include "core/platform/Texts.h"
 #include "core/platform/TimeId.h"
-#include "core/platform/WideText.h"
 
 namespace tarsel::profiles {
 
@@ -152,10 +151,7 @@ TransferResult ImportProfile(CProfileStore& store, const std::string& path, cons
     probe.SetName(title);
     const std::string name = probe.Name();
     if (auto why = platform::CheckName(name, "Profile name")) return Refused(*why);
-    const std::u16string wanted = GetWideUnits(probe.szName, kProfileNameChars);
-    for (const auto& r : store.List())
-        if (EqualsNoCase(GetWideUnits(r->szName, kProfileNameChars), wanted))
-            return Refused(app::Text("tc_msg20"));
+    if (store.List().FindByName(name)) return Refused(app::Text("tc_msg20"));
     if (store.List().Count() >= static_cast<size_t>(kProfileSlots))
         return Refused("The profile store is full (" + std::to_string(kProfileSlots) + " profiles)");
 
@@ -299,6 +295,35 @@ TransferResult ExportKeyConfig(const ProfileRecord& record, const std::string& p
     return res;
 }
 
+KeyCfgImportResult ImportKeyConfig(const std::string& path, const std::string& userDataFolder,
+                                   const KeyCfgSlotHandler& slotHandler) {
+    KeyCfgImportResult res;
+    std::optional<std::string> data = platform::ReadFile(path);
+    if (!data) {
+        res.error = "Open keycfg failed";
+        return res;
+    }
+    if (data->size() < config::kKeyCfgSize) {
+        res.error = "Read keycfg failed.";
+        return res;
+    }
+    auto file = std::make_unique<config::KeyCfgFile>();
+    std::memcpy(file.get(), data->data(), config::kKeyCfgSize);
+    if (file->magic != config::kKeyCfgMagic) {
+        res.error = "This is not a valid keycfg";
+        return res;
+    }
+    if (slotHandler)
+        for (const auto& slot : file->macroSlots)
+            if (slotHandler(slot, sizeof slot)) ++res.nMacros;
+    // Only the 27748 bytes of the configuration are kept, so the saved file is read at next start.
+    if (!config::WriteKeyCfgFile(userDataFolder + "keycfg.kyg", *file))
+        app::Log("Write keycfg failed: %s", path.c_str());
+    config::UseKeyCfg(*file);
+    res.bOk = true;
+    return res;
+}
+
 TransferResult ImportKeyConfigFile(CProfileStore& store, const std::string& path,
                                    const std::string& userFolder,
                                    const std::function<void(ProfileRecord&)>& mouseInit) {
@@ -352,7 +377,7 @@ TransferResult ImportKeyConfigFile(CProfileStore& store, const std::string& path
         res.files.push_back(*target);
         return true;
     };
-    const config::KeyCfgImportResult imported = config::ImportKeyConfig(source, userFolder, handler);
+    const KeyCfgImportResult imported = ImportKeyConfig(source, userFolder, handler);
     if (source == copy) std::filesystem::remove(copy, ec);
     if (!imported.bOk) return Refused(imported.error);
     res.nMacros = imported.nMacros;

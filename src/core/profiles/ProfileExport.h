@@ -16,7 +16,7 @@
 //
 // Messages (returned in `error`; the front end shows them): "Create profile failed.", tc_msg20,
 // "Open profile failed", "Check profile failed.", "Open profile failed.", "This is not a valid
-// profile", "Create keycfg failed.", and those of config::ImportKeyConfig.
+// profile", "Create keycfg failed.", and those of ImportKeyConfig.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -70,6 +70,21 @@ TransferResult ImportProfile(CProfileStore& store, const std::string& path, cons
 // copies with new identifiers (the profile itself is not changed).
 std::vector<uint8_t> BuildKeyConfigImage(const ProfileRecord& record, int* nSlots = nullptr);
 TransferResult ExportKeyConfig(const ProfileRecord& record, const std::string& path);
+
+// Import of a key configuration file (the window asks for the file and shows the texts).
+struct KeyCfgImportResult {
+    bool bOk = false;
+    std::string error;  // "Open keycfg failed", "Read keycfg failed.", "This is not a valid keycfg"
+    int nMacros = 0;    // macro slots handed to the slot handler that stored them
+};
+// Handles one macro slot (the 1480-byte macro file image); the macro module deciphers it,
+// stores valid kinds under OrgMac and adds them to its lists. Returns true when it stored one.
+using KeyCfgSlotHandler = std::function<bool(const uint8_t* slot, size_t size)>;
+// Checks the file, hands each macro slot to `slotHandler` (may be empty), writes the file unchanged
+// to userDataFolder + "keycfg.kyg" and rebuilds the run-time mouse key tables from it. The caller
+// then re-initialises the current profile, saves the profile store and refreshes the pages.
+KeyCfgImportResult ImportKeyConfig(const std::string& path, const std::string& userDataFolder,
+                                   const KeyCfgSlotHandler& slotHandler);
 
 // Imports a key configuration: checks it, stores its macros under OrgMac/, saves it as keycfg.kyg,
 // rebuilds the default key tables, re-initialises the current profile's mouse area with

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/config/GlobalVars.h"
+#include "core/device/DevicePairs.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Folders.h"
 #include "core/platform/Hooks.h"
@@ -40,6 +42,42 @@ ProfileRecord* CProList::FindById(uint32_t id) const {
     for (const auto& r : m_items)
         if (r->dwID == id) return r.get();
     return nullptr;
+}
+
+ProfileRecord* CProList::FindByName(std::string_view utf8) const {
+    const std::u16string wanted = Utf8ToUtf16(utf8);
+    for (const auto& r : m_items)
+        if (GetWideUnits(r->szName, kProfileNameChars) == wanted) return r.get();
+    for (const auto& r : m_items)
+        if (EqualsNoCase(GetWideUnits(r->szName, kProfileNameChars), wanted)) return r.get();
+    return nullptr;
+}
+
+// ---- family initialisers ----
+
+namespace {
+
+std::function<void(ProfileRecord&)> ModelInit(device::CHidDev* model) {
+    if (!model) return {};
+    return [model](ProfileRecord& r) { model->InitProfile(reinterpret_cast<uint8_t*>(&r)); };
+}
+
+}  // namespace
+
+std::function<void(ProfileRecord&)> MouseProfileInit(device::CHidDev* model) {
+    if (!model) return {};
+    return [model](ProfileRecord& r) {
+        model->InitProfile(reinterpret_cast<uint8_t*>(&r));
+        r.ms.sensorId = static_cast<uint32_t>(config::g_nCurSensor.load());
+    };
+}
+
+FamilyInit FamilyInitOf(const device::DevicePairs& pairs) {
+    FamilyInit init;
+    init.mouse = MouseProfileInit(pairs.ms.dev.get());
+    init.keyboard = ModelInit(pairs.kb.dev.get());
+    init.pad = ModelInit(pairs.pad.dev.get());
+    return init;
 }
 
 // ---- CProfileStore ----

@@ -1,4 +1,7 @@
 #pragma once
+// core/profiles (above device): the profile record, the profile store, the family initialisers of
+// new records, and the export and import of profiles and key configurations.
+//
 // The profile store: the list of profile records in memory (CProList) and its two files in the
 // user data folder, pro.dct (12 record slots, no header) and curid.dct (the identifier of the
 // profile in use, 4 bytes little-endian).
@@ -15,9 +18,15 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/platform/SafeWrite.h"
 #include "core/profiles/ProfileRecord.h"
+
+namespace tarsel::device {
+class CHidDev;
+struct DevicePairs;
+}  // namespace tarsel::device
 
 namespace tarsel::profiles {
 
@@ -41,6 +50,9 @@ class CProList {
     ProfileRecord* First() const { return m_items.empty() ? nullptr : m_items.front().get(); }
     // First record with that identifier, in list order.
     ProfileRecord* FindById(uint32_t id) const;
+    // The record named `utf8`: the first with exactly that name, else the first whose name equals
+    // it without regard to case (names are compared as the stored UTF-16 units).
+    ProfileRecord* FindByName(std::string_view utf8) const;
     size_t Count() const { return m_items.size(); }
     bool Empty() const { return m_items.empty(); }
 
@@ -58,6 +70,12 @@ struct FamilyInit {
     std::function<void(ProfileRecord&)> keyboard;
     std::function<void(ProfileRecord&)> pad;
 };
+
+// The one initialiser of a record's mouse area: the mouse model's InitProfile, then the current
+// sensor (as a reset keeps it). Empty for a null model.
+std::function<void(ProfileRecord&)> MouseProfileInit(device::CHidDev* model);
+// The initialisers of the families that `pairs` holds (mouse, keyboard, pad).
+FamilyInit FamilyInitOf(const device::DevicePairs& pairs);
 
 class CProfileStore {
   public:

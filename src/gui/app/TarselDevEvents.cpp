@@ -5,6 +5,7 @@
 
 #include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
+#include "core/config/VeskVariant.h"
 #include "core/device/transport/HidTransport.h"
 #include "core/platform/Hooks.h"
 #include "core/platform/Log.h"
@@ -212,7 +213,7 @@ void CTarselDlg::AfterRemoval() {
 }
 
 QString CTarselDlg::ModeLine(int b0, bool variant4) const {
-    if (gVar.opt.MsFw & 0xF0) {
+    if (config::ConfiguredVeskVariant().IsGun()) {
         if (b0 == 1) return T("tc_chiji17");
         if (b0 == 2) return T("tc_chiji19");
         return {};
@@ -234,7 +235,7 @@ void CTarselDlg::OnDeviceBehavior(uintptr_t wParam) {
     const int b0 = static_cast<int>(wParam & 0xFF), b1 = static_cast<int>((wParam >> 8) & 0xFF),
               b2 = static_cast<int>((wParam >> 16) & 0xFF), b3 = static_cast<int>((wParam >> 24) & 0xFF);
     Log("OnDeviceBehavior  Buffer= %x %x %x %x, nPopByte1=%d", b0, b1, b2, b3, gVar.ms.PopByte1);
-    const bool variant4 = (gVar.opt.MsFw & 0x0F) == 4;
+    const bool variant4 = config::ConfiguredVeskVariant().IsType4();
     const bool pop = (gVar.ms.Pop & 0xFFFF) != 0;
     if ((variant4 ? b0 : b1) == 0) return;
     profiles::ProfileRecord* p = CurrentProfile();

@@ -22,6 +22,7 @@
 
 #include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
+#include "core/config/VeskVariant.h"
 #include "core/device/transport/HidTransport.h"
 #include "core/keys/MacroFiles.h"
 #include "core/platform/Clock.h"
@@ -174,19 +175,9 @@ bool CTarselDlg::Start() {
 
     // Device pairs; the drivers post their notices to this window.
     m_pairs = device::CreateDevicePairs(gVar, m_target.get());
-    if (m_pairs.ms || m_pairs.kb || m_pairs.pad) {
-        profiles::FamilyInit init;
-        if (device::CHidDev* dev = m_pairs.ms ? m_pairs.ms.dev.get() : nullptr)
-            init.mouse = [dev](profiles::ProfileRecord& r) {
-                dev->InitProfile(Bytes(&r));
-                r.ms.sensorId = static_cast<uint32_t>(config::g_nCurSensor.load());
-            };
-        if (device::CHidDev* dev = m_pairs.kb ? m_pairs.kb.dev.get() : nullptr)
-            init.keyboard = [dev](profiles::ProfileRecord& r) { dev->InitProfile(Bytes(&r)); };
-        if (device::CHidDev* dev = m_pairs.pad ? m_pairs.pad.dev.get() : nullptr)
-            init.pad = [dev](profiles::ProfileRecord& r) { dev->InitProfile(Bytes(&r)); };
-        m_store = std::make_unique<profiles::CProfileStore>(app::gPaths.userDataFolder, init);
-    }
+    if (m_pairs.ms || m_pairs.kb || m_pairs.pad)
+        m_store = std::make_unique<profiles::CProfileStore>(app::gPaths.userDataFolder,
+                                                            profiles::FamilyInitOf(m_pairs));
     const char* missing = nullptr;
     if (gVar.opt.MsFw != 0 && !m_pairs.ms)
         missing = "No Mouse Assigned";
@@ -355,7 +346,7 @@ bool CTarselDlg::BuildUi() {
         image(m_navi[static_cast<size_t>(i)], kNavi[i][0], kNavi[i][0], kNavi[i][1],
               QPoint(o.ptNavi.x, o.ptNavi.y));
     }
-    if (m_navi[kPageRecoil - 1] && (o.MsFw & 0xF0) == 0) m_navi[kPageRecoil - 1]->hide();
+    if (m_navi[kPageRecoil - 1] && !config::VeskVariant(o.MsFw).IsGun()) m_navi[kPageRecoil - 1]->hide();
     if (m_navi[kPageLight - 1] && gVar.ms.ShowLED == 0) m_navi[kPageLight - 1]->hide();
 
     static const char* const kTabPics[3][2] = {{"dev_ms_nr.png", "dev_ms_dn.png"},
@@ -478,7 +469,7 @@ void CTarselDlg::PlaceNaviButtons() {
     };
     if (m_nCurTab == kTabMouse) {
         put(kPageLight), put(kPageDpi), put(kPageSetting), put(kPageMacro);
-        if (o.MsFw & 0xF0) put(kPageRecoil);
+        if (config::VeskVariant(o.MsFw).IsGun()) put(kPageRecoil);
         if (gVar.ms.ShowLOD) put(kPageLod);
     } else {
         put(kPageLight);
@@ -663,7 +654,8 @@ bool CTarselDlg::RunProgress(int tab, bool request, uint32_t flags) {
 void CTarselDlg::ApplyRun() {
     if (RecordingRefused()) return;
     profiles::ProfileRecord* p = CurrentProfile();
-    if ((gVar.opt.MsFw & 0xF0) && p && p->ms.modes[1].gunValue != 0 && m_nCurTab == kTabMouse) {
+    if (config::ConfiguredVeskVariant().IsGun() && p && p->ms.modes[1].gunValue != 0 &&
+        m_nCurTab == kTabMouse) {
         bool preset = false, presetOff = false;
         for (const auto& set : p->ms.modes[1].keySets)
             for (const auto& k : set) {
@@ -819,7 +811,7 @@ void CTarselDlg::OpenProfileMenu() {
     std::vector<MenuItemEx> items;
     items.push_back(MakeMenuItem(3, Text("tc_msg4")));
     items.push_back(MakeMenuItem(4, Text("tc_msg5")));
-    if (gVar.opt.MsFw & 0xF0) {
+    if (config::ConfiguredVeskVariant().IsGun()) {
         if (!Text("tc_ms19").empty()) items.push_back(MakeMenuItem(5, Text("tc_ms19")));
         if (!Text("tc_ms20").empty()) items.push_back(MakeMenuItem(6, Text("tc_ms20")));
     }
@@ -894,7 +886,7 @@ void CTarselDlg::ImportProfileFromFile() {
 
 void CTarselDlg::ExportKeyConfigToFile() {
     profiles::ProfileRecord* cur = CurrentProfile();
-    if (!cur || !(gVar.opt.MsFw & 0xF0)) return;
+    if (!cur || !config::ConfiguredVeskVariant().IsGun()) return;
     const QString path = ChooseFile(Request(true, "kyg", "keycfg.kyg"));
     if (path.isEmpty()) return;
     const profiles::TransferResult res = profiles::ExportKeyConfig(*cur, path.toStdString());
@@ -905,16 +897,15 @@ void CTarselDlg::ExportKeyConfigToFile() {
 
 void CTarselDlg::ImportKeyConfigFromFile() {
     // The key configuration is the mouse's: only on the mouse tab, with a profile to take it.
-    if (!m_store || !CurrentProfile() || m_nCurTab != kTabMouse || !(gVar.opt.MsFw & 0xF0)) return;
+    if (!m_store || !CurrentProfile() || m_nCurTab != kTabMouse || !config::ConfiguredVeskVariant().IsGun())
+        return;
     const QString path = ChooseFile(Request(false, "kyg"));
     if (path.isEmpty()) return;
-    device::CHidDev* model = m_pairs.ms ? m_pairs.ms.dev.get() : nullptr;
+    const auto init = profiles::MouseProfileInit(m_pairs.ms ? m_pairs.ms.dev.get() : nullptr);
     bool changed = false;
-    auto mouseInit = [model, &changed](profiles::ProfileRecord& r) {
+    auto mouseInit = [&init, &changed](profiles::ProfileRecord& r) {
         changed = true;
-        if (!model) return;
-        model->InitProfile(Bytes(&r));
-        r.ms.sensorId = static_cast<uint32_t>(config::g_nCurSensor.load());  // as a reset keeps it
+        if (init) init(r);
     };
     const profiles::TransferResult res =
         profiles::ImportKeyConfigFile(*m_store, path.toStdString(), app::gPaths.userDataFolder, mouseInit);

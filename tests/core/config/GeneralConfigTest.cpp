@@ -4,6 +4,7 @@
 #include "core/config/GeneralConfig.h"
 #include "core/config/GlobalVars.h"
 #include "core/config/SectionLoaders.h"
+#include "core/config/VeskVariant.h"
 
 using namespace tarsel;
 using app::gVar;
@@ -202,14 +203,15 @@ TEST(GeneralConfig, MouseFamilySelectorParts) {
         bool dpiSw, lighting2;
     } cases[] = {{18, false, false}, {274, true, false}, {530, true, true}};
     for (const Case& c : cases) {
-        EXPECT_EQ(app::MsFwProtocol(c.msFw), 2) << c.msFw;
-        EXPECT_TRUE(app::MsFwHasGun(c.msFw)) << c.msFw;
-        EXPECT_EQ(app::MsFwReadsDpiSw(c.msFw), c.dpiSw) << c.msFw;
-        EXPECT_EQ(app::MsFwLightingVariant2(c.msFw), c.lighting2) << c.msFw;
+        const config::VeskVariant v(c.msFw);
+        EXPECT_EQ(v.LowNibble(), 2) << c.msFw;
+        EXPECT_TRUE(v.IsGun()) << c.msFw;
+        EXPECT_EQ(v.ReadsDpiSw(), c.dpiSw) << c.msFw;
+        EXPECT_EQ(v.LightEncoder() == 2, c.lighting2) << c.msFw;
     }
-    EXPECT_FALSE(app::MsFwHasGun(2));
-    EXPECT_TRUE(app::MsFwLightingVariant2(767));
-    EXPECT_FALSE(app::MsFwLightingVariant2(768));
+    EXPECT_FALSE(config::VeskVariant(2).IsGun());
+    EXPECT_EQ(config::VeskVariant(767).LightEncoder(), 2);
+    EXPECT_NE(config::VeskVariant(768).LightEncoder(), 2);
 }
 
 TEST(GeneralConfig, Utf16FileWithByteOrderMark) {

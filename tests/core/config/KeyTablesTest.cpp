@@ -8,6 +8,7 @@
 #include "ConfigTestSupport.h"
 #include "core/config/KeyTables.h"
 #include "core/platform/Folders.h"
+#include "core/profiles/ProfileExport.h"
 
 using namespace tarsel;
 using config::KeyCfgFile;
@@ -232,7 +233,7 @@ TEST_F(KeyTables, ImportChecksTheFileThenSavesAndRebuilds) {
     for (const Case& c : cases) {
         std::filesystem::remove(src);
         if (c.write) WriteBytes(src, c.bytes);
-        config::KeyCfgImportResult r = config::ImportKeyConfig(src, userData, {});
+        profiles::KeyCfgImportResult r = profiles::ImportKeyConfig(src, userData, {});
         EXPECT_FALSE(r.bOk);
         EXPECT_EQ(r.error, c.error);
         EXPECT_FALSE(std::filesystem::exists(userData + "keycfg.kyg"));
@@ -241,10 +242,11 @@ TEST_F(KeyTables, ImportChecksTheFileThenSavesAndRebuilds) {
 
     WriteBytes(src, good + "trailing");
     int slots = 0;
-    config::KeyCfgImportResult r = config::ImportKeyConfig(src, userData, [&](const uint8_t*, size_t size) {
-        EXPECT_EQ(size, 1480u);
-        return ++slots % 2 == 0;
-    });
+    profiles::KeyCfgImportResult r =
+        profiles::ImportKeyConfig(src, userData, [&](const uint8_t*, size_t size) {
+            EXPECT_EQ(size, 1480u);
+            return ++slots % 2 == 0;
+        });
     EXPECT_TRUE(r.bOk);
     EXPECT_EQ(slots, 15);
     EXPECT_EQ(r.nMacros, 7);

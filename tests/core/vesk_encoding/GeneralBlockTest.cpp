@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "EncodingSupport.h"
+#include "core/config/VeskVariant.h"
 #include "core/device/vesk/VeskGeneralBlock.h"
 
 using namespace tarsel;
@@ -178,7 +179,7 @@ TEST_F(GeneralBlock, LengthsAndEncoderChoice) {
     EXPECT_EQ(device::VeskGeneralLength(), 140u);
     app::gVar.opt.MsFw = 0x204;
     EXPECT_EQ(device::VeskGeneralLength(), 158u);
-    EXPECT_TRUE(device::VeskIsType4());
+    EXPECT_TRUE(config::ConfiguredVeskVariant().IsType4());
 }
 
 }  // namespace

@@ -20,9 +20,8 @@ std::vector<uint16_t> VeskCandidatePids(int configuredPid) {
 }
 
 CDrvVesk::CDrvVesk() {
-    int fw = app::gVar.opt.MsFw;
-    m_nStepDelay = (fw & 0x0F) == 1 ? 40 : 20;
-    m_block.variantA = (fw & 0x0F) == 4;
+    m_nStepDelay = m_variant.StepDelayMs();
+    m_block.variantA = m_variant.IsType4();
 }
 
 CDrvVesk::~CDrvVesk() {

@@ -28,10 +28,6 @@ const VeskProfileArea* VeskArea(const uint8_t* profile);
 VeskModeRecord* VeskMode(uint8_t* profile, int mode);
 const VeskModeRecord* VeskMode(const uint8_t* profile, int mode);
 
-// Pointer defaults of a new profile: wheel lines 3, double-click 550 ms, speed 10, enhanced
-// precision on, no trails.
-constexpr VeskPointerSettings kVeskPointerDefaults{3, 550, 10, 1, 0};
-
 // What the desktop answers about the pointer; a field is empty when its query failed.
 struct SystemPointerQuery {
     int doubleClickMs = 550;

@@ -16,8 +16,6 @@ const VeskSensorDefaults* FindSensor(const VeskDefaultsConfig& cfg, uint32_t id)
 
 }  // namespace
 
-VeskPointerSettings VeskBuiltInPointer() { return VeskPointerSettings{3, 550, 10, 1, 0}; }
-
 void VeskInitProfile(VeskProfileArea& area, const VeskDefaultsConfig& cfg, int* currentDebounce) {
     uint32_t keptMode = area.currentMode;
     std::memset(static_cast<void*>(&area), 0, sizeof area);
@@ -74,7 +72,7 @@ void VeskDefaultLod(VeskProfileArea& area, const VeskDefaultsConfig& cfg, int mo
 
 void VeskDefaultSystem(VeskProfileArea& area, const VeskDefaultsConfig& cfg, int modeMask,
                        int* currentDebounce) {
-    VeskPointerSettings p = VeskBuiltInPointer();
+    VeskPointerSettings p = kVeskPointerDefaults;
     if (cfg.MsParamLinkSys && cfg.readSystemPointer) {
         p = cfg.readSystemPointer();
     } else {

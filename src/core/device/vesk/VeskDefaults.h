@@ -62,7 +62,4 @@ void VeskDefaultLod(VeskProfileArea& area, const VeskDefaultsConfig& cfg, int mo
 void VeskDefaultSystem(VeskProfileArea& area, const VeskDefaultsConfig& cfg, int modeMask,
                        int* currentDebounce = nullptr);
 
-// Built-in pointer settings: 3 wheel lines, 550 ms double-click, speed 10, precision on, no trails.
-VeskPointerSettings VeskBuiltInPointer();
-
 }  // namespace tarsel::device

@@ -5,12 +5,11 @@
 
 #include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
+#include "core/config/VeskVariant.h"
 
 namespace tarsel::device {
 
-bool VeskIsType4() { return (app::gVar.opt.MsFw & 0x0F) == 4; }
-
-size_t VeskGeneralLength() { return VeskIsType4() ? kVeskGeneralLenType4 : kVeskGeneralLen; }
+size_t VeskGeneralLength() { return config::ConfiguredVeskVariant().GeneralWriteSize(); }
 
 uint8_t VeskRateCode(uint32_t rate) {
     switch (rate) {
@@ -77,7 +76,8 @@ void PutSeparateXY(uint8_t* blk, const VeskModeRecord& mode) {
 void EncodeRateDpi(uint8_t* blk, const VeskModeRecord& mode, int modeNumber, bool writeAllModes) {
     if (modeNumber < 1 || modeNumber > kVeskModes) return;
     blk[kGenMagic] = kGenMagicValue;
-    if (writeAllModes) blk[(app::gVar.opt.MsFw & 0x0F) == 3 ? kGenClearAllV3 : kGenClearAll] = 0;
+    if (writeAllModes)
+        blk[config::ConfiguredVeskVariant().LowNibble() == 3 ? kGenClearAllV3 : kGenClearAll] = 0;
     PutRate(blk, mode);
 
     std::memset(blk + kGenDpiCodes, 0, kGenDpiCodesLen);
@@ -131,18 +131,18 @@ void EncodeLiftOff(uint8_t* blk, const VeskModeRecord& mode) {
 }
 
 void EncodeGeneralBlock(uint8_t* blk, const VeskModeRecord& mode, int modeNumber, bool writeAllModes) {
-    const int msFw = app::gVar.opt.MsFw;
+    const config::VeskVariant fw = config::ConfiguredVeskVariant();
     const VeskLightRecord light = GetLightRecord(mode);
-    if (VeskIsType4()) {
+    if (fw.IsType4()) {
         EncodeRateDpiType4(blk, mode, modeNumber);
         EncodeLightF(blk, light);
         return;
     }
     EncodeRateDpi(blk, mode, modeNumber, writeAllModes);
-    if ((msFw & 0x0F) == 3) {
+    if (fw.LowNibble() == 3) {
         EncodeLightE(blk, light);
     } else {
-        switch (msFw >> 8) {
+        switch (fw.LightEncoder()) {
             case 3:
                 EncodeLightD(blk, light);
                 break;

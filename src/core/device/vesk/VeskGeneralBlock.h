@@ -49,8 +49,6 @@ constexpr size_t kGen4ClearLen = 30;    // bytes 5..34 cleared before the codes 
 constexpr size_t kGen4DpiColours = 45;  // 10 levels x 3 bytes (45..74)
 constexpr int kGen4DpiLevels = 10;
 
-// True for the 158-byte variant (low nibble of MsFw 4).
-bool VeskIsType4();
 // Bytes of the general block sent to the device: 140, or 158 for type 4.
 size_t VeskGeneralLength();
 

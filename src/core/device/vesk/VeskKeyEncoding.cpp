@@ -6,6 +6,7 @@
 
 #include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
+#include "core/config/VeskVariant.h"
 #include "core/keys/KeyCatalogue.h"
 #include "core/platform/Hooks.h"
 #include "core/platform/Log.h"
@@ -403,7 +404,7 @@ VeskMatrixResult BuildKeyMatrices(const VeskProfileArea& area, int nModes, VeskM
         }
         AssignBuffers(m, keySet, keys::kGroupMacro, row, macroArea, res.nMacros, 1, macros);
     }
-    res.firstBullet = (app::gVar.opt.MsFw & 0x0F) == 2 ? 1 : res.nMacros + 1;
+    res.firstBullet = config::ConfiguredVeskVariant().LowNibble() == 2 ? 1 : res.nMacros + 1;
     for (int m = 0; m < nModes; ++m)
         AssignBuffers(m, ActiveKeySet(area.modes[m]), keys::kGroupRecoil, rows[m], bulletArea, res.nBullets,
                       res.firstBullet, bullets);

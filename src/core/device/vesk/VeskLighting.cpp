@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/config/GlobalVars.h"
+#include "core/config/VeskVariant.h"
 #include "core/platform/Log.h"
 
 namespace tarsel::device {
@@ -421,7 +422,7 @@ bool AnyOfFirstFour(const uint32_t* v) { return v[0] || v[1] || v[2] || v[3]; }
 
 void VeskDefaultLight(VeskProfileArea& area, int modeMask) {
     const config::MsConfig& ms = app::gVar.ms;
-    const int variant = app::gVar.opt.MsFw >> 8;
+    const int variant = config::ConfiguredVeskVariant().LightEncoder();
     int last = -1;
     for (int m = 0; m < kVeskModes; ++m) {
         if (!(modeMask & (1 << m))) continue;

@@ -29,6 +29,10 @@ struct VeskPointerSettings {
 };
 static_assert(sizeof(VeskPointerSettings) == 20);
 
+// Pointer defaults of a new profile, also what stands when the desktop cannot be asked: wheel
+// lines 3, double-click 550 ms, speed 10, enhanced precision on, no trails.
+constexpr VeskPointerSettings kVeskPointerDefaults{3, 550, 10, 1, 0};
+
 constexpr int kVeskKeysPerSet = 21;  // key entry k describes key position k
 constexpr int kVeskKeySets = 5;
 constexpr int kVeskDpiLevels = 10;
