@@ -1,7 +1,6 @@
 #include "cli/KbPadDevices.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "core/app/ApplyWorker.h"
 #include "core/config/GlobalVars.h"
@@ -23,20 +22,31 @@ std::string Hex(const uint8_t* data, size_t n) {
     return s;
 }
 
+// Finds a device with a fresh driver and reads it with `read`: the object holds "family", "found" and
+// "read"; `ok` turns false when it was not found or not read. True when it was read.
+template <typename Drv, typename Read>
+bool ReadDevice(const char* family, JsonValue& o, bool& ok, Read read) {
+    Drv drv;
+    drv.Init(nullptr);
+    o = JsonValue::Object();
+    o.Set("family", JsonValue::Str(family));
+    const bool found = drv.FindDev() == 1;  // the pad's also checks the identity code
+    o.Set("found", JsonValue::Bool(found));
+    const bool done = found && read(drv);
+    o.Set("read", JsonValue::Bool(done));
+    ok = ok && done;
+    return done;
+}
+
 // Reads the Tolm keyboard: its configuration image and key matrix.
 JsonValue ReadTolm(bool& ok) {
-    device::CDrvTolm drv;
-    drv.Init(nullptr);
-    JsonValue o = JsonValue::Object();
-    o.Set("family", JsonValue::Str("Tolm"));
-    const bool found = drv.FindDev() == 1;
-    o.Set("found", JsonValue::Bool(found));
+    JsonValue o;
     device::tolm::Image image{};
     uint8_t matrix[device::tolm::kMatrixBytes] = {};
-    const bool read = found && drv.GetProfile(image.data()) && drv.GetKeyMatrix(matrix);
-    o.Set("read", JsonValue::Bool(read));
-    ok = ok && read;
-    if (!read) return o;
+    if (!ReadDevice<device::CDrvTolm>("Tolm", o, ok, [&](device::CDrvTolm& drv) {
+            return drv.GetProfile(image.data()) && drv.GetKeyMatrix(matrix);
+        }))
+        return o;
     const auto& kb = app::gVar.kb;
     o.Set("config", JsonValue::Int(image[0]));
     o.Set("effectCode", JsonValue::Int(image[device::tolm::kImageProfile + kb.LedModeSelectOffset + 1]));
@@ -51,32 +61,20 @@ JsonValue ReadTolm(bool& ok) {
 }
 
 JsonValue ReadPirn(bool& ok) {
-    device::CDrvPirn drv;
-    drv.Init(nullptr);
-    JsonValue o = JsonValue::Object();
-    o.Set("family", JsonValue::Str("Pirn"));
-    const bool found = drv.FindDev() == 1;
-    o.Set("found", JsonValue::Bool(found));
+    JsonValue o;
     uint8_t matrix[device::pirn::kMatrixBytes] = {};
-    const bool read = found && drv.GetMatrix(matrix);
-    o.Set("read", JsonValue::Bool(read));
-    ok = ok && read;
-    if (read) o.Set("matrix", JsonValue::Str(Hex(matrix, sizeof matrix)));
+    if (ReadDevice<device::CDrvPirn>("Pirn", o, ok,
+                                     [&](device::CDrvPirn& drv) { return drv.GetMatrix(matrix); }))
+        o.Set("matrix", JsonValue::Str(Hex(matrix, sizeof matrix)));
     return o;
 }
 
 JsonValue ReadPad(bool& ok) {
-    device::CDrvPad drv;
-    drv.Init(nullptr);
-    JsonValue o = JsonValue::Object();
-    o.Set("family", JsonValue::Str("pad"));
-    const bool found = drv.FindDev() == 1;  // also checks the identity code
-    o.Set("found", JsonValue::Bool(found));
+    JsonValue o;
     device::pad::Block block{};
-    const bool read = found && drv.GetCommand(block);
-    o.Set("read", JsonValue::Bool(read));
-    ok = ok && read;
-    if (!read) return o;
+    if (!ReadDevice<device::CDrvPad>("pad", o, ok,
+                                     [&](device::CDrvPad& drv) { return drv.GetCommand(block); }))
+        return o;
     o.Set("identity", JsonValue::Str(Hex(block.data(), 2)));
     o.Set("effectCode", JsonValue::Int(block[2]));
     o.Set("speed", JsonValue::Int(block[3] & 0x0F));
@@ -123,21 +121,16 @@ bool ReadKeyboardsAndPad(JsonValue* root) {
 
 bool ApplyToKeyboardOrPad(const std::string& device, profiles::ProfileRecord& record, uint32_t flags,
                           bool allModes, std::vector<int>* progress, std::string& error) {
-    std::unique_ptr<device::CHidDrv> drv;
-    std::unique_ptr<device::CHidDev> dev;
-    if (device == "kb") {
-        if (app::gVar.opt.KbFw != device::kKbFwTolm)
-            return error = "no Tolm keyboard is configured (KbFw is not 20)", false;
-        drv = std::make_unique<device::CDrvTolm>();
-        dev = std::make_unique<device::CDevTolm>();
-    } else {
-        if (app::gVar.opt.PadFw != device::kPadFwPad)
-            return error = "no pad is configured (PadFw is not 40)", false;
-        drv = std::make_unique<device::CDrvPad>();
-        dev = std::make_unique<device::CDevPad>();
-    }
+    const bool kb = device == "kb";
+    device::DevicePair pair =
+        device::MakeDevicePair(app::gVar, kb ? device::PairSlot::kKeyboard : device::PairSlot::kPad);
+    if (!pair)
+        return error = kb ? "no Tolm keyboard is configured (KbFw is not 20)"
+                          : "no pad is configured (PadFw is not 40)",
+               false;
+    device::CHidDrv* drv = pair.drv.get();
+    device::CHidDev* dev = pair.dev.get();
     drv->Init(nullptr);
-    dev->m_pDrv = drv.get();
     if (drv->FindDev() != 1 && !app::gVar.opt.GoWithNoDev)
         return error = "the " + device + " was not found", false;
     dev->m_bWriteAllModes = allModes ? 1 : 0;

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/Cli.h"
 #include "cli/Json.h"
+#include "cli/SetOptions.h"
 #include "core/profiles/ProfileRecord.h"
 
 namespace tarsel::cli {
@@ -18,5 +20,10 @@ bool ReadKeyboardsAndPad(JsonValue* root);
 // percentages. `error` tells why it failed: no such family configured, device not found, or the apply.
 bool ApplyToKeyboardOrPad(const std::string& device, profiles::ProfileRecord& record, uint32_t flags,
                           bool allModes, std::vector<int>* progress, std::string& error);
+
+// "set --device kb|pad WHAT ...": edits the keyboard or pad area of the profile `profileName` (the
+// current one when empty), saves the store and, with `apply`, sends what changed. Exit status.
+int SetKeyboardOrPad(const CommonOptions& options, const std::string& device, const Options& o,
+                     const std::string& profileName, bool apply);
 
 }  // namespace tarsel::cli

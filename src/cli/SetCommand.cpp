@@ -6,7 +6,9 @@
 
 #include "cli/Cli.h"
 #include "cli/Json.h"
+#include "cli/KbPadDevices.h"
 #include "cli/MouseSession.h"
+#include "cli/SetOptions.h"
 #include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
 #include "core/device/vesk/VeskApply.h"
@@ -14,160 +16,11 @@
 #include "core/device/vesk/VeskLighting.h"
 #include "core/keys/KeyCatalogue.h"
 #include "core/keys/MacroList.h"
-#include "core/platform/Strings.h"
 
 namespace tarsel::cli {
 namespace {
 
 constexpr const char* kName = "set";
-
-struct Options {
-    std::string what;
-    std::vector<std::string> words;             // positional words after WHAT
-    std::map<std::string, std::string> values;  // --name value
-};
-
-// Reads an integer option into `out` when present; false (with the error) when it is malformed or
-// outside lo..hi.
-bool IntOption(const Options& o, const std::string& name, long long lo, long long hi,
-               std::optional<long long>& out, std::string& error) {
-    auto it = o.values.find(name);
-    if (it == o.values.end()) return true;
-    long long v = 0;
-    if (!ParseNumber(it->second, v) || v < lo || v > hi) {
-        error = "--" + name + " takes a number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                ", not '" + it->second + "'";
-        return false;
-    }
-    out = v;
-    return true;
-}
-
-bool SwitchOption(const Options& o, const std::string& name, std::optional<bool>& out, std::string& error) {
-    auto it = o.values.find(name);
-    if (it == o.values.end()) return true;
-    bool b = false;
-    if (!ParseSwitch(it->second, b)) {
-        error = "--" + name + " takes on or off, not '" + it->second + "'";
-        return false;
-    }
-    out = b;
-    return true;
-}
-
-bool KnownOptions(const Options& o, std::initializer_list<const char*> names, std::string& error) {
-    for (const auto& entry : o.values) {
-        const std::string& k = entry.first;
-        if (std::none_of(names.begin(), names.end(), [&](const char* n) { return k == n; })) {
-            error = "'" + o.what + "' has no option --" + k;
-            return false;
-        }
-    }
-    return true;
-}
-
-// A key by name ("A", "F5", "Enter", "Num 1"), a single character, or 0xNN.
-std::optional<uint8_t> KeyByName(const std::string& name) {
-    long long n = 0;
-    if (name.size() > 2 && name[0] == '0' && ParseNumber(name, n) && n > 0 && n < 0xF0)
-        return static_cast<uint8_t>(n);
-    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
-        return static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(name[0])));
-    for (int vk = 1; vk < 0xF0; ++vk) {
-        const std::string kn = keys::KeyName(static_cast<uint8_t>(vk));
-        if (!kn.empty() && platform::EqualsNoCase(kn, name)) return static_cast<uint8_t>(vk);
-    }
-    return std::nullopt;
-}
-
-const std::map<std::string, uint32_t>& NamedFunctions() {
-    static const std::map<std::string, uint32_t> m = {
-        {"left", 0x01000011},         {"middle", 0x01000012},      {"right", 0x01000013},
-        {"forward", 0x01000014},      {"back", 0x01000015},        {"double-click", 0x01000016},
-        {"triple-click", 0x01000017}, {"scroll-up", 0x01000018},   {"scroll-down", 0x01000019},
-        {"media", 0x04000021},        {"play", 0x04000022},        {"stop", 0x04000023},
-        {"prev", 0x04000024},         {"next", 0x04000025},        {"vol-up", 0x04000026},
-        {"vol-down", 0x04000027},     {"mute", 0x04000028},        {"off", 0x080000A2},
-        {"light", 0x080000A7},        {"dpi-up", 0x080000A8},      {"dpi-down", 0x080000A9},
-        {"dpi-loop", 0x080000AA},     {"mode-switch", 0x080000AB}, {"rate-switch", 0x080000AC},
-        {"light-switch", 0x080000AE}, {"rate-up", 0x080000D0},     {"rate-down", 0x080000D1},
-    };
-    return m;
-}
-
-const keys::StMacro* MacroByName(const keys::CMacroList& list, const std::string& name) {
-    for (const auto& m : list)
-        if (m->Name() == name) return m.get();
-    for (const auto& m : list)
-        if (platform::EqualsNoCase(m->Name(), name)) return m.get();
-    return nullptr;
-}
-
-// FUNCTION of "set key": a name, an id, snipe:LEVEL, macro:NAME, recoil:NAME or a key combination.
-bool ParseFunction(const std::string& text, keys::KeyInfo& ki, std::string& error) {
-    ki = {};
-    long long n = 0;
-    if (ParseNumber(text, n) && n > 0 && n <= 0xFFFFFFFFLL) {
-        ki.FunID = static_cast<uint32_t>(n);
-        return true;
-    }
-    auto named = NamedFunctions().find(platform::AsciiLower(text));
-    if (named != NamedFunctions().end()) {
-        ki.FunID = named->second;
-        return true;
-    }
-    const size_t colon = text.find(':');
-    const std::string kind = colon == std::string::npos ? "" : platform::AsciiLower(text.substr(0, colon));
-    const std::string rest = colon == std::string::npos ? text : text.substr(colon + 1);
-    if (kind == "snipe") {
-        if (!ParseNumber(rest, n) || n < 1 || n > 10)
-            return error = "snipe: takes a DPI level from 1 to 10", false;
-        ki.FunID = keys::kFunSnipe;
-        ki.Param = static_cast<uint32_t>(n);
-        return true;
-    }
-    if (kind == "macro" || kind == "recoil") {
-        const bool recoil = kind == "recoil";
-        const keys::StMacro* m = MacroByName(recoil ? keys::BulletList : keys::MacroList, rest);
-        if (!m)
-            return error =
-                       std::string("no ") + (recoil ? "recoil macro" : "macro") + " named \"" + rest + "\"",
-                   false;
-        ki.FunID = recoil ? 0x0C000000u : 0x05000000u;
-        ki.MacroID = m->dwID;
-        return true;
-    }
-    if (!kind.empty() && kind != "key") return error = "unknown function '" + text + "'", false;
-    // A key combination: modifiers and up to two keys joined by '+'.
-    static const std::map<std::string, uint8_t> mods = {
-        {"ctrl", 0x01}, {"lctrl", 0x01}, {"shift", 0x02}, {"lshift", 0x02}, {"alt", 0x04},  {"lalt", 0x04},
-        {"win", 0x08},  {"lwin", 0x08},  {"rctrl", 0x10}, {"rshift", 0x20}, {"ralt", 0x40}, {"rwin", 0x80}};
-    uint8_t modifiers = 0;
-    std::vector<uint8_t> keysFound;
-    size_t start = 0;
-    while (start <= rest.size()) {
-        size_t plus = rest.find('+', start + 1);  // a lone "+" is the key itself
-        if (plus == std::string::npos) plus = rest.size();
-        const std::string part = rest.substr(start, plus - start);
-        start = plus + 1;
-        if (part.empty()) continue;
-        auto mod = mods.find(platform::AsciiLower(part));
-        if (mod != mods.end()) {
-            modifiers |= mod->second;
-            continue;
-        }
-        auto vk = KeyByName(part);
-        if (!vk) return error = "unknown function or key '" + part + "'", false;
-        keysFound.push_back(*vk);
-    }
-    if (keysFound.size() > 2 || (keysFound.empty() && modifiers == 0))
-        return error = "a key combination has modifiers and one or two keys", false;
-    ki.FunID = modifiers ? keys::kFunKeyCfg : keys::kFunKeyPlain;
-    ki.Modifiers = modifiers;
-    ki.Key1 = keysFound.size() > 0 ? keysFound[0] : 0;
-    ki.Key2 = keysFound.size() > 1 ? keysFound[1] : 0;
-    return true;
-}
 
 uint32_t RateValue(long long rate) {
     switch (rate) {
@@ -283,16 +136,12 @@ uint32_t Edit(const Options& o, device::VeskModeRecord& mode, int modeIndex, std
         if (d) fx.direction = static_cast<int32_t>(*d);
         if (e) fx.colourCount = static_cast<int32_t>(*e);
         if (s1) fx.optionSwitch = *s1 ? 1 : 0;
-        if (auto it = o.values.find("colour"); it != o.values.end()) {
-            // I=RRGGBB: colour I (1..10) of the effect.
-            const size_t eq = it->second.find('=');
-            long long idx = 0;
-            uint32_t colour = 0;
-            if (eq == std::string::npos || !ParseNumber(it->second.substr(0, eq), idx) || idx < 1 ||
-                idx > device::kVeskLightColours || !ParseColour(it->second.substr(eq + 1), colour))
-                return error = "--colour takes I=RRGGBB with I from 1 to 10, not '" + it->second + "'", 0;
-            fx.colours[idx - 1] = colour;
-            fx.colourMask |= 1u << (idx - 1);
+        std::optional<int> idx;  // --colour I=RRGGBB: colour I (1..10) of the effect
+        uint32_t colour = 0;
+        if (!IndexedColour(o, "colour", device::kVeskLightColours, idx, colour, error)) return 0;
+        if (idx) {
+            fx.colours[*idx] = colour;
+            fx.colourMask |= 1u << *idx;
         }
         device::SetLightRecord(mode, light);
         return device::kVeskApplyGeneral;
@@ -337,6 +186,7 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
     Options o;
     std::string profileName;
     std::optional<long long> modeNumber;
+    std::string device = "ms";
     bool apply = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -347,6 +197,10 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
             const std::string v = args[++i];
             if (a == "--profile") {
                 profileName = v;
+            } else if (a == "--device") {
+                if (v != "ms" && v != "kb" && v != "pad")
+                    return UsageError(kName, "--device takes ms, kb or pad");
+                device = v;
             } else if (a == "--mode") {
                 long long m = 0;
                 if (!ParseNumber(v, m) || m < 1 || m > 3) return UsageError(kName, "--mode takes 1, 2 or 3");
@@ -362,6 +216,10 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
     }
     if (o.what.empty())
         return UsageError(kName, "what to set? dpi, rate, lod, debounce, pointer, light, key, keyset or gun");
+    if (device != "ms") {
+        if (modeNumber) return UsageError(kName, "the keyboard and the pad have no modes; leave out --mode");
+        return SetKeyboardOrPad(options, device, o, profileName, apply);
+    }
 
     MouseSession s;
     std::string error;
@@ -390,8 +248,7 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
     const int modeIndex = modeNumber ? static_cast<int>(*modeNumber - 1) : current;
     const uint32_t flags = Edit(o, record->ms.modes[modeIndex], modeIndex, error);
     if (flags == 0) return UsageError(kName, error);
-    if (!s.store->SaveAll())
-        return Fail(kName, s.store->LastError());
+    if (!s.store->SaveAll()) return Fail(kName, s.store->LastError());
 
     int applied = -1;
     if (apply) {
@@ -419,7 +276,7 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
 
 Command SetCommand() {
     return {kName, "change a setting of a stored profile (and send it with --apply)",
-            "usage: tarselctl set [--profile NAME] [--mode N] [--apply] WHAT ...\n"
+            "usage: tarselctl set [--device ms|kb|pad] [--profile NAME] [--mode N] [--apply] WHAT ...\n"
             "  dpi [--level L] [--dpi N | --x N --y N] [--colour RRGGBB] [--enabled on|off]\n"
             "      [--count N] [--separate-xy on|off]\n"
             "  rate 125|250|500|1000\n"
@@ -436,6 +293,14 @@ Command SetCommand() {
             "        combination such as Ctrl+Shift+A or F5, or a function id such as 0x080000A8\n"
             "  keyset S                    the mode's active key set, 1..5\n"
             "  gun VALUE                   the mode's gun value\n"
+            "--device kb (the keyboard's settings, in no mode):\n"
+            "  light [--effect E] [--speed 1..16] [--brightness 1..16] [--direction 1|2]\n"
+            "        [--multicolour on|off] [--colour I=RRGGBB] [--colour-number 1..7]\n"
+            "        [--group G] [--key-colour KEY=RRGGBB]   KEY's colour in the current group G\n"
+            "  key KEY FUNCTION [--fn on]   KEY such as A, F5 or Enter; --fn on: its Fn layer\n"
+            "--device pad:\n"
+            "  light [--effect 1..11] [--speed 1..3] [--brightness 32|80|112|256] [--direction 1|2]\n"
+            "        [--colour I=RRGGBB] [--colours MASK]   I 1..7; MASK: the colours in use\n"
             "Levels, sets, modes and buttons count from 1. The store is saved; --apply then finds the\n"
             "mouse and sends what changed (a mode other than the current one: every mode is written).\n",
             Run};

@@ -9,7 +9,7 @@
 
 namespace tarsel::sim {
 
-PadEmulator::PadEmulator(const PadSimConfig& cfg) : m_cfg(cfg) {
+PadEmulator::PadEmulator(const PadSimConfig& cfg) : ButtonlessDevice("pad"), m_cfg(cfg) {
     m_block[0] = cfg.psd[0];
     m_block[1] = cfg.psd[1];
     m_block[2] = 1;     // first effect
@@ -32,11 +32,6 @@ int PadEmulator::GetFeature(int iface, uint8_t* buf, size_t len) {
     return static_cast<int>(len);
 }
 
-bool PadEmulator::Press(const std::string& button, std::vector<SimInput>*, std::string* err) {
-    *err = "the pad has no button \"" + button + "\"";
-    return false;
-}
-
 bool PadEmulator::Set(const std::string& key, const std::string& value, std::string* err) {
     std::vector<uint8_t> v;
     if (key != "psd") return *err = "pad has no setting \"" + key + "\" (known: psd)", false;
@@ -55,21 +50,14 @@ std::string PadEmulator::Status() const {
 }
 
 std::string PadEmulator::SaveState() const {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "kind=pad\nvid=%04x\npid=%04x\n", m_cfg.vid, m_cfg.pid);
-    return buf + ("block=" + ToHex(m_block.data(), kBlockSize) + "\n");
+    return StateHead("pad") + ("block=" + ToHex(m_block.data(), kBlockSize) + "\n");
 }
 
 bool PadEmulator::LoadState(const std::string& text, std::string* err) {
     auto kv = ParseStateLines(text);
     if (kv["kind"] != "pad") return *err = "not a pad state", false;
     PadEmulator next;
-    try {
-        next.m_cfg.vid = static_cast<uint16_t>(std::stoul(kv.at("vid"), nullptr, 16));
-        next.m_cfg.pid = static_cast<uint16_t>(std::stoul(kv.at("pid"), nullptr, 16));
-    } catch (const std::exception&) {
-        return *err = "bad pad state", false;
-    }
+    if (!StateIds(kv, next.m_cfg.vid, next.m_cfg.pid)) return *err = "bad pad state", false;
     if (!HexField(kv, "block", next.m_block.data(), kBlockSize)) return *err = "bad pad block", false;
     next.m_cfg.psd = {next.m_block[0], next.m_block[1]};
     *this = next;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/SimDevice.h"
+#include "sim/ButtonlessDevice.h"
 
 namespace tarsel::sim {
 
@@ -17,7 +17,7 @@ struct PadSimConfig {
     std::array<uint8_t, 2> psd{0x50, 0x44};
 };
 
-class PadEmulator final : public SimDevice {
+class PadEmulator final : public ButtonlessDevice {
   public:
     static constexpr size_t kReportLen = 27, kBlockSize = 26;
     explicit PadEmulator(const PadSimConfig& cfg = {});
@@ -28,13 +28,10 @@ class PadEmulator final : public SimDevice {
     std::vector<SimInterface> Interfaces() const override;
     int SetFeature(int iface, const uint8_t* buf, size_t len) override;
     int GetFeature(int iface, uint8_t* buf, size_t len) override;
-    bool Press(const std::string& button, std::vector<SimInput>* out, std::string* err) override;
-    std::vector<std::string> Buttons() const override { return {}; }
     // psd HHHH: the identity code.
     bool Set(const std::string& key, const std::string& value, std::string* err) override;
     std::string Status() const override;
     std::string SaveState() const override;
-    std::string Variant() const override { return ""; }
     bool LoadState(const std::string& text, std::string* err) override;
 
     const std::array<uint8_t, kBlockSize>& Block() const { return m_block; }

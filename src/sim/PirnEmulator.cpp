@@ -27,11 +27,6 @@ int PirnEmulator::GetFeature(int iface, uint8_t* buf, size_t len) {
     return static_cast<int>(len);
 }
 
-bool PirnEmulator::Press(const std::string& button, std::vector<SimInput>*, std::string* err) {
-    *err = "the keyboard has no button \"" + button + "\"";
-    return false;
-}
-
 std::string PirnEmulator::Status() const {
     char buf[96];
     std::snprintf(buf, sizeof buf, "pirn %04x:%04x matrix writes=%d\n", m_vid, m_pid, m_writes);
@@ -39,18 +34,16 @@ std::string PirnEmulator::Status() const {
 }
 
 std::string PirnEmulator::SaveState() const {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "kind=pirn\nvid=%04x\npid=%04x\nwrites=%d\n", m_vid, m_pid, m_writes);
-    return buf + ("matrix=" + ToHex(m_matrix.data(), kMatrixSize) + "\n");
+    return StateHead("pirn") + "writes=" + std::to_string(m_writes) +
+           "\nmatrix=" + ToHex(m_matrix.data(), kMatrixSize) + "\n";
 }
 
 bool PirnEmulator::LoadState(const std::string& text, std::string* err) {
     auto kv = ParseStateLines(text);
     if (kv["kind"] != "pirn") return *err = "not a pirn state", false;
     PirnEmulator next;
+    if (!StateIds(kv, next.m_vid, next.m_pid)) return *err = "bad pirn state", false;
     try {
-        next.m_vid = static_cast<uint16_t>(std::stoul(kv.at("vid"), nullptr, 16));
-        next.m_pid = static_cast<uint16_t>(std::stoul(kv.at("pid"), nullptr, 16));
         next.m_writes = std::stoi(kv.at("writes"));
     } catch (const std::exception&) {
         return *err = "bad pirn state", false;

@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "sim/SimDevice.h"
+#include "sim/ButtonlessDevice.h"
 
 namespace tarsel::sim {
 
-class PirnEmulator final : public SimDevice {
+class PirnEmulator final : public ButtonlessDevice {
   public:
     static constexpr size_t kReportLen = 505, kMatrixSize = 504;
-    explicit PirnEmulator(uint16_t vid = 0x258A, uint16_t pid = 0x0049) : m_vid(vid), m_pid(pid) {}
+    explicit PirnEmulator(uint16_t vid = 0x258A, uint16_t pid = 0x0049)
+        : ButtonlessDevice("keyboard"), m_vid(vid), m_pid(pid) {}
     std::string Id() const override { return "pirn"; }
     uint16_t Vid() const override { return m_vid; }
     uint16_t Pid() const override { return m_pid; }
@@ -22,11 +23,8 @@ class PirnEmulator final : public SimDevice {
     std::vector<SimInterface> Interfaces() const override;
     int SetFeature(int iface, const uint8_t* buf, size_t len) override;
     int GetFeature(int iface, uint8_t* buf, size_t len) override;
-    bool Press(const std::string& button, std::vector<SimInput>* out, std::string* err) override;
-    std::vector<std::string> Buttons() const override { return {}; }
     std::string Status() const override;
     std::string SaveState() const override;
-    std::string Variant() const override { return ""; }
     bool LoadState(const std::string& text, std::string* err) override;
 
     const std::array<uint8_t, kMatrixSize>& Matrix() const { return m_matrix; }

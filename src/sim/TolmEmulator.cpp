@@ -19,7 +19,7 @@ int MacroSlot(uint8_t addr) {
 }
 }  // namespace
 
-TolmEmulator::TolmEmulator(const TolmSimConfig& cfg) : m_cfg(cfg) { Reset(); }
+TolmEmulator::TolmEmulator(const TolmSimConfig& cfg) : ButtonlessDevice("keyboard"), m_cfg(cfg) { Reset(); }
 
 void TolmEmulator::Reset() {
     m_image.fill(0);
@@ -102,11 +102,6 @@ int TolmEmulator::GetFeature(int iface, uint8_t* buf, size_t len) {
     return static_cast<int>(len);
 }
 
-bool TolmEmulator::Press(const std::string& button, std::vector<SimInput>*, std::string* err) {
-    *err = "the keyboard has no button \"" + button + "\"";
-    return false;
-}
-
 const uint8_t* TolmEmulator::MacroBlock(uint8_t addr) const {
     const int slot = MacroSlot(addr);
     return slot < 0 ? nullptr : m_macro[slot].data();
@@ -127,9 +122,7 @@ std::string TolmEmulator::Status() const {
 
 std::string TolmEmulator::SaveState() const {
     std::ostringstream o;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "kind=tolm\nvid=%04x\npid=%04x\n", m_cfg.vid, m_cfg.pid);
-    o << buf << "product=" << m_cfg.product << "\n";
+    o << StateHead("tolm") << "product=" << m_cfg.product << "\n";
     o << "identity=" << ToHex(m_identity.data(), 4) << "\nidentitycount=" << m_identityCount << "\n";
     o << "image=" << ToHex(m_image.data(), kImageSize) << "\n";
     o << "matrix=" << ToHex(m_matrix.data(), kMatrixSize) << "\n";
@@ -144,9 +137,8 @@ bool TolmEmulator::LoadState(const std::string& text, std::string* err) {
     auto kv = ParseStateLines(text);
     if (kv["kind"] != "tolm") return *err = "not a tolm state", false;
     TolmEmulator next(m_cfg);
+    if (!StateIds(kv, next.m_cfg.vid, next.m_cfg.pid)) return *err = "bad tolm state", false;
     try {
-        next.m_cfg.vid = static_cast<uint16_t>(std::stoul(kv.at("vid"), nullptr, 16));
-        next.m_cfg.pid = static_cast<uint16_t>(std::stoul(kv.at("pid"), nullptr, 16));
         next.m_cfg.product = kv["product"];
         next.m_identityCount = std::stoi(kv.at("identitycount"));
     } catch (const std::exception&) {

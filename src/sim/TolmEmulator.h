@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/SimDevice.h"
+#include "sim/ButtonlessDevice.h"
 
 namespace tarsel::sim {
 
@@ -26,7 +26,7 @@ struct TolmSimConfig {
     std::string product = "Tolm Gaming Keyboard";
 };
 
-class TolmEmulator final : public SimDevice {
+class TolmEmulator final : public ButtonlessDevice {
   public:
     static constexpr int kIfaceKeyboard = 0, kIfaceCmd = 1, kIfaceData = 2;
     static constexpr size_t kCmdLen = 6, kDataLen = 1032, kImageSize = 136, kMatrixSize = 1024,
@@ -40,11 +40,8 @@ class TolmEmulator final : public SimDevice {
     std::vector<SimInterface> Interfaces() const override;
     int SetFeature(int iface, const uint8_t* buf, size_t len) override;
     int GetFeature(int iface, uint8_t* buf, size_t len) override;
-    bool Press(const std::string& button, std::vector<SimInput>* out, std::string* err) override;
-    std::vector<std::string> Buttons() const override { return {}; }
     std::string Status() const override;
     std::string SaveState() const override;
-    std::string Variant() const override { return ""; }
     bool LoadState(const std::string& text, std::string* err) override;
 
     // Memory, for tests.

@@ -31,7 +31,6 @@ std::string SimDevice::ReportLabel(int iface, uint8_t) const {
     return "?";
 }
 
-
 VeskEmulator::VeskEmulator(const VeskSimConfig& cfg) : m_cfg(cfg) { Reset(); }
 
 int VeskEmulator::Modes() const {

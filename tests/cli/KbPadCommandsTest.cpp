@@ -69,3 +69,106 @@ TEST(KbPadCommands, ApplyWritesTheKeyboardAndThePad) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes of a field of an emulator's state file ("image", "matrix", "led172", "block").
+std::vector<uint8_t> StateBytes(const Ctl& c, const std::string& file, const std::string& field) {
+    const std::string text = ReadAll(c.home.Path() + "sim/" + file);
+    const size_t at = text.find("\n" + field + "=");
+    std::vector<uint8_t> out;
+    if (at == std::string::npos) return out;
+    for (size_t i = at + field.size() + 2; i + 1 < text.size() && text[i] != '\n'; i += 2)
+        out.push_back(static_cast<uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+std::vector<uint8_t> Slice(const std::vector<uint8_t>& v, size_t at, size_t n) {
+    return at + n <= v.size() ? std::vector<uint8_t>(v.begin() + at, v.begin() + at + n)
+                              : std::vector<uint8_t>{};
+}
+
+constexpr const char* kKbState = "kb-258a-0049.state";
+
+TEST(KbPadCommands, SetKeyboardLightAndKeysReachTheKeyboardsMemory) {
+    Ctl c;
+    const std::string prog = "--program-dir " + kProducts + "desk-combo set --device kb ";
+    // Effect 3 (code 3 with EffectBase 1), speed step 2, brightness step 4, direction 2.
+    const Result light =
+        c.Run(prog + "light --effect 3 --speed 2 --brightness 4 --direction 2 --apply --json");
+    ASSERT_EQ(light.status, 0) << light.err;
+    EXPECT_TRUE(Has(light.out, "\"flags\": 2,\n  \"applied\": true")) << light.out;
+    const std::vector<uint8_t> image = StateBytes(c, kKbState, "image");
+    ASSERT_EQ(image.size(), 136u);
+    // Profile bytes 4..6: not the per-key effect, effect code 3, group 0 + StartGp 32.
+    EXPECT_EQ(Slice(image, 8 + 4, 3), (std::vector<uint8_t>{0x00, 0x03, 0x20}));
+    // Pair of effect 2 at 18 + 4: direction 2 without a direction triple (high nibble 8) with
+    // multicolour (7) from LEDParam; (2 - 1) << 4 | (4 - 1).
+    EXPECT_EQ(Slice(image, 8 + 22, 2), (std::vector<uint8_t>{0x87, 0x13}));
+    EXPECT_EQ(Slice(image, 8 + 62, 2), (std::vector<uint8_t>{0x5A, 0xA5}));
+
+    // A (matrix index 67) becomes B (usage 5); F1 (index 2, Fn slot 0) gets mute on its Fn layer.
+    ASSERT_EQ(c.Run(prog + "key A B").status, 0);
+    ASSERT_EQ(c.Run(prog + "key F1 mute --fn on --apply").status, 0);
+    const std::vector<uint8_t> m = StateBytes(c, kKbState, "matrix");
+    ASSERT_EQ(m.size(), 1024u);
+    EXPECT_EQ(Slice(m, 4 * 67, 4), (std::vector<uint8_t>{0, 0, 0, 0x05}));
+    EXPECT_EQ(Slice(m, 4 * 2, 4), (std::vector<uint8_t>{0x02, 0, 0, 0}));       // Fn slot 0
+    EXPECT_EQ(Slice(m, 4 * 132, 4), (std::vector<uint8_t>{0, 0, 0, 0x3A}));     // F1 itself
+    EXPECT_EQ(Slice(m, 4 * 180, 4), (std::vector<uint8_t>{0x04, 0, 0, 0xE2}));  // mute
+
+    // The per-key colour effect (14 = GaoshouIndex 13 + 1): A painted in group 2 goes out in the
+    // block of groups 1 and 2 at 172, three planes (blue, green, red) at A's LED position 67.
+    ASSERT_EQ(c.Run(prog + "light --effect 14 --group 2 --key-colour A=FF8000 --apply").status, 0);
+    const std::vector<uint8_t> led = StateBytes(c, kKbState, "led172");
+    ASSERT_EQ(led.size(), 792u);
+    EXPECT_EQ(led[396 + 67], 0x00);
+    EXPECT_EQ(led[396 + 132 + 67], 0x80);
+    EXPECT_EQ(led[396 + 264 + 67], 0xFF);
+    EXPECT_EQ(StateBytes(c, kKbState, "image")[8 + 4], 1);  // the per-key effect is on
+}
+
+TEST(KbPadCommands, SetPadLightReachesThePadsBlock) {
+    Ctl c;
+    const Result r = c.Run("--program-dir " + kProducts +
+                           "desk-combo set --device pad light --effect 4 --speed 3 --brightness 80 "
+                           "--colours 0 --colour 2=102030 --apply --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Identity 50 44, effect code 4, speed 3 | brightness code 2 << 4, one colour in use: 10 20 30.
+    std::vector<uint8_t> want(26, 0);
+    const uint8_t head[] = {0x50, 0x44, 0x04, 0x23, 0x01, 0x10, 0x20, 0x30};
+    std::copy(std::begin(head), std::end(head), want.begin());
+    EXPECT_EQ(StateBytes(c, "pad-258a-0050.state", "block"), want);
+}
+
+TEST(KbPadCommands, SetRefusesWhatTheKeyboardOrPadCannotTake) {
+    Ctl c;
+    const std::string prog = "--program-dir " + kProducts + "desk-combo set ";
+    const struct {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"--device kb light --effect 15", "--effect takes a number from 1 to 14"},
+        {"--device kb light --group 6", "--group takes a number from 1 to 5"},
+        {"--device kb light --key-colour Nope=FF0000", "takes KEY=RRGGBB"},
+        {"--device kb key A nosuch", "unknown function or key 'nosuch'"},
+        {"--device kb key A B --fn on", "key 'A' has no Fn layer"},
+        {"--device kb key A Ctrl+B+C", "a keyboard key takes modifiers and one key"},
+        {"--device kb --mode 2 light --speed 3", "have no modes"},
+        {"--device pad light --brightness 50", "--brightness takes 32, 80, 112 or 256"},
+        {"--device pad key A B", "the pad takes light, not 'key'"},
+    };
+    for (const auto& k : cases) {
+        const Result r = c.Run(prog + k.args);
+        EXPECT_EQ(r.status, 2) << k.args;
+        EXPECT_TRUE(Has(r.err, k.message)) << k.args << ": " << r.err;
+    }
+    // Nothing refused was stored: the keyboard still gets its defaults' first matrix entry.
+    ASSERT_EQ(c.Run("--program-dir " + kProducts + "desk-combo apply --device kb").status, 0);
+    EXPECT_EQ(Slice(StateBytes(c, kKbState, "matrix"), 4 * 67, 4), (std::vector<uint8_t>{0, 0, 0, 0x04}));
+    const Result none = c.Run("--program-dir " + kProducts + "lit-pad set --device kb light --speed 2");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(Has(none.err, "no Tolm keyboard is configured")) << none.err;
+}
+
+}  // namespace

@@ -205,6 +205,53 @@ TEST_F(TarselE2e, SecondCopyShowsTheFirstAndEndsAnotherProductRunsBeside) {
     EXPECT_TRUE(other.WaitFor("Popup: DPI-")) << other.Log();
 }
 
+// tarselctl on the same emulators and user data as the window ran on.
+std::string Tarselctl(const QString& root, const QString& prog, const QStringList& args, int* status) {
+    QProcess p;
+    p.start(
+        QStringLiteral(TARSEL_BINARY_DIR "/bin/tarselctl"),
+        QStringList{"--program-dir", prog, "--sim=" + root + "/sim", "--data-dir", root + "/data"} + args);
+    p.waitForFinished(kWaitMs * 5);
+    *status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return (p.readAllStandardOutput() + p.readAllStandardError()).toStdString();
+}
+
+TEST_F(TarselE2e, DeskSetWindowThenTarselctlReachEveryDevice) {
+    const QString prog = MakeProgramFolder(
+        root, "desk", QStringLiteral(TARSEL_SOURCE_DIR "/data/products/desk-combo/cfg.ini"));
+    {
+        Tarsel t(root, "desk", prog, root + "/sim", root + "/data");
+        ASSERT_TRUE(t.WaitFor("SyncMode: g_nCurMode")) << t.Log();
+        // The key-switch keyboard's switch keys are set at start and given back at the exit.
+        EXPECT_TRUE(t.WaitFor("UpdateMatrix SendCommand.")) << t.Log();
+        EXPECT_EQ(t.Log().find("UpdateMatrix SendCommand Err."), std::string::npos);
+        t.Terminate();
+        ASSERT_TRUE(t.WaitEnd()) << t.Log();
+        EXPECT_EQ(t.Count("UpdateMatrix SendCommand."), 2) << t.Log();
+    }
+    int status = -1;
+    const std::string read = Tarselctl(root, prog, {"read", "--json"}, &status);
+    ASSERT_EQ(status, 0) << read;
+    for (const char* part :
+         {"\"keyboard\": {\n    \"family\": \"Tolm\",\n    \"found\": true,\n    \"read\": true",
+          "\"keySwitchKeyboard\": {\n    \"family\": \"Pirn\",\n    \"found\": true,\n    \"read\": true",
+          "\"pad\": {\n    \"family\": \"pad\",\n    \"found\": true,\n    \"read\": true",
+          "\"sensor\": 13152"})
+        EXPECT_NE(read.find(part), std::string::npos) << part << "\n" << read;
+
+    // The profile the window made goes to the keyboard and the pad.
+    const std::string kb = Tarselctl(root, prog, {"apply", "--device", "kb"}, &status);
+    EXPECT_EQ(status, 0) << kb;
+    const std::string pad =
+        Tarselctl(root, prog, {"set", "--device", "pad", "light", "--effect", "2", "--apply"}, &status);
+    EXPECT_EQ(status, 0) << pad;
+    QFile wire(root + "/sim/wire.log");
+    ASSERT_TRUE(wire.open(QIODevice::ReadOnly));
+    const std::string log = wire.readAll().toStdString();
+    EXPECT_NE(log.find("H>D kb/data 06 04 c8 00 40"), std::string::npos);   // the key matrix block
+    EXPECT_NE(log.find("H>D pad/general 30 50 44 02"), std::string::npos);  // effect code 2
+}
+
 TEST_F(TarselE2e, ScreenshotOptionSavesTheWindowAndEnds) {
     const QString prog = MakeProgramFolder(root, "prog");
     QDir().mkpath(QStringLiteral(TARSEL_BINARY_DIR "/screens"));

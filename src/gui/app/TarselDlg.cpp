@@ -40,6 +40,7 @@
 #include "gui/pages/LODDlg.h"
 #include "gui/keys/MacroDlg.h"
 #include "gui/pages/MsSettingDlg.h"
+#include "gui/pages/PadSettingDlg.h"
 #include "gui/ui/DialogHooks.h"
 #include "gui/ui/MsgDlg.h"
 #include "gui/ui/Picture.h"
@@ -413,7 +414,18 @@ bool CTarselDlg::BuildUi() {
         m_msDlg->hide();
     }
     page(m_kbDlg, "CKbSettingDlg", static_cast<bool>(m_pairs.kb));
-    page(m_padDlg, "CPadSettingDlg", static_cast<bool>(m_pairs.pad));
+    if (m_pairs.pad) {
+        PadPageHooks hooks;
+        hooks.profile = [this] { return CurrentProfile(); };
+        hooks.apply = [this](uint32_t flags) {
+            if (!m_workers[2].Busy()) m_workers[2].Request(flags);  // a busy pad drops quick applies
+        };
+        hooks.model = m_pairs.pad.dev.get();
+        auto* pad = new CPadSettingDlg(this, std::move(hooks));
+        m_padDlg = pad;
+        pagesOk = pad->Init(FromRect(o.rcSubDlg)) && pagesOk;
+        pad->hide();
+    }
     page(m_macroDlg, "CMacroDlg", true);
     page(m_bulletDlg, "CBulletDlg", true);
     m_macroPage = new CMacroDlg(m_macroDlg);

@@ -1,112 +1,14 @@
 // The main window on the desk set (mouse, Tolm keyboard, pad and the Pirn key-switch keyboard), all
 // emulated: the devices found at start, the three tabs, the key-switch keyboard switched through
 // UpdateMatrix, keyboard and pad applies reaching their emulators, and the pad's removal and arrival.
-#include <gtest/gtest.h>
+#include "KbPadWindowSupport.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-
-#include "core/app/Startup.h"
-#include "core/config/GlobalVars.h"
-#include "core/device/transport/HidTransport.h"
-#include "core/platform/Clock.h"
-#include "core/platform/Log.h"
-#include "gui/app/TarselDlg.h"
-#include "gui/ui/PngBtn.h"
-#include "gui/ui/SkinPaths.h"
-#include "gui/ui/UiMessage.h"
-#include "gui/ui/UiTestUtil.h"
-#include "sim/PadEmulator.h"
-#include "sim/PirnEmulator.h"
-#include "sim/SimHub.h"
-#include "sim/SimSetup.h"
-#include "sim/TolmEmulator.h"
-
-namespace tarsel::gui {
+namespace tarsel::gui::test {
 namespace {
-
-// The demo program folder with the desk set's cfg.ini.
-QString MakeProgramFolder(const QString& root) {
-    const QString dst = root + "/prog";
-    const QString src = QStringLiteral(TARSEL_SOURCE_DIR "/data");
-    for (const QString& sub : {QString(), QString("/skins"), QString("/skins/mouse")}) {
-        QDir().mkpath(dst + sub);
-        for (const QString& f : QDir(src + sub).entryList(QDir::Files))
-            QFile::copy(src + sub + "/" + f, dst + sub + "/" + f);
-    }
-    QFile::remove(dst + "/cfg.ini");
-    QFile::copy(QStringLiteral(TARSEL_SOURCE_DIR "/data/products/desk-combo/cfg.ini"), dst + "/cfg.ini");
-    return dst + "/";
-}
-
-class KbPadWindowTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(tmp.isValid());
-        app::StartupOptions so;
-        so.programDir = MakeProgramFolder(tmp.path()).toStdString();
-        so.dataDir = tmp.path().toStdString();
-        so.desktopDir = tmp.path().toStdString();
-        start = app::RunStartup(so);
-        ASSERT_TRUE(start.ok);
-        SetProgramFolder(start.programFolder);
-        SetSkinFolder("");
-        app::SetupLog(0, tmp.path().toStdString() + "/");
-        app::SetLogObserver([this](const std::string& l) {
-            std::lock_guard lock(mutex);
-            log.push_back(l);
-        });
-        hub = sim::CreateSimHubFromGlobals((tmp.path() + "/sim/").toStdString());
-        transport = std::make_unique<device::BackendTransport>(std::make_unique<sim::SimBackend>(hub));
-        scoped = std::make_unique<device::ScopedTransport>(transport.get());
-        dlg = std::make_unique<CTarselDlg>(hub->CreateHotplugMonitor());
-        dlg->SetQuitOnClose(false);
-        dlg->Dialogs().confirm = [](QWidget*, const QString&) { return true; };
-    }
-    void TearDown() override {
-        dlg.reset();
-        scoped.reset();
-        transport.reset();
-        SetSkinFolder("");
-        app::SetLogObserver(nullptr);
-        SetProgramFolder(TARSEL_SOURCE_DIR "/data/");
-    }
-    bool Logged(const std::string& prefix) {
-        std::lock_guard lock(mutex);
-        for (const auto& l : log)
-            if (l.rfind(prefix, 0) == 0) return true;
-        return false;
-    }
-    template <class T>
-    T& Emu(const char* id) {
-        return *hub->WithDevice(id, [](sim::SimDevice* d) { return static_cast<T*>(d); });
-    }
-    std::vector<uint8_t> PirnEntry(int p) {
-        const auto& m = Emu<sim::PirnEmulator>("pirn").Matrix();
-        return {m.begin() + 4 * p, m.begin() + 4 * p + 4};
-    }
-    void Screen(const char* name) {
-        QDir().mkpath(TARSEL_BINARY_DIR "/screens");
-        EXPECT_TRUE(dlg->Render().save(QString(TARSEL_BINARY_DIR "/screens/kbpad_%1.png").arg(name)));
-    }
-
-    QTemporaryDir tmp;
-    app::StartupResult start;
-    platform::ScopedVirtualClock clock;
-    test::MessageLog messages;
-    std::mutex mutex;
-    std::vector<std::string> log;
-    std::shared_ptr<sim::SimHub> hub;
-    std::unique_ptr<device::BackendTransport> transport;
-    std::unique_ptr<device::ScopedTransport> scoped;
-    std::unique_ptr<CTarselDlg> dlg;
-};
 
 TEST_F(KbPadWindowTest, DeskSetFindsEveryDeviceShowsThreeTabsAndAppliesToKeyboardAndPad) {
     ASSERT_TRUE(dlg->Init());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
     auto& pairs = dlg->Pairs();
     EXPECT_NE(pairs.kb.drv->GetCmdHandle(), device::kNoHandle);
     EXPECT_NE(pairs.pad.drv->GetCmdHandle(), device::kNoHandle);
@@ -118,8 +20,10 @@ TEST_F(KbPadWindowTest, DeskSetFindsEveryDeviceShowsThreeTabsAndAppliesToKeyboar
     EXPECT_EQ(PirnEntry(111), (std::vector<uint8_t>{1, 0, 0x30, 0x5B}));
     EXPECT_EQ(PirnEntry(116), (std::vector<uint8_t>{1, 0, 0x30, 0x5C}));
 
-    // Keyboard tab, as its button sends it; then the full apply through the keyboard's worker.
-    SendUiMessage(dlg.get(), kMsgCommand, 0, SenderParam(dlg->TabButton(CTarselDlg::kTabKeyboard)));
+    // A click on the keyboard tab; then the full apply through the keyboard's worker.
+    ASSERT_EQ(dlg->childAt(dlg->TabButton(CTarselDlg::kTabKeyboard)->mapTo(dlg.get(), QPoint(5, 5))),
+              dlg->TabButton(CTarselDlg::kTabKeyboard));
+    ClickOn(dlg->TabButton(CTarselDlg::kTabKeyboard));
     ASSERT_EQ(dlg->CurrentTab(), CTarselDlg::kTabKeyboard);
     EXPECT_TRUE(dlg->KeyboardContainer()->isVisibleTo(dlg.get()));
     Screen("keyboard_tab");
@@ -132,8 +36,8 @@ TEST_F(KbPadWindowTest, DeskSetFindsEveryDeviceShowsThreeTabsAndAppliesToKeyboar
     EXPECT_EQ(image[8 + 62], 0x5A);
     EXPECT_EQ(Emu<sim::TolmEmulator>("kb").Matrix()[4 * 67 + 3], 0x04);  // A (row 3, column 1): usage 4
 
-    // Pad tab and its apply.
-    SendUiMessage(dlg.get(), kMsgCommand, 0, SenderParam(dlg->TabButton(CTarselDlg::kTabPad)));
+    // A click on the pad tab, and its apply.
+    ClickOn(dlg->TabButton(CTarselDlg::kTabPad));
     ASSERT_EQ(dlg->CurrentTab(), CTarselDlg::kTabPad);
     Screen("pad_tab");
     dlg->ApplyRun();
@@ -168,4 +72,4 @@ TEST_F(KbPadWindowTest, DeskSetFindsEveryDeviceShowsThreeTabsAndAppliesToKeyboar
 }
 
 }  // namespace
-}  // namespace tarsel::gui
+}  // namespace tarsel::gui::test

@@ -25,6 +25,8 @@ int32_t CurrentEffect(const uint8_t* profile) {
     return v;
 }
 
+void SetCurrentEffect(uint8_t* profile, int32_t e) { std::memcpy(profile + kOffCurEffect, &e, sizeof e); }
+
 void InitProfile(uint8_t* profile) {
     if (!profile) return;
     std::memset(profile + kOffArea, 0, kAreaSize);

@@ -44,6 +44,7 @@ using Block = std::array<uint8_t, kBlockSize>;
 // Effect record e (0..10); null for another e or a null record.
 EffectRecord* Effect(uint8_t* profile, int e);
 int32_t CurrentEffect(const uint8_t* profile);
+void SetCurrentEffect(uint8_t* profile, int32_t e);
 // Zeroes the area and sets every effect's defaults, then the reset effect of LedParam.
 void InitProfile(uint8_t* profile);
 uint8_t BrightnessCode(int32_t value);

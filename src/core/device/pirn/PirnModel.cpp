@@ -4,9 +4,10 @@
 #include <map>
 
 #include "core/config/GlobalVars.h"
-#include "core/platform/Log.h"
+#include "core/device/SwitchKeys.h"
 #include "core/keys/KeyCatalogue.h"
 #include "core/keys/MacroRecord.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::device::pirn {
 
@@ -58,25 +59,10 @@ uint32_t KeyCode(const keys::KeyInfo& ki, const keys::CMacroList& macros) {
 }
 
 int UpdateSwitchEntries(uint8_t* matrixBytes, int mode) {
-    const auto& ms = app::gVar.ms;
-    int changed = 0;
-    for (int n = 0; n < 3; ++n) {  // the mouse section holds three switch keys
-        const uint8_t v = ms.KeySwVk[n];
-        if (!v) continue;
-        const int p = ms.KeySwVkMatrix[n];
-        if (p >= kMatrixEntries) {
-            app::Log("UpdateMatrix: KeySwVkMatrix[%d]=%d out of range", n, p);
-            continue;
-        }
-        const uint8_t want[4] = {uint8_t(mode == 1 ? 1 : 0), 0,
-                                 uint8_t(mode == 1 ? 0x30 : keys::VkToHidUsage(v)),
-                                 uint8_t(mode == 1 ? v : 0)};
-        if (std::memcmp(matrixBytes + 4 * p, want, 4) != 0) {
-            std::memcpy(matrixBytes + 4 * p, want, 4);
-            ++changed;
-        }
-    }
-    return changed;
+    return device::UpdateSwitchEntries(matrixBytes, kMatrixEntries, mode, [](uint8_t v, int m) {
+        return m == 1 ? std::array<uint8_t, 4>{1, 0, 0x30, v}
+                      : std::array<uint8_t, 4>{0, 0, keys::VkToHidUsage(v), 0};
+    });
 }
 
 }  // namespace tarsel::device::pirn

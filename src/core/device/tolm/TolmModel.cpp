@@ -5,10 +5,11 @@
 #include <map>
 
 #include "core/config/GlobalVars.h"
-#include "core/platform/Log.h"
+#include "core/device/SwitchKeys.h"
 #include "core/keys/KeyCatalogue.h"
 #include "core/keys/MacroRecord.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::device::tolm {
 
@@ -207,6 +208,9 @@ uint32_t* GroupColours(uint8_t* profile, int g) {
 int32_t CurrentEffect(const uint8_t* profile) { return Read<int32_t>(profile, kOffCurEffect); }
 void SetCurrentEffect(uint8_t* profile, int32_t e) { Write<int32_t>(profile, kOffCurEffect, e); }
 int CurrentGroup(const uint8_t* profile) { return Read<uint16_t>(profile, kOffCurGroup); }
+void SetCurrentGroup(uint8_t* profile, int g) {
+    Write<uint16_t>(profile, kOffCurGroup, static_cast<uint16_t>(g));
+}
 
 keys::KeyInfo* GestureRecord(uint8_t* profile, int g) {
     if (!profile || g < 0 || g >= kGestRecords) return nullptr;
@@ -597,25 +601,11 @@ LedBlock LedBlockOf(const uint8_t* profile, int g) {
 }
 
 int UpdateSwitchEntries(uint8_t* matrixBytes, int mode) {
-    const auto& ms = app::gVar.ms;
-    int changed = 0;
-    for (int n = 0; n < 3; ++n) {  // the mouse section holds three switch keys
-        const uint8_t v = ms.KeySwVk[n];
-        if (!v) continue;
-        const int p = ms.KeySwVkMatrix[n];
-        if (p >= kMatrixPositions) {
-            app::Log("UpdateMatrix: KeySwVkMatrix[%d]=%d out of range", n, p);
-            continue;
-        }
-        const uint32_t want = mode == 1 ? kSwitchKeyBase + v : keys::VkToHidUsage(v);
-        uint8_t be[4];
-        PutBe(be, want);
-        if (std::memcmp(matrixBytes + 4 * p, be, 4) != 0) {
-            std::memcpy(matrixBytes + 4 * p, be, 4);
-            ++changed;
-        }
-    }
-    return changed;
+    return device::UpdateSwitchEntries(matrixBytes, kMatrixPositions, mode, [](uint8_t v, int m) {
+        std::array<uint8_t, 4> be;
+        PutBe(be.data(), m == 1 ? kSwitchKeyBase + v : keys::VkToHidUsage(v));
+        return be;
+    });
 }
 
 }  // namespace tarsel::device::tolm

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "core/config/KbPadConfig.h"
-#include "core/config/KeyTables.h"
 #include "core/config/KeyInfo.h"
+#include "core/config/KeyTables.h"
 #include "core/keys/MacroList.h"
 
 namespace tarsel::device::tolm {
@@ -96,6 +96,7 @@ uint32_t* GroupColours(uint8_t* profile, int g);  // g below kGroupSlots
 int32_t CurrentEffect(const uint8_t* profile);
 void SetCurrentEffect(uint8_t* profile, int32_t e);
 int CurrentGroup(const uint8_t* profile);
+void SetCurrentGroup(uint8_t* profile, int g);
 keys::KeyInfo* GestureRecord(uint8_t* profile, int g);
 
 // Matrix index of a key code in the keyboard key table: the first record without modifiers whose

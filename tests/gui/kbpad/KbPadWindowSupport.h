@@ -1,0 +1,119 @@
+#pragma once
+// The main window on the desk set (mouse, Tolm keyboard, pad and the Pirn key-switch keyboard), all
+// emulated, for the keyboard and pad window and page tests.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/app/Startup.h"
+#include "core/config/GlobalVars.h"
+#include "core/device/transport/HidTransport.h"
+#include "core/platform/Clock.h"
+#include "core/platform/Log.h"
+#include "gui/app/TarselDlg.h"
+#include "gui/ui/PngBtn.h"
+#include "gui/ui/SkinPaths.h"
+#include "gui/ui/UiMessage.h"
+#include "gui/ui/UiTestUtil.h"
+#include "sim/PadEmulator.h"
+#include "sim/PirnEmulator.h"
+#include "sim/SimHub.h"
+#include "sim/SimSetup.h"
+#include "sim/TolmEmulator.h"
+
+namespace tarsel::gui::test {
+
+// The demo program folder with the desk set's cfg.ini.
+inline QString MakeProgramFolder(const QString& root) {
+    const QString dst = root + "/prog";
+    const QString src = QStringLiteral(TARSEL_SOURCE_DIR "/data");
+    QStringList subs{QString(), QString("/skins"), QString("/skins/mouse")};
+    for (const QString& lang : QDir(src + "/Text").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        subs << "/Text/" + lang;
+    for (const QString& sub : subs) {
+        QDir().mkpath(dst + sub);
+        for (const QString& f : QDir(src + sub).entryList(QDir::Files))
+            QFile::copy(src + sub + "/" + f, dst + sub + "/" + f);
+    }
+    QFile::remove(dst + "/cfg.ini");
+    QFile::copy(QStringLiteral(TARSEL_SOURCE_DIR "/data/products/desk-combo/cfg.ini"), dst + "/cfg.ini");
+    // The product shows no language list: its texts stand beside cfg.ini.
+    QFile::copy(src + "/Text/en/text.xml", dst + "/text.xml");
+    return dst + "/";
+}
+
+class KbPadWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        app::StartupOptions so;
+        so.programDir = MakeProgramFolder(tmp.path()).toStdString();
+        so.dataDir = tmp.path().toStdString();
+        so.desktopDir = tmp.path().toStdString();
+        start = app::RunStartup(so);
+        ASSERT_TRUE(start.ok);
+        SetProgramFolder(start.programFolder);
+        SetSkinFolder("");
+        app::SetupLog(0, tmp.path().toStdString() + "/");
+        app::SetLogObserver([this](const std::string& l) {
+            std::lock_guard lock(mutex);
+            log.push_back(l);
+        });
+        hub = sim::CreateSimHubFromGlobals((tmp.path() + "/sim/").toStdString());
+        transport = std::make_unique<device::BackendTransport>(std::make_unique<sim::SimBackend>(hub));
+        scoped = std::make_unique<device::ScopedTransport>(transport.get());
+        dlg = std::make_unique<CTarselDlg>(hub->CreateHotplugMonitor());
+        dlg->SetQuitOnClose(false);
+        dlg->Dialogs().confirm = [](QWidget*, const QString&) { return true; };
+    }
+    void TearDown() override {
+        dlg.reset();
+        scoped.reset();
+        transport.reset();
+        SetSkinFolder("");
+        app::SetLogObserver(nullptr);
+        SetProgramFolder(TARSEL_SOURCE_DIR "/data/");
+    }
+    bool Logged(const std::string& prefix) {
+        std::lock_guard lock(mutex);
+        for (const auto& l : log)
+            if (l.rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+    template <class T>
+    T& Emu(const char* id) {
+        return *hub->WithDevice(id, [](sim::SimDevice* d) { return static_cast<T*>(d); });
+    }
+    std::vector<uint8_t> PirnEntry(int p) {
+        const auto& m = Emu<sim::PirnEmulator>("pirn").Matrix();
+        return {m.begin() + 4 * p, m.begin() + 4 * p + 4};
+    }
+    // A left click at the centre of `w`, delivered to the window where the user would click.
+    void ClickOn(QWidget* w) {
+        QTest::mouseClick(dlg->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          w->mapTo(dlg.get(), w->rect().center()));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+    void Screen(const char* name) {
+        QDir().mkpath(TARSEL_BINARY_DIR "/screens");
+        EXPECT_TRUE(dlg->Render().save(QString(TARSEL_BINARY_DIR "/screens/kbpad_%1.png").arg(name)));
+    }
+
+    QTemporaryDir tmp;
+    app::StartupResult start;
+    platform::ScopedVirtualClock clock;
+    test::MessageLog messages;
+    std::mutex mutex;
+    std::vector<std::string> log;
+    std::shared_ptr<sim::SimHub> hub;
+    std::unique_ptr<device::BackendTransport> transport;
+    std::unique_ptr<device::ScopedTransport> scoped;
+    std::unique_ptr<CTarselDlg> dlg;
+};
+
+}  // namespace tarsel::gui::test
