@@ -20,12 +20,15 @@ std::vector<std::string> Env(const ScratchDir& dir) {
     return env;
 }
 
-// Milliseconds until the first frame line, measured by this process; -1 when none came.
-double FirstFrame(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+// Milliseconds until the first frame line, measured by this process; -1 when none came. `cpu`: the
+// processor time of the whole run (both programs end after their first frame).
+double FirstFrame(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                  double* cpu = nullptr) {
     Child c(argv, env);
     if (!c.WaitLine("first frame")) return -1;
     const double ms = MsSince(c.start);
     c.Wait();
+    if (cpu) *cpu = c.cpuMs;
     return ms;
 }
 
@@ -41,22 +44,29 @@ void StartToFirstFrame(benchmark::State& state) {
     const std::vector<std::string> bare{Bin("bench_bare_window"), "1067", "800"};
     FirstFrame(tarsel, env);  // the first run makes the profiles and the emulator's state
     FirstFrame(bare, env);
-    std::vector<double> t, b;
+    std::vector<double> t, b, tc, bc;
     for (auto _ : state) {
-        const double a = FirstFrame(tarsel, env), c = FirstFrame(bare, env);
+        double ac = 0, cc = 0;
+        const double a = FirstFrame(tarsel, env, &ac), c = FirstFrame(bare, env, &cc);
         if (a < 0 || c < 0) {
             state.SkipWithError("no first frame reported");
             return;
         }
-        t.push_back(a), b.push_back(c);
+        t.push_back(a), b.push_back(c), tc.push_back(ac), bc.push_back(cc);
         state.SetIterationTime((a + c) / 1000.0);
     }
-    const double mt = Median(t), mb = Median(b);
+    const double mt = Median(t), mb = Median(b), mtc = Median(tc), mbc = Median(bc);
     state.counters["tarsel_ms"] = mt;
     state.counters["bare_ms"] = mb;
     state.counters["ratio"] = mt / mb;
-    std::printf("start to first frame: tarsel %.1f ms, bare Qt window %.1f ms, ratio %.2f\n", mt, mb,
-                mt / mb);
+    // Processor time of each whole run: on a machine busy with other work the wall times stretch by
+    // the waits for a processor, which this leaves out.
+    state.counters["tarsel_cpu_ms"] = mtc;
+    state.counters["bare_cpu_ms"] = mbc;
+    std::printf(
+        "start to first frame: tarsel %.1f ms, bare Qt window %.1f ms, ratio %.2f; processor time of "
+        "the runs %.1f and %.1f ms\n",
+        mt, mb, mt / mb, mtc, mbc);
 }
 BENCHMARK(StartToFirstFrame)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,12 +94,18 @@ class Child {
     }
     int Wait() {
         int st = 0;
-        if (pid > 0 && !m_reaped) ::waitpid(pid, &st, 0);
+        rusage ru{};
+        if (pid > 0 && !m_reaped && ::wait4(pid, &st, 0, &ru) == pid)
+            cpuMs = (static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1000.0 +
+                     static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1000.0);
         m_reaped = true;
         return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     }
     pid_t pid = -1;
     Clock::time_point start;
+    // Processor time the child used (user and system, all its threads), once it has ended. On a
+    // machine shared with other work the wall time also holds the waits for a processor; this does not.
+    double cpuMs = 0;
 
   private:
     int m_out = -1;

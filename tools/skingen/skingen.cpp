@@ -1007,13 +1007,15 @@ void IcoFire(QPainter& p) {
 }
 
 // ---- macro operation buttons (24 x 24) ----
-void GlyphRecord(QPainter& p, QRectF r, QColor c) {
-    p.setPen(QPen(c, 1.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(r.center(), r.width() * 0.28, r.width() * 0.28);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kRed);
-    p.drawEllipse(r.center(), r.width() * 0.15, r.width() * 0.15);
+// The fourth button removes the selected step: three step lines, the middle one struck out.
+void GlyphRemoveStep(QPainter& p, QRectF r, QColor c) {
+    const qreal w = r.width(), h = r.height();
+    p.setPen(QPen(c, 1.5, Qt::SolidLine, Qt::RoundCap));
+    for (qreal y : {0.3, 0.7})
+        p.drawLine(QPointF(r.left() + w * 0.24, r.top() + h * y),
+                   QPointF(r.right() - w * 0.24, r.top() + h * y));
+    p.setPen(QPen(kRed, 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(r.left() + w * 0.3, r.center().y()), QPointF(r.right() - w * 0.3, r.center().y()));
 }
 
 // ---- DPI tiles ----
@@ -1502,7 +1504,7 @@ int main(int argc, char** argv) {
     IconButton("mac_add", 24, 24, GlyphPlus, true);
     IconButton("mac_del", 24, 24, GlyphTrash, true);
     IconButton("mac_edit", 24, 24, GlyphPen, true);
-    IconButton("mac_rec", 24, 24, GlyphRecord, true);
+    IconButton("mac_rec", 24, 24, GlyphRemoveStep, true);
     NavButton("light", NavBulb);
     NavButton("DPI", NavDpi);
     NavButton("setting", NavGear);
@@ -1530,6 +1532,7 @@ int main(int argc, char** argv) {
     Thumb("slider.png", 10, 13, QColor(0xc8, 0xcc, 0xd4));
     Thumb("slider2.png", 10, 13, kAccentHi);
     Thumb("rgbslider.png", 8, 13, QColor(0xe6, 0xe8, 0xec));
+    Thumb("sys_slider.png", 18, 13, QColor(0xc8, 0xcc, 0xd4));  // the settings page's sliders
     {
         QImage dot = NewImage(3, 3);
         QPainter p(&dot);

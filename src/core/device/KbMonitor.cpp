@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "core/platform/Clock.h"
+#include "core/device/Listener.h"
 #include "core/platform/Log.h"
 
 namespace tarsel::device {
@@ -20,31 +20,35 @@ int KbMonitorKeySet(const uint8_t* r, const uint8_t keySwVk[3]) {
 
 KbMonitor::~KbMonitor() {
     Stop();
-    if (m_lib && m_h.load() != kNoHandle) m_lib->CloseHandle(m_h.exchange(kNoHandle));
+    if (HidTransport* lib = m_lib.load(); lib && m_h.load() != kNoHandle)
+        lib->CloseHandle(m_h.exchange(kNoHandle));
 }
 
-bool KbMonitor::Open(HidTransport* lib, CHidDev* kbSwDev) {
-    m_lib = lib;
+bool KbMonitor::OpenChannel(HidTransport* lib) {
     if (!lib) return false;
+    m_lib = lib;
+    if (m_h.load() != kNoHandle) return true;
     for (uint16_t pid : {kKbMonPid1, kKbMonPid2}) {
         char search[40];
         std::snprintf(search, sizeof search, "VID_%04x&PID_%04x", kKbMonVid, pid);
         HidHandle h = lib->OpenHidDevice(
             kKbMonUsagePage, 1, search, [](int, int input, int, int) { return input == 3; }, 0, 0, 0,
             kGenericRead | kGenericWrite, kFileFlagOverlapped, nullptr);
-        if (h != kNoHandle) {
-            m_h = h;
-            break;
+        if (h == kNoHandle) continue;
+        HidHandle none = kNoHandle;
+        if (!m_h.compare_exchange_strong(none, h)) lib->CloseHandle(h);  // opened meanwhile
+        if (const int fd = m_wakeFd.load(); fd >= 0) {  // the idle reader takes the new handle
+            uint64_t one = 1;
+            [[maybe_unused]] ssize_t n = ::write(fd, &one, sizeof one);
         }
+        return true;
     }
-    if (m_h.load() == kNoHandle) return false;
-    if (kbSwDev && kbSwDev->m_pDrv && kbSwDev->m_pDrv->GetCmdHandle() != kNoHandle) {
-        if (!kbSwDev->UpdateMatrix(1)) {
-            platform::GetClock().SleepMs(300);  // the keyboard needs a moment after its switch channel opens
-            kbSwDev->UpdateMatrix(1);
-        }
-    }
-    return true;
+    return false;
+}
+
+bool KbMonitor::SendSwitchMode(CHidDev* kbSwDev) {
+    if (!kbSwDev || !kbSwDev->m_pDrv || kbSwDev->m_pDrv->GetCmdHandle() == kNoHandle) return true;
+    return kbSwDev->UpdateMatrix(1);
 }
 
 void KbMonitor::Start(IMessageTarget* wnd, KeySetSwitcher* switcher, const uint8_t keySwVk[3]) {
@@ -53,6 +57,7 @@ void KbMonitor::Start(IMessageTarget* wnd, KeySetSwitcher* switcher, const uint8
     for (int i = 0; i < 3; ++i) m_keys[i] = keySwVk[i];
     if (m_thread.joinable()) return;
     m_stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_stop = 0;
     m_thread = std::thread([this] {
         app::Log("KbMonitor Thread Start...");
@@ -70,24 +75,27 @@ void KbMonitor::Stop() {
     if (m_thread.joinable()) m_thread.join();
     if (m_stopFd >= 0) ::close(m_stopFd);
     m_stopFd = -1;
+    if (const int fd = m_wakeFd.exchange(-1); fd >= 0) ::close(fd);
 }
 
 bool KbMonitor::Pass() {
     HidHandle h = m_h.load();
-    if (h == kNoHandle || !m_lib) {
-        platform::GetClock().SleepMs(100);
+    HidTransport* lib = m_lib.load();
+    if (h == kNoHandle || !lib) {
+        // No keyboard: sleep until the window opens its channel again (or the monitor stops).
+        WaitForHandle(m_stopFd, m_wakeFd.load(), kKbMonIdleMs);
         return true;
     }
     uint8_t buf[4] = {kKbMonReportId, 0, 0, 0};
     uint32_t got = 0;
-    ReadStatus st = m_lib->ReadReport(h, buf, kKbMonReadLen, m_stopFd, &got);
+    ReadStatus st = lib->ReadReport(h, buf, kKbMonReadLen, m_stopFd, &got);
     if (st == ReadStatus::kStopped) {
         app::Log("Thread exit!\n");
         return false;
     }
     if (st == ReadStatus::kClosed) {
         // The keyboard went away: stop reading it; the window reopens the monitor on arrival.
-        if (m_h.compare_exchange_strong(h, kNoHandle)) m_lib->CloseHandle(h);
+        if (m_h.compare_exchange_strong(h, kNoHandle)) lib->CloseHandle(h);
         return true;
     }
     if (st == ReadStatus::kImmediate)

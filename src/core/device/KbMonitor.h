@@ -17,6 +17,9 @@ constexpr uint16_t kKbMonPid2 = 0x002A;
 constexpr uint16_t kKbMonUsagePage = 0x000C;
 constexpr uint8_t kKbMonReportId = 2;
 constexpr uint32_t kKbMonReadLen = 3;
+constexpr uint32_t kKbMonIdleMs = 100;  // pause without a channel when there are no events to wait on
+// The keyboard needs a moment after a refused mode change before it takes the next one.
+constexpr uint32_t kKbModeRetryMs = 300;
 
 // The window side of a key-set switch. Called on the monitor thread.
 class KeySetSwitcher {
@@ -35,23 +38,28 @@ int KbMonitorKeySet(const uint8_t* report, const uint8_t keySwVk[3]);
 class KbMonitor {
   public:
     ~KbMonitor();
-    // Opens the companion keyboard (product 0x0016, else 0x002A). With a handle, the key-switch model's
-    // UpdateMatrix(1) runs when its driver is present, once more after 300 ms when it fails.
-    bool Open(HidTransport* lib, CHidDev* kbSwDev);
+    // Opens the companion keyboard's switch channel (product 0x0016, else 0x002A); an open channel is
+    // kept. May run on another thread than the monitor's.
+    bool OpenChannel(HidTransport* lib);
+    // Mode 1 for the key-switch keyboard (its switch keys active), when its driver has the device.
+    // Returns false when the keyboard refused it; the caller tries once more after kKbModeRetryMs.
+    static bool SendSwitchMode(CHidDev* kbSwDev);
     void Start(IMessageTarget* wnd, KeySetSwitcher* switcher, const uint8_t keySwVk[3]);
     void Stop();
     HidHandle Handle() const { return m_h.load(); }
-    // One pass of the thread: idle pause without a handle, else one report handled.
+    // One pass of the thread: without a handle it waits until the channel opens, else one report
+    // is handled.
     // Returns false when the stop event ended the pass.
     bool Pass();
 
   private:
-    HidTransport* m_lib = nullptr;
+    std::atomic<HidTransport*> m_lib{nullptr};
     std::atomic<HidHandle> m_h{kNoHandle};
     IMessageTarget* m_wnd = nullptr;
     KeySetSwitcher* m_switcher = nullptr;
     uint8_t m_keys[3] = {};
     int m_stopFd = -1;
+    std::atomic<int> m_wakeFd{-1};  // signalled when the channel opens
     std::atomic<int> m_stop{0};
     std::thread m_thread;
 };

@@ -18,31 +18,25 @@ uint32_t PackVeskNotify(const uint8_t* r, bool variantA) {
            static_cast<uint32_t>(r[4]) << 16 | static_cast<uint32_t>(r[5]) << 24;
 }
 
-namespace {
-
-// Sleeps until the driver changes the handle or the listener is stopped; without either event, for
-// the idle pause.
-void WaitForHandle(const ListenerBlock& b) {
-    if (b.stopFd < 0 && b.wakeFd < 0) {
-        platform::GetClock().SleepMs(kListenerIdleMs);
+void WaitForHandle(int stopFd, int wakeFd, uint32_t idleMs) {
+    if (stopFd < 0 && wakeFd < 0) {
+        platform::GetClock().SleepMs(idleMs);
         return;
     }
-    pollfd fds[2] = {{b.stopFd, POLLIN, 0}, {b.wakeFd, POLLIN, 0}};
+    pollfd fds[2] = {{stopFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
     while (::poll(fds, 2, -1) < 0 && errno == EINTR) {
     }
-    if (b.wakeFd >= 0 && (fds[1].revents & POLLIN)) {
+    if (wakeFd >= 0 && (fds[1].revents & POLLIN)) {
         uint64_t n = 0;
-        [[maybe_unused]] ssize_t r = ::read(b.wakeFd, &n, sizeof n);
+        [[maybe_unused]] ssize_t r = ::read(wakeFd, &n, sizeof n);
     }
 }
-
-}  // namespace
 
 PassResult VeskListenerPass(const ListenerBlock& b) {
     platform::GetClock().SleepMs(kListenerPassMs);
     HidHandle h = b.phNotify ? b.phNotify->load() : kNoHandle;
     if (h == kNoHandle || !b.lib) {
-        WaitForHandle(b);
+        WaitForHandle(b.stopFd, b.wakeFd, kListenerIdleMs);
         return PassResult::kIdle;
     }
     uint8_t buf[10] = {};

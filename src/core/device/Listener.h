@@ -46,6 +46,10 @@ enum class PassResult {
     kFailed,   // the read failed or the handle went away
 };
 
+// A reader without a handle: sleeps until the stop or the wake event is signalled (the wake event is
+// drained); with neither event, for `idleMs` on the program clock.
+void WaitForHandle(int stopFd, int wakeFd, uint32_t idleMs);
+
 // One pass of the loop: pause, then wait for one report (or the stop event) and post it.
 PassResult VeskListenerPass(const ListenerBlock& block);
 // The thread body: logs "ServiceThread Start", runs passes until the stop flag is set, logs "Thread exit!\n".

@@ -152,10 +152,36 @@ void CTarselDlg::NextArrivalTry(int k) {
             },
             [this, k, gen](int result) { OnArrivalTry(k, gen, result); });
     };
+    After(wait, search);
+}
+
+void CTarselDlg::After(uint32_t ms, std::function<void()> fn) {
     if (startTimer)
-        startTimer(wait, search);
+        startTimer(ms, std::move(fn));
     else
-        QTimer::singleShot(static_cast<int>(wait), this, search);
+        QTimer::singleShot(static_cast<int>(ms), this, std::move(fn));
+}
+
+void CTarselDlg::OpenKeySwitchChannel(std::function<void()> then) {
+    enum { kShut, kReady, kModeRefused };
+    device::KbMonitor* mon = &m_kbMonitor;
+    device::CHidDev* sw = m_pairs.kbSw ? m_pairs.kbSw.dev.get() : nullptr;
+    const bool profile = CurrentProfile() != nullptr;
+    m_search->Run(
+        [mon, sw, profile]() -> int {
+            if (!mon->OpenChannel(device::GetTransport())) return kShut;
+            Log("KbMonitor: switch channel open");
+            return !profile || device::KbMonitor::SendSwitchMode(sw) ? kReady : kModeRefused;
+        },
+        [this, sw, then](int result) {
+            // A refused mode is sent once more after a pause; the window goes on meanwhile.
+            if (result == kModeRefused)
+                After(device::kKbModeRetryMs, [this, sw] {
+                    if (m_bDestroyed) return;
+                    m_search->Run([sw] { return device::KbMonitor::SendSwitchMode(sw) ? 1 : 0; }, nullptr);
+                });
+            if (then) then();
+        });
 }
 
 void CTarselDlg::OnArrivalTry(int k, uint64_t gen, int result) {
@@ -172,6 +198,9 @@ void CTarselDlg::OnArrivalTry(int k, uint64_t gen, int result) {
     const bool stop = found || result == kKbAttachedOnly || (k == kDevMouse && result == -1);
     if (!stop && ++run.tries < kArrivalTries) return NextArrivalTry(k);
     run.active = false;
+    // The companion keyboard is back: its switch channel and its mode again.
+    if (k == kDevKeyboard && (found || result == kKbAttachedOnly) && gVar.ms.KeySwVk[0] != 0 && m_pairs.kbSw)
+        OpenKeySwitchChannel(nullptr);
     if (!found) return;
     if (k == kDevMouse) {
         profiles::ProfileRecord* p = CurrentProfile();

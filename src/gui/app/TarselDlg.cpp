@@ -36,9 +36,9 @@
 #include "gui/app/QtMessageTarget.h"
 #include "gui/keys/BulletDlg.h"
 #include "gui/keys/KeyMarkDlg.h"
+#include "gui/keys/MacroDlg.h"
 #include "gui/pages/DpiDlg.h"
 #include "gui/pages/LODDlg.h"
-#include "gui/keys/MacroDlg.h"
 #include "gui/pages/MsSettingDlg.h"
 #include "gui/pages/PadSettingDlg.h"
 #include "gui/ui/DialogHooks.h"
@@ -68,7 +68,6 @@ constexpr int kSmallGap = 10;
 constexpr QRect kHomeDefault{QPoint(450, 773), QPoint(609, 792)};  // (450, 773)-(610, 793)
 constexpr int kMenuWidth = 160;
 constexpr int kMenuStyle = 2;
-constexpr uint32_t kKbModeRetryMs = 300;
 constexpr int kDefaultProfileNameMax = 19;
 constexpr uint32_t kFunGamePreset = 0x080000C0;
 constexpr uint32_t kFunGamePresetOff = 0x080000C2;
@@ -262,21 +261,22 @@ void CTarselDlg::FinishStart(int found) {
     SetDeviceStatus((m_nFound & 1) != 0);
     StartWorkers();
     keys::LoadMacroLibraries(app::gPaths.userDataFolder, gVar.opt.MacroDir, gVar.opt.MacroHasMsKey);
-    if (gVar.ms.KeySwVk[0] != 0) {
-        // The companion keyboard: its switch channel, mode 1 for its matrix, then its reader.
-        LoadProfileList();
-        if (m_kbMonitor.Open(device::GetTransport(), m_pairs.kbSw ? m_pairs.kbSw.dev.get() : nullptr))
-            Log("KbMonitor: switch channel open");
-        m_kbMonitor.Start(m_target.get(), this, gVar.ms.KeySwVk);
-    }
-    PlaceDeviceTabs();
-    if (m_bShownAtStart) {  // shown at start or from the tray meanwhile: the profiles now
-        LoadProfileList();
-        PlayProfileSound();
-    }
-    SyncMode();
-    EndStart(true);
-    if (removed) AfterRemoval();
+    auto finish = [this, removed] {
+        if (gVar.ms.KeySwVk[0] != 0) m_kbMonitor.Start(m_target.get(), this, gVar.ms.KeySwVk);
+        PlaceDeviceTabs();
+        if (m_bShownAtStart) {  // shown at start or from the tray meanwhile: the profiles now
+            LoadProfileList();
+            PlayProfileSound();
+        }
+        SyncMode();
+        EndStart(true);
+        if (removed) AfterRemoval();
+    };
+    if (gVar.ms.KeySwVk[0] == 0) return finish();
+    // The companion keyboard: its switch channel and mode 1 for its matrix (which needs the current
+    // profile), then its reader. The start ends once the keyboard has its mode.
+    LoadProfileList();
+    OpenKeySwitchChannel(finish);
 }
 
 void CTarselDlg::EndStart(bool ok) {
@@ -430,7 +430,8 @@ bool CTarselDlg::BuildUi() {
     page(m_bulletDlg, "CBulletDlg", true);
     m_macroPage = new CMacroDlg(m_macroDlg);
     m_bulletPage = new CBulletDlg(m_bulletDlg);
-    for (CLibraryPage* p : {static_cast<CLibraryPage*>(m_macroPage), static_cast<CLibraryPage*>(m_bulletPage)}) {
+    for (CLibraryPage* p :
+         {static_cast<CLibraryPage*>(m_macroPage), static_cast<CLibraryPage*>(m_bulletPage)}) {
         p->setGeometry(QRect(QPoint(0, 0), p->parentWidget()->size()));
         p->currentProfile = [this] { return CurrentProfile(); };
         p->renamed = [this] { RefreshPages(); };
@@ -1004,7 +1005,7 @@ void CTarselDlg::StopProfileSound() { m_sound.Stop(); }
 void CTarselDlg::ExitProgram() {
     // The attached keyboard goes back to its own mode 0 (once more after a pause when it fails).
     if (m_pairs.kbSw && CurrentProfile() && Connected(m_pairs.kbSw) && !m_pairs.kbSw.dev->UpdateMatrix(0)) {
-        platform::GetClock().SleepMs(kKbModeRetryMs);
+        platform::GetClock().SleepMs(device::kKbModeRetryMs);  // the window is closing: no timer
         m_pairs.kbSw.dev->UpdateMatrix(0);
     }
     if (m_store && m_bProfilesLoaded && !m_store->SaveAll())

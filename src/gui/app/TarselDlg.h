@@ -18,8 +18,8 @@
 #include "core/device/KbMonitor.h"
 #include "core/device/transport/Hotplug.h"
 #include "core/profiles/ProfileStore.h"
-#include "gui/ui/PageContainer.h"
 #include "gui/app/SoundPlayer.h"
+#include "gui/ui/PageContainer.h"
 
 class QListWidget;
 class QListWidgetItem;
@@ -181,7 +181,8 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     // Set by the DPI page: current level.
     std::function<void(int)> setDpiLevel;
     // Runs `fn` on the UI thread after `ms` milliseconds (the pauses between the tries of a device
-    // arrival). Default: a single-shot timer; tests replace it to run the pauses on the virtual clock.
+    // arrival, and before a companion keyboard's mode is sent again). Default: a single-shot timer;
+    // tests replace it to run the pauses on the virtual clock.
     std::function<void(uint32_t ms, std::function<void()> fn)> startTimer;
     // Device searches queued or running on the search thread.
     int SearchesPending() const;
@@ -230,6 +231,11 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     void NextArrivalTry(int kind);
     void OnArrivalTry(int kind, uint64_t gen, int result);
     void DropDevice(int kind);
+    // Opens the companion keyboard's switch channel and sends it mode 1, on the search thread, then
+    // runs `then` on the UI thread; a refused mode is sent once more after a pause on a timer.
+    void OpenKeySwitchChannel(std::function<void()> then);
+    // Runs `fn` on the UI thread after `ms` milliseconds (startTimer when set).
+    void After(uint32_t ms, std::function<void()> fn);
     void AfterRemoval();
     bool AnyConnected();
     void AddTreeItem(profiles::ProfileRecord* r);

@@ -5,13 +5,13 @@
 #include <QPainter>
 
 #include "core/config/GlobalVars.h"
-#include "core/platform/Log.h"
-#include "core/keys/MacroLimits.h"
-#include "core/platform/Texts.h"
 #include "core/keys/KeyCatalogue.h"
+#include "core/keys/MacroLimits.h"
 #include "core/keys/ScanCodes.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/Log.h"
+#include "core/platform/Texts.h"
 #include "gui/ui/KeyCapture.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/PngBtn.h"
@@ -22,6 +22,10 @@ namespace tarsel::gui {
 
 using app::gVar;
 using keys::EntryKind;
+
+namespace {
+constexpr int kOperSize = 24, kOperGap = 8;  // the operation buttons' pictures are 24 x 24
+}  // namespace
 
 QString EntryText(const keys::MacroEntry& e) {
     const int code = static_cast<int>(e.value & 0xFF);
@@ -75,6 +79,7 @@ CMacroDlg::CMacroDlg(QWidget* parent) : CLibraryPage(parent, keys::OrdinaryMacro
     m_save =
         MakeButton("btn_nr.png", "btn_ov.png", "btn_ov.png", QPoint(x, y + 304), UiText("tc_macro_msg19"));
     m_save->hide();
+    if (gVar.opt.MacOperBtn != 0) MakeOperationButtons();
 
     connect(m_list, &CTreeCtrlEx::RightClicked, this,
             [this](QTreeWidgetItem* it, QPoint at) { OpenEntryMenu(it, at); });
@@ -84,6 +89,32 @@ CMacroDlg::CMacroDlg(QWidget* parent) : CLibraryPage(parent, keys::OrdinaryMacro
 }
 
 CMacroDlg::~CMacroDlg() = default;
+
+void CMacroDlg::MakeOperationButtons() {
+    // A row under each list: new and delete macro under the library, edit and delete entry under
+    // the entry list.
+    struct Oper {
+        const char* stem;
+        const char* tip;
+        bool underEntries;
+    };
+    static constexpr Oper kOpers[kOperButtons] = {{"mac_add", "tc_macro_msg5", false},
+                                                  {"mac_del", "tc_macro_msg10", false},
+                                                  {"mac_edit", "tc_macro_msg7", true},
+                                                  {"mac_rec", "tc_macro_msg10", true}};
+    const auto& o = gVar.opt;
+    for (int i = 0; i < kOperButtons; ++i) {
+        const Oper& op = kOpers[i];
+        const int left = op.underEntries ? o.rcKeyList.left : o.rcMacroList.left;
+        const QPoint at(left + (i % 2) * (kOperSize + kOperGap), o.rcMacroList.bottom + kOperGap);
+        const std::string stem = op.stem;
+        auto b = MakeButton((stem + "_nr.png").c_str(), (stem + "_ov.png").c_str(),
+                            (stem + "_dn.png").c_str(), at);
+        b->SetTooltip(UiText(op.tip));
+        b->show();
+        m_oper[static_cast<size_t>(i)] = std::move(b);
+    }
+}
 
 keys::MacroWriteLimits CMacroDlg::Limits() const {
     const app::MacroLimits& l = app::gMacroLimits;
@@ -346,6 +377,10 @@ void CMacroDlg::OnCommand(QObject* sender) {
         return OpenInsertMenu();
     }
     if (sender == m_save.get()) return SaveClicked();
+    if (sender == m_oper[kOperNewMacro].get()) return RunLibraryCommand(kLibNew);
+    if (sender == m_oper[kOperDeleteMacro].get()) return RunLibraryCommand(kLibDelete);
+    if (sender == m_oper[kOperEditEntry].get()) return EditEntry();
+    if (sender == m_oper[kOperDeleteEntry].get()) return DeleteEntry();
     if (sender == m_auto.get()) return MarkChanged(keys::kMacroSettingsChanged);
     OnLoopCommand(sender);
 }

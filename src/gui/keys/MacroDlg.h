@@ -2,6 +2,7 @@
 // CMacroDlg: the macro page. The library tree on the left, the entry list of the selected macro
 // on the right, and its settings (automatic delays, loop mode, repeat count). Keys are recorded by
 // physical position while the record button is down; entries are inserted and edited by menu.
+#include <array>
 #include <memory>
 
 #include "core/keys/MacroEntries.h"
@@ -41,6 +42,9 @@ class CMacroDlg : public CLibraryPage {
     CPngBtn* AutoDelayBox() const { return m_auto.get(); }
     CPngBtn* InsertButton() const { return m_insert.get(); }
     CPngBtn* SaveButton() const { return m_save.get(); }
+    // The operation buttons (with MacOperBtn): new macro, delete macro, edit entry, delete entry.
+    enum OperButton { kOperNewMacro, kOperDeleteMacro, kOperEditEntry, kOperDeleteEntry, kOperButtons };
+    CPngBtn* OperationButton(OperButton b) const { return m_oper[b].get(); }
     // The insert items of the menu: (text key, insert code) as configured.
     static std::vector<std::pair<const char*, int>> InsertItems();
 
@@ -54,6 +58,7 @@ class CMacroDlg : public CLibraryPage {
     void hideEvent(QHideEvent*) override;
 
   private:
+    void MakeOperationButtons();
     void RebuildList(int select);
     int SelectedEntry() const;
     keys::MacroWriteLimits Limits() const;
@@ -62,6 +67,7 @@ class CMacroDlg : public CLibraryPage {
     keys::MacroRecorder m_recorder;
     bool m_bRecording = false;
     std::unique_ptr<CPngBtn> m_record, m_auto, m_insert, m_save;
+    std::array<std::unique_ptr<CPngBtn>, kOperButtons> m_oper;
 };
 
 // Text and picture of an entry line.

@@ -190,8 +190,21 @@ void CTreeCtrlEx::mouseMoveEvent(QMouseEvent* e) {
 void CTreeCtrlEx::keyPressEvent(QKeyEvent* e) { e->accept(); }  // every key is the owner's
 
 void CTreeCtrlEx::keyReleaseEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Delete && m_bInput) emit DeletePressed();
     e->accept();
+    if (!m_bInput) return;
+    if (e->key() == Qt::Key_Delete) emit DeletePressed();
+    if (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) MoveToSibling(e->key() == Qt::Key_Up ? -1 : 1);
+}
+
+void CTreeCtrlEx::MoveToSibling(int step) {
+    QTreeWidgetItem* it = currentItem();
+    if (!it) return;
+    QTreeWidgetItem* parent = it->parent() ? it->parent() : invisibleRootItem();
+    QTreeWidgetItem* next = parent->child(parent->indexOfChild(it) + step);
+    if (!next) return;  // the first or last of its folder stays selected
+    setCurrentItem(next);
+    scrollToItem(next);
+    emit ItemClicked(next);  // as if clicked: the owner shows what is selected now
 }
 
 void CTreeCtrlEx::wheelEvent(QWheelEvent* e) {

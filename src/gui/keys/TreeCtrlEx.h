@@ -66,6 +66,7 @@ class CTreeCtrlEx : public QTreeWidget, public keys::MacroTree {
     void SetDropMoves(bool on);
 
   signals:
+    // A click on an item, or the selection moved to it by Up or Down.
     void ItemClicked(QTreeWidgetItem* item);                     // 0x594 (null: empty space)
     void ItemDoubleClicked(QTreeWidgetItem* item);               // 0x591
     void RightClicked(QTreeWidgetItem* item, QPoint globalPos);  // 0x592
@@ -85,6 +86,8 @@ class CTreeCtrlEx : public QTreeWidget, public keys::MacroTree {
 
   private:
     QTreeWidgetItem* Parent(keys::MacroTreeNode n) const;
+    // Up and Down (on release): the previous or next item of the same folder becomes selected.
+    void MoveToSibling(int step);
     int m_nId;
     bool m_bInput = true;
     std::string m_userFolder, m_top, m_ext;

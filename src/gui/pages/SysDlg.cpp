@@ -3,12 +3,12 @@
 #include <QPainter>
 
 #include "core/config/GlobalVars.h"
-#include "core/platform/Texts.h"
 #include "core/config/SensorTable.h"
 #include "core/config/SystemValues.h"
 #include "core/device/HidDev.h"
 #include "core/device/vesk/VeskApply.h"
 #include "core/device/vesk/VeskDeviceState.h"
+#include "core/platform/Texts.h"
 #include "core/profiles/ProfileRecord.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/PngBtn.h"
@@ -23,9 +23,11 @@ using app::gVar;
 namespace {
 constexpr int kTrackWidth = 288;
 constexpr int kTrackHeight = 18;
+constexpr int kThumbWidth = 18;  // the values are spread so that the thumb stays on the track
 constexpr int kCheckBelow = 28;     // check boxes under their slider
 constexpr int kLiftOffBelow = 130;  // lift-off slider under the report-rate slider
 constexpr uint32_t kResetFlags = 0x6A;
+constexpr int kResetGap = 8;  // between the title and the reset button
 constexpr int kRateOfCode[4] = {0x125, 0x250, 0x500, 0x1000};
 // Quick-apply flags of each slider and check box.
 constexpr uint32_t kSliderFlags[CSysDlg::kSliders] = {device::kVeskApplyPointer,  device::kVeskApplyPointer,
@@ -46,7 +48,7 @@ CSysDlg::CSysDlg(CMsSettingDlg* container) : CMsSubPage(container, CMsSettingDlg
     m_values[kRate] = config::ReportRateValues(config::pSensorCfg.load());
     m_values[kDebounce] = config::DebounceValues(ms);
     m_values[kLiftOff] = config::LiftOffValues(ms);
-    m_thumb = LoadPicture(GetSkinFolder() + "slider.png");
+    m_thumb = LoadPicture(GetSkinFolder() + "sys_slider.png");
 
     MakeSlider(kSpeed, P(ms.ptSensitivity));
     MakeSlider(kScroll, P(ms.ptScrollLine));
@@ -68,9 +70,23 @@ CSysDlg::CSysDlg(CMsSettingDlg* container) : CMsSubPage(container, CMsSettingDlg
         MakeCheck(kCalibration, QPoint(lod.left() + ms.ShowFixLine[1], lod.bottom() + 1 + ms.ShowFixLine[2]),
                   "sw_off.png", "sw_off.png", "sw_on.png");
     }
+    // The reset button on the title line, right of the title (as on the DPI and lift-off pages).
+    const QPoint at = TitleRect().topRight() + QPoint(kResetGap, 0);
+    m_reset = std::make_unique<CPngBtn>();
+    CreateImageButton(m_reset.get(), this, &Background(), &at, "reset_nr.png", "reset_ov.png", "reset_ov.png",
+                      false, gVar.opt.BtnTips != 0, nullptr, at.x(), at.y());
+    if (m_reset->IsCreated())
+        m_reset->show();
+    else
+        m_reset.reset();
 }
 
 CSysDlg::~CSysDlg() = default;
+
+QRect CSysDlg::TitleRect() const {
+    const QPoint speed = P(gVar.ms.ptSensitivity);
+    return speed.isNull() ? QRect(36, 5, 150, 18) : QRect(speed.x() - 140, speed.y() - 36, 150, 18);
+}
 
 bool CSysDlg::Shown(Slider s) const { return m_sliders[s] && m_sliders[s]->isVisibleTo(this); }
 
@@ -83,6 +99,8 @@ void CSysDlg::MakeSlider(Slider s, QPoint at) {
                       "bar.png", nullptr, nullptr, r, r))
         return;
     bar->Thumb().SetValueMap(m_values[s]);
+    bar->Thumb().SetScalePos(average_scale_on_bar(kTrackWidth, kThumbWidth, last + 1));
+    bar->SetPos(m_values[s].front(), false);
     bar->show();
     m_sliders[s] = std::move(bar);
 }
@@ -184,6 +202,10 @@ void CSysDlg::OnSlider(int sliderId, bool released) {
 }
 
 void CSysDlg::OnCheck(QObject* sender) {
+    if (sender == m_reset.get()) {
+        if (!Busy()) Reset();
+        return;
+    }
     for (int c = 0; c < kChecks; ++c) {
         if (sender != m_checks[c].get()) continue;
         if (Busy()) {  // the press toggled it already: undo
@@ -229,10 +251,7 @@ void CSysDlg::paintEvent(QPaintEvent*) {
         p.drawText(QRect(QPoint(r.right() + 6, r.top() + 2), QPoint(r.right() + 200, r.bottom())),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
     };
-    const QRect title = m_sliders[kSpeed]
-                            ? QRect(m_sliders[kSpeed]->x() - 140, m_sliders[kSpeed]->y() - 36, 150, 18)
-                            : QRect(36, 5, 150, 18);
-    p.drawText(title, single | Qt::AlignLeft, T("tc_ms4"));
+    p.drawText(TitleRect(), single | Qt::AlignLeft, T("tc_ms4"));
     if (Shown(kSpeed)) label(kSpeed, T("tc_sys_str1")), checkText(kPrecision, T("tc_sys_str2"));
     if (Shown(kScroll)) label(kScroll, T("tc_sys_str3")), checkText(kOneScreen, T("tc_sys_str4"));
     if (Shown(kDoubleClick)) {

@@ -38,6 +38,7 @@ class CSysDlg : public CMsSubPage {
 
     CPngSliderBar* SliderBar(Slider s) const { return m_sliders[s].get(); }
     CPngBtn* CheckBox(Check c) const { return m_checks[c].get(); }
+    CPngBtn* ResetButton() const { return m_reset.get(); }
     const std::vector<int>& Values(Slider s) const { return m_values[s]; }
     // The value text beside a slider.
     QString ValueText(Slider s) const;
@@ -52,9 +53,12 @@ class CSysDlg : public CMsSubPage {
     void OnSlider(int sliderId, bool released);
     void OnCheck(QObject* sender);
     bool Shown(Slider s) const;
+    // Where the page title is drawn (the reset button stands right of it).
+    QRect TitleRect() const;
 
     std::array<std::unique_ptr<CPngSliderBar>, kSliders> m_sliders;
     std::array<std::unique_ptr<CPngBtn>, kChecks> m_checks;
+    std::unique_ptr<CPngBtn> m_reset;
     std::array<std::vector<int>, kSliders> m_values;
     QImage m_thumb;
     int m_nRateCode = 0;

@@ -1,5 +1,7 @@
 #include "gui/ui/Picture.h"
 
+#include <sys/stat.h>
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -9,6 +11,8 @@
 #include <QWidget>
 #include <QWindow>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "core/config/GlobalVars.h"
 #include "core/platform/Folders.h"
@@ -18,16 +22,41 @@
 
 namespace tarsel::gui {
 
+namespace {
+// Decoded pictures by file. Building the window loads the same skin files many times (the main
+// background for the window and for each page, the check boxes, the DPI tiles), and decoding them
+// is most of the work before the first frame. A file whose size or time changed is read again.
+// QImage shares its pixels: whoever paints into a loaded picture gets a copy of its own.
+struct CachedPicture {
+    QImage image;
+    off_t size = 0;
+    timespec mtime{};
+};
+std::mutex g_pictureMutex;
+std::unordered_map<std::string, CachedPicture> g_pictures;
+}  // namespace
+
 QImage LoadPicture(const std::string& path) {
     if (path.empty()) return {};
     std::string found = path;
-    if (!platform::FileExists(found)) {
+    struct stat st {};
+    if (::stat(found.c_str(), &st) != 0) {
         const auto slash = path.find_last_of('/');
         if (slash != std::string::npos)
             found = platform::FindFileNoCase(path.substr(0, slash + 1), path.substr(slash + 1));
+        if (found.empty() || ::stat(found.c_str(), &st) != 0) return {};
     }
+    std::lock_guard lock(g_pictureMutex);
+    CachedPicture& c = g_pictures[found];
+    if (!c.image.isNull() && c.size == st.st_size && c.mtime.tv_sec == st.st_mtim.tv_sec &&
+        c.mtime.tv_nsec == st.st_mtim.tv_nsec)
+        return c.image;
     QImage img;
-    if (!img.load(QString::fromStdString(found))) return {};
+    if (!img.load(QString::fromStdString(found))) {
+        g_pictures.erase(found);
+        return {};
+    }
+    c = {img, st.st_size, st.st_mtim};
     return img;
 }
 

@@ -34,29 +34,17 @@ struct FakeSwitcher : KeySetSwitcher {
     }
 };
 
-struct UpdatingDev : CHidDev {
-    int calls = 0;
-    int UpdateMatrix(int arg) override {
-        EXPECT_EQ(arg, 1);
-        return ++calls > 1;  // fails the first time
-    }
-};
-struct PresentDrv : CHidDrv {
-    HidHandle GetCmdHandle() override { return 1; }
-};
 }  // namespace
 
 TEST(KbMonitor, SwitchesTheKeySetAndPostsItOncePerChange) {
     platform::ScopedVirtualClock clock;
     test::SimRig rig;
     rig.hub->AddDevice(std::make_unique<sim::KbSwitchEmulator>(0x002A));  // the second product
-    UpdatingDev dev;
-    PresentDrv drv;
-    dev.m_pDrv = &drv;
     KbMonitor mon;
-    ASSERT_TRUE(mon.Open(rig.transport.get(), &dev));
-    EXPECT_EQ(dev.calls, 2);                 // retried once
-    EXPECT_EQ(clock.clock.SleptMs(), 300u);  // after 300 ms
+    ASSERT_TRUE(mon.OpenChannel(rig.transport.get()));
+    const HidHandle h = mon.Handle();
+    ASSERT_TRUE(mon.OpenChannel(rig.transport.get()));  // an open channel is kept
+    EXPECT_EQ(mon.Handle(), h);
 
     MessageQueue wnd;
     FakeSwitcher sw;
@@ -80,6 +68,27 @@ TEST(KbMonitor, SwitchesTheKeySetAndPostsItOncePerChange) {
 TEST(KbMonitor, WithoutTheKeyboardNothingOpens) {
     test::SimRig rig;
     KbMonitor mon;
-    EXPECT_FALSE(mon.Open(rig.transport.get(), nullptr));
+    EXPECT_FALSE(mon.OpenChannel(rig.transport.get()));
     EXPECT_EQ(mon.Handle(), kNoHandle);
+}
+
+// Without the keyboard the monitor's thread sleeps until the window opens the channel again; then it
+// reads at once.
+TEST(KbMonitor, IdleMonitorWakesWhenTheChannelOpens) {
+    test::SimRig rig;
+    rig.hub->AddDevice(std::make_unique<sim::KbSwitchEmulator>(0x002A), false);
+    KbMonitor mon;
+    MessageQueue wnd;
+    FakeSwitcher sw;
+    const uint8_t keys[3] = {0x05, 0x06, 0x07};
+    ASSERT_FALSE(mon.OpenChannel(rig.transport.get()));
+    mon.Start(&wnd, &sw, keys);
+    std::string err;
+    ASSERT_TRUE(rig.hub->Plug("kbsw", &err)) << err;
+    ASSERT_TRUE(mon.OpenChannel(rig.transport.get()));
+    ASSERT_TRUE(rig.hub->Press("kbsw", "key-07", &err)) << err;
+    const PostedMessage m = wnd.WaitPop();
+    EXPECT_EQ(m.msg, kMsgKeySetSwitch);
+    EXPECT_EQ(m.wParam, 2u);
+    mon.Stop();
 }

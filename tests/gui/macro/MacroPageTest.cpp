@@ -15,15 +15,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/config/GlobalVars.h"
-#include "core/platform/Log.h"
 #include "core/app/Startup.h"
-#include "core/platform/Texts.h"
+#include "core/config/GlobalVars.h"
 #include "core/device/transport/HidTransport.h"
 #include "core/keys/MacroCipher.h"
 #include "core/keys/MacroFiles.h"
 #include "core/keys/MacroList.h"
 #include "core/platform/Clock.h"
+#include "core/platform/Log.h"
+#include "core/platform/Texts.h"
 #include "gui/app/TarselDlg.h"
 #include "gui/keys/BulletDlg.h"
 #include "gui/keys/MacroDlg.h"
@@ -269,6 +269,70 @@ TEST_F(MacroPageTest, InsertMenuAddsLinesAndLimitsDelays) {
     ClickAt(ItemAt(Page()->EntryList(), Page()->EntryList()->topLevelItem(2)), Qt::RightButton);
     Choose(kEntryDelete);
     EXPECT_EQ(Decode(User() + "Mac/ins.mcf").EventCount(), 1);
+}
+
+// Up and Down move the selection within a list as on screen; the four operation buttons under the
+// lists (the demo shows them) make and delete macros and edit and delete steps.
+TEST_F(MacroPageTest, UpDownAndTheOperationButtons) {
+    app::gVar.opt.MacroHasMsKey = 0x7F;
+    Press(dlg->NaviButton(CTarselDlg::kPageMacro));
+    const std::string mac = User() + "Mac/";
+    for (int b = 0; b < CMacroDlg::kOperButtons; ++b) {
+        CPngBtn* btn = Page()->OperationButton(static_cast<CMacroDlg::OperButton>(b));
+        ASSERT_NE(btn, nullptr) << b;
+        ASSERT_EQ(dlg->childAt(CentreOf(btn)), btn) << b;  // nothing lies over it
+    }
+    auto oper = [this](CMacroDlg::OperButton b) { Press(Page()->OperationButton(b)); };
+    auto keyOnFocus = [](Qt::Key k) {
+        QWidget* w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr);
+        QTest::keyClick(w, k);  // press (swallowed), then release (moves)
+    };
+    nextName = "one";
+    oper(CMacroDlg::kOperNewMacro);
+    nextName = "two";
+    oper(CMacroDlg::kOperNewMacro);
+    ASSERT_TRUE(fs::exists(mac + "one.mcf") && fs::exists(mac + "two.mcf"));
+    ASSERT_EQ(Page()->SelectedNode()->text(0), "two");
+
+    // Left then right button: press, 50 ms, release each.
+    Press(Page()->InsertButton());
+    Choose(kEntryInsert | (0xF0u << 16));
+    Press(Page()->InsertButton());
+    Choose(kEntryInsert | (0xF1u << 16));
+    CTreeCtrlEx* list = Page()->EntryList();
+    ASSERT_EQ(list->topLevelItemCount(), 6);
+    ClickAt(ItemAt(list, list->topLevelItem(2)));
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    keyOnFocus(Qt::Key_Down);
+    EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), 3);
+    keyOnFocus(Qt::Key_Up);
+    keyOnFocus(Qt::Key_Up);
+    ASSERT_EQ(list->indexOfTopLevelItem(list->currentItem()), 1);  // the first 50 ms
+    nextNumber = 120;
+    oper(CMacroDlg::kOperEditEntry);
+    keys::StMacro m = Decode(mac + "two.mcf");
+    EXPECT_TRUE(m.events[0].code == 0xF0 && m.events[0].state == 1 && m.events[0].delay == 120);
+    oper(CMacroDlg::kOperDeleteEntry);
+    m = Decode(mac + "two.mcf");
+    EXPECT_TRUE(m.events[0].code == 0xF0 && m.events[0].state == 1 && m.events[0].delay == 0);
+    EXPECT_TRUE(m.events[1].code == 0xF0 && m.events[1].state == 0 && m.events[1].delay == 0);
+    EXPECT_TRUE(m.events[2].code == 0xF1 && m.events[2].state == 1 && m.events[2].delay == 50);
+    EXPECT_TRUE(m.events[3].code == 0xF1 && m.events[3].state == 0 && m.events[4].IsEnd());
+    Screen("operation_buttons");
+
+    // In the library: Up shows the macro above; at the top of its folder it stays.
+    CTreeCtrlEx* tree = Page()->Library();
+    ClickAt(ItemAt(tree, Node(Page(), "two")));
+    ASSERT_EQ(QApplication::focusWidget(), tree);
+    keyOnFocus(Qt::Key_Up);
+    EXPECT_EQ(Page()->SelectedNode()->text(0), "one");
+    EXPECT_EQ(list->topLevelItemCount(), 0);  // one has no steps
+    keyOnFocus(Qt::Key_Up);
+    EXPECT_EQ(Page()->SelectedNode()->text(0), "one");
+    oper(CMacroDlg::kOperDeleteMacro);
+    EXPECT_FALSE(fs::exists(mac + "one.mcf"));
+    EXPECT_TRUE(fs::exists(mac + "two.mcf"));
 }
 
 TEST_F(MacroPageTest, SettingsAndASaveThatCannotBeWritten) {

@@ -4,15 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
-#include "core/config/GlobalVars.h"
-#include "core/platform/Log.h"
 #include "core/app/Startup.h"
+#include "core/config/GlobalVars.h"
 #include "core/device/transport/HidTransport.h"
 #include "core/platform/Clock.h"
+#include "core/platform/Log.h"
 #include "core/platform/PointerSettings.h"
 #include "gui/app/TarselDlg.h"
 #include "gui/pages/MsSettingDlg.h"
@@ -26,12 +27,24 @@ namespace tarsel::gui::test {
 
 class MouseWindowTest : public ::testing::Test {
   protected:
-    // `product`: a folder under data/products, or empty for the demo product.
+    // `product`: a folder under data/products (its cfg.ini beside the demo's skins and texts), or
+    // empty for the demo product.
     void Start(const std::string& product = "") {
         ASSERT_TRUE(tmp.isValid());
         app::StartupOptions so;
-        so.programDir = product.empty() ? std::string(TARSEL_SOURCE_DIR "/data/")
-                                        : std::string(TARSEL_SOURCE_DIR "/data/products/") + product + "/";
+        so.programDir = TARSEL_SOURCE_DIR "/data/";
+        if (!product.empty()) {
+            const QString prog = tmp.path() + "/prog/";
+            QDir().mkpath(prog);
+            ASSERT_TRUE(QFile::copy(
+                QString(TARSEL_SOURCE_DIR "/data/products/%1/cfg.ini").arg(QString::fromStdString(product)),
+                prog + "cfg.ini"));
+            for (const char* sub : {"skins", "Text"})
+                ASSERT_TRUE(QFile::link(QString(TARSEL_SOURCE_DIR "/data/") + sub, prog + sub));
+            // A product without language list reads the texts beside its cfg.ini.
+            ASSERT_TRUE(QFile::link(TARSEL_SOURCE_DIR "/data/Text/en/text.xml", prog + "text.xml"));
+            so.programDir = prog.toStdString();
+        }
         so.dataDir = tmp.path().toStdString();
         so.desktopDir = tmp.path().toStdString();
         const app::StartupResult start = app::RunStartup(so);
@@ -50,8 +63,19 @@ class MouseWindowTest : public ::testing::Test {
     }
     // Builds, initialises and shows the window on a plugged emulated mouse.
     void Make() {
-        hub = std::make_shared<sim::SimHub>("");
-        hub->AddDevice(std::make_unique<sim::VeskEmulator>(sim::VeskSimConfigFromGlobals()), true);
+        Build();
+        ASSERT_TRUE(dlg->Init());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+        Pump();
+    }
+    // Builds the window on the emulated mouse, or on every device of the product.
+    void Build(bool wholeProduct = false) {
+        if (wholeProduct) {
+            hub = sim::CreateSimHubFromGlobals("");
+        } else {
+            hub = std::make_shared<sim::SimHub>("");
+            hub->AddDevice(std::make_unique<sim::VeskEmulator>(sim::VeskSimConfigFromGlobals()), true);
+        }
         transport = std::make_unique<device::BackendTransport>(std::make_unique<sim::SimBackend>(hub));
         scoped = std::make_unique<device::ScopedTransport>(transport.get());
         dlg = std::make_unique<CTarselDlg>(hub->CreateHotplugMonitor());
@@ -61,9 +85,6 @@ class MouseWindowTest : public ::testing::Test {
             *out = nextName;
             return !nextName.isEmpty();
         };
-        ASSERT_TRUE(dlg->Init());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
-        Pump();
     }
     CMsSettingDlg* Ms() { return dlg->MsSettings(); }
     profiles::ProfileRecord* Profile() { return dlg->CurrentProfile(); }

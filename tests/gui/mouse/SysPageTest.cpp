@@ -1,5 +1,6 @@
 // The settings page in the real window: every control, clicked where the user sees it, changes the
 // current profile and, with ApplyNow, reaches the emulated mouse or the desktop pointer settings.
+#include "core/config/VeskVariant.h"
 #include "core/device/vesk/VeskDeviceState.h"
 #include "core/device/vesk/VeskGeneralBlock.h"
 #include "gui/keys/KeyMarkDlg.h"
@@ -15,8 +16,10 @@ using platform::PointerParam;
 
 class SysPageTest : public MouseWindowTest {
   protected:
-    void SetUp() override {
-        Start();
+    void SetUp() override { OpenSettings(""); }
+    // The window on `product` with ApplyNow, its settings page opened by its navigation button.
+    void OpenSettings(const std::string& product) {
+        Start(product);
         app::gVar.opt.ApplyNow = 1;
         Make();
         ClickAt(CentreOf(dlg->NaviButton(CTarselDlg::kPageSetting)));
@@ -94,6 +97,48 @@ TEST_F(SysPageTest, RateDebounceLiftOffAndCalibration) {
     EXPECT_EQ(Mode().reportRate, 0x1000u);
 }
 
+TEST_F(SysPageTest, ResetButtonRestoresThisModesDefaultsOnTheMouse) {
+    const device::VeskModeRecord before = Mode();
+    const int mode = static_cast<int>(Profile()->ms.currentMode);
+    Slide(CSysDlg::kSpeed, 8);
+    Slide(CSysDlg::kRate, 0);
+    Slide(CSysDlg::kDebounce, 6);
+    Toggle(CSysDlg::kCalibration);
+    ASSERT_NE(Mode().pointer.speed, before.pointer.speed);
+    ASSERT_NE(Mode().reportRate, before.reportRate);
+    ASSERT_EQ(OnMouse([](sim::VeskEmulator& e) { return e.Debounce(); }), 16);
+    Profile()->ms.modes[(mode + 1) % 3].pointer.speed = 18;  // another mode keeps its own
+
+    CPngBtn* reset = sys->ResetButton();
+    ASSERT_NE(reset, nullptr);
+    ASSERT_TRUE(reset->isVisible());
+    const int done = dlg->Worker(CTarselDlg::kTabMouse)->Completed();
+    ClickAt(CentreOf(reset));
+    dlg->Worker(CTarselDlg::kTabMouse)->WaitCompleted(done + 1);
+
+    // The built-in pointer settings (speed 10, 3 lines, 550 ms), the sensor's rate for this mode,
+    // ShowDebounce 4 and no calibration line.
+    EXPECT_EQ(Mode().pointer.speed, 10);
+    EXPECT_EQ(Mode().pointer.wheelLines, 3);
+    EXPECT_EQ(Mode().pointer.doubleClickMs, 550);
+    EXPECT_EQ(Mode().reportRate, before.reportRate);
+    EXPECT_EQ(Mode().calLine, 0);
+    EXPECT_EQ(app::g_nCurDebounce, 4);
+    EXPECT_EQ(Profile()->ms.modes[(mode + 1) % 3].pointer.speed, 18);
+    // The controls show it, and one quick apply took it to the mouse and the desktop.
+    EXPECT_EQ(sys->SliderBar(CSysDlg::kSpeed)->GetValue(), 10);
+    EXPECT_EQ(sys->ValueText(CSysDlg::kDebounce), "8 ms");
+    EXPECT_FALSE(sys->CheckBox(CSysDlg::kCalibration)->Checked());
+    EXPECT_EQ(OnMouse([](sim::VeskEmulator& e) { return e.Debounce(); }), 4);
+    const int rateCode =
+        OnMouse([&](sim::VeskEmulator& e) { return e.General(mode + 1)[device::kGenRate] & 0x0F; });
+    const uint32_t rates[] = {0x125, 0x250, 0x500, 0x1000};  // codes 1..4
+    EXPECT_EQ(rateCode,
+              std::find(std::begin(rates), std::end(rates), before.reportRate) - std::begin(rates) + 1);
+    EXPECT_EQ(Pointer(PointerParam::MouseSpeed), 10);
+    EXPECT_EQ(Pointer(PointerParam::WheelScrollLines), 3);
+}
+
 TEST_F(SysPageTest, ProfileAndModeChangesReloadTheControlsAndBusyIgnoresInput) {
     Profile()->ms.modes[1].pointer.speed = 16;
     Profile()->ms.modes[1].pointer.wheelLines = -1;
@@ -109,6 +154,35 @@ TEST_F(SysPageTest, ProfileAndModeChangesReloadTheControlsAndBusyIgnoresInput) {
     Ms()->SetBusy(false);
     EXPECT_FALSE(Ms()->MarkView()->Paused());
     Screen(dlg->Render(), "container_settings");
+}
+
+// A type-4 mouse takes lift-off and the calibration line in one short command (0x1B, code and
+// line), which the emulated mouse keeps: LODSet 10,20 with LODHw 1,2, so 2.0 mm is code 2.
+class TypeFourSysPageTest : public SysPageTest {
+  protected:
+    void SetUp() override { OpenSettings("vesk-type4"); }
+    std::pair<int, int> LiftOffCommand() {
+        return OnMouse([](sim::VeskEmulator& e) { return std::make_pair(e.Lod2(), e.CalLine()); });
+    }
+};
+
+TEST_F(TypeFourSysPageTest, LiftOffAndCalibrationReachTheMouse) {
+    ASSERT_TRUE(config::ConfiguredVeskVariant().IsType4());
+    ASSERT_EQ(sys->Values(CSysDlg::kLiftOff), (std::vector<int>{10, 20}));
+    Slide(CSysDlg::kLiftOff, 1);
+    EXPECT_EQ(Mode().lodValues[0], 20);
+    EXPECT_EQ(LiftOffCommand(), std::make_pair(2, 0));
+
+    ASSERT_NE(sys->CheckBox(CSysDlg::kCalibration), nullptr);
+    Toggle(CSysDlg::kCalibration);
+    EXPECT_EQ(Mode().calLine, 1);
+    EXPECT_EQ(LiftOffCommand(), std::make_pair(2, 1));
+
+    Slide(CSysDlg::kLiftOff, 0);  // the line stays on with the new height
+    EXPECT_EQ(LiftOffCommand(), std::make_pair(1, 1));
+    Toggle(CSysDlg::kCalibration);
+    EXPECT_EQ(LiftOffCommand(), std::make_pair(1, 0));
+    Screen(dlg->Render(), "type4_settings");
 }
 
 }  // namespace
