@@ -30,6 +30,10 @@ struct Command {
     int (*run)(const CommonOptions& options, const std::vector<std::string>& args);
 };
 
+// Runs one command line (the words after the program name) and returns its exit status. main() is
+// only this; tests run it in-process with the virtual clock installed.
+int RunCommandLine(const std::vector<std::string>& args);
+
 // Every command, in the order of the command list.
 const std::vector<Command>& Commands();
 const Command* FindCommand(const std::string& name);
@@ -39,9 +43,9 @@ int Fail(const char* command, const std::string& reason);
 // Prints "tarselctl COMMAND: reason (try tarselctl COMMAND --help)" on stderr and returns 2.
 int UsageError(const char* command, const std::string& reason);
 
-// Messages raised since the program started (the hook also prints each as "Caption: text").
+// Messages raised since the hook was installed (the hook also prints each as "Caption: text").
 const std::vector<RaisedMessage>& RaisedMessages();
-// Installs the stderr-printing, recording message hook.
+// Installs the stderr-printing, recording message hook, with no message recorded yet.
 void InstallMessageHook();
 
 // While one exists, raised messages are recorded but not printed, so that a command that fails can

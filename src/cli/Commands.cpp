@@ -75,6 +75,7 @@ void PrintMessage(const RaisedMessage& m) {
 const std::vector<RaisedMessage>& RaisedMessages() { return Messages(); }
 
 void InstallMessageHook() {
+    Messages().clear();
     platform::SetMessageHook([](const std::string& text, const std::string& caption) {
         Messages().push_back({caption, text});
         if (g_held == 0) PrintMessage(Messages().back());

@@ -1,11 +1,14 @@
 // An apply that a device fault interrupts at any step: the command fails with one reason, the
 // profile store stays as it was, and the next clean apply leaves the mouse as a clean apply does.
+// The commands run in this process on the virtual clock: the device's pauses and retries cost no
+// real time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <sstream>
 
 #include "cli/CliTestUtil.h"
+#include "core/platform/Clock.h"
 
 using namespace clitest;
 
@@ -25,17 +28,23 @@ std::string Directions(const std::string& wire) {
 
 // The same edited store in every folder, so each apply has something to send.
 void Prepare(const Ctl& c) {
-    ASSERT_EQ(c.Run("set dpi --level 1 --dpi 1200 --colour 00ff00").status, 0);
-    ASSERT_EQ(c.Run("set key 4 Ctrl+Shift+A").status, 0);
+    for (const char* edit : {"set dpi --level 1 --dpi 1200 --colour 00ff00", "set key 4 Ctrl+Shift+A"}) {
+        const Result r = c.Run(edit);
+        ASSERT_EQ(r.status, 0) << edit << "\n" << r.err;
+    }
 }
 
 }  // namespace
 
 TEST(TarselctlFaults, AFaultAtAnyStepOfAnApplyFailsItCleanly) {
+    tarsel::platform::ScopedVirtualClock clock;
     Ctl ref;
+    ref.inProcess = true;
     Prepare(ref);
     const size_t before = Directions(ref.Wire()).size();
-    ASSERT_EQ(ref.Run("apply").status, 0);
+    const Result applied = ref.Run("apply");
+    ASSERT_EQ(applied.status, 0) << applied.err;
+    ASSERT_GT(clock.clock.SleptMs(), 0u);  // the apply's pauses went through the virtual clock
     const std::string directions =
         Directions(ref.Wire()).substr(before);  // finding the mouse, then the apply
     const int total = static_cast<int>(directions.size());
@@ -57,6 +66,7 @@ TEST(TarselctlFaults, AFaultAtAnyStepOfAnApplyFailsItCleanly) {
     for (const Case& k : cases)
         for (int n = 0; n < 3; ++n) {
             Ctl c;
+            c.inProcess = true;
             Prepare(c);
             const std::string store = ReadAll(c.Data("pro.dct"));
             const int after = k.at[n];

@@ -1,15 +1,24 @@
 #pragma once
-// Running the built tarselctl binary as a user would, with a private HOME and XDG environment.
+// Running tarselctl as a user would, with a private HOME and XDG environment: the built binary,
+// or its command line in this process (where the installed clock, virtual in tests, paces the
+// device).
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "cli/Cli.h"
 #include "core/app/AppTestUtil.h"
 
 namespace clitest {
 
 using tarsel::testutil::ReadAll;
+using tarsel::testutil::ScopedEnv;
 using tarsel::testutil::TempDir;
 
 struct Result {
@@ -23,8 +32,8 @@ inline Result Tarselctl(const TempDir& home, const std::string& args) {
     const std::string out = home.Path() + "stdout", err = home.Path() + "stderr";
     const std::string cmd = "env HOME=" + home.Path() + "home XDG_DATA_HOME=" + home.Path() +
                             "xdg XDG_CONFIG_HOME=" + home.Path() +
-                            "cfg timeout 60 " TARSEL_BINARY_DIR "/bin/tarselctl " + args + " >" + out + " 2>" +
-                            err;
+                            "cfg timeout 60 " TARSEL_BINARY_DIR "/bin/tarselctl " + args + " >" + out +
+                            " 2>" + err;
     const int raw = std::system(cmd.c_str());
     Result r;
     if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
@@ -33,16 +42,52 @@ inline Result Tarselctl(const TempDir& home, const std::string& args) {
     return r;
 }
 
+// The same as Tarselctl, run in this process: stdout and stderr go to files for the run.
+inline Result TarselctlInProcess(const TempDir& home, const std::string& args) {
+    std::vector<std::string> words;
+    std::istringstream in(args);
+    for (std::string w; in >> w;) words.push_back(w);
+    words.insert(words.begin(),
+                 "--program-dir=" TARSEL_BINARY_DIR "/share/tarsel");  // as the binary finds it
+    const std::string out = home.Path() + "stdout", err = home.Path() + "stderr";
+    ScopedEnv h("HOME", home.Path() + "home"), d("XDG_DATA_HOME", home.Path() + "xdg"),
+        c("XDG_CONFIG_HOME", home.Path() + "cfg");
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int savedOut = dup(STDOUT_FILENO), savedErr = dup(STDERR_FILENO);
+    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(o, STDOUT_FILENO);
+    dup2(e, STDERR_FILENO);
+    close(o);
+    close(e);
+    Result r;
+    r.status = tarsel::cli::RunCommandLine(words);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(savedOut, STDOUT_FILENO);
+    dup2(savedErr, STDERR_FILENO);
+    close(savedOut);
+    close(savedErr);
+    r.out = ReadAll(out);
+    r.err = ReadAll(err);
+    return r;
+}
+
 // tarselctl on the emulators in <home>sim with the user data in <home>data.
 struct Ctl {
     TempDir home;
+    bool inProcess = false;  // run the command line in this process instead of the binary
     Result Run(const std::string& args) const {
-        return Tarselctl(home, "--sim=" + home.Path() + "sim --data-dir " + home.Path() + "data " + args);
+        const std::string line = "--sim=" + home.Path() + "sim --data-dir " + home.Path() + "data " + args;
+        return inProcess ? TarselctlInProcess(home, line) : Tarselctl(home, line);
     }
     std::string Wire() const { return ReadAll(home.Path() + "sim/wire.log"); }
     std::string Data(const std::string& name) const { return home.Path() + "data/TarselDemo/" + name; }
 };
 
-inline bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+inline bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 }  // namespace clitest

@@ -1,5 +1,6 @@
 // A .kyg key configuration imported: its check, its macro slots stored under OrgMac/, the default
 // key tables rebuilt from it and the current profile's mouse area set up again.
+#include "core/platform/SafeWrite.h"
 #include "core/profiles/ProfileExport.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -11,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     keys::MacroList.Clear();
     keys::BulletList.Clear();
     profiles::CProfileStore store(fuzz::Scratch());
+    store.SetFileWriter(platform::WriteReplacingUnsynced);  // no disk flush per input
     store.StartUp(1, "Profile", "");
     profiles::ImportKeyConfigFile(store, path, fuzz::Scratch(), [](profiles::ProfileRecord&) {});
     keys::MacroList.Clear();

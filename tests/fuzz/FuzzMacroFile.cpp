@@ -13,8 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::optional<keys::MacroFileBytes> bytes = keys::ReadMacroFileBytes(path, &fileSize);
     if (!bytes) return 0;
     keys::MacroFileForm form{};
-    for (const keys::StMacro& m : {keys::DecodeMacroFileForScan(bytes->data(), keys::CurrentMacroKey(), &form),
-                                   keys::DecodeMacroFile(bytes->data())}) {
+    for (const keys::StMacro& m :
+         {keys::DecodeMacroFileForScan(bytes->data(), keys::CurrentMacroKey(), &form),
+          keys::DecodeMacroFile(bytes->data())}) {
         (void)m.Name();
         (void)m.EventCount();
         (void)keys::FormatMacroEvents(m, false);

@@ -96,10 +96,6 @@ TransferResult Refused(std::string error) {
 
 }  // namespace
 
-std::optional<std::string> CheckImportedName(const std::string& name, const char* what) {
-    return platform::CheckName(name, what);
-}
-
 // ---- profile export ---------------------------------------------------------------------------
 
 std::vector<uint8_t> BuildProfileImage(const ProfileRecord& record, int* nSlots,
@@ -149,12 +145,12 @@ TransferResult ExportProfile(const ProfileRecord& record, const std::string& pat
 
 TransferResult ImportProfile(CProfileStore& store, const std::string& path, const std::string& userFolder) {
     const std::string title = FileTitle(path);
-    if (auto why = CheckImportedName(title, "Profile name")) return Refused(*why);
+    if (auto why = platform::CheckName(title, "Profile name")) return Refused(*why);
     // The profile's name (and the folder of its macros) is the title cut to 19 characters.
     ProfileRecord probe;
     probe.SetName(title);
     const std::string name = probe.Name();
-    if (auto why = CheckImportedName(name, "Profile name")) return Refused(*why);
+    if (auto why = platform::CheckName(name, "Profile name")) return Refused(*why);
     if (store.List().FindByName(name)) return Refused(app::Text("tc_msg20"));
     if (store.List().Count() >= static_cast<size_t>(kProfileSlots))
         return Refused("The profile store is full (" + std::to_string(kProfileSlots) + " profiles)");
@@ -187,7 +183,7 @@ TransferResult ImportProfile(CProfileStore& store, const std::string& path, cons
         Slot s{*m, m->Macro_Buffer_ID, {}};
         s.macro.Macro_Buffer_ID = 0;
         const std::string macroName = s.macro.Name();
-        if (auto why = CheckImportedName(macroName, "Macro name")) return Refused(*why);
+        if (auto why = platform::CheckName(macroName, "Macro name")) return Refused(*why);
         const bool recoil = s.kind == kSlotKindRecoil;
         auto target = keys::MacroItemPath(userFolder, recoil ? kRecoilFolder : kMacroFolder, {name},
                                           macroName, recoil ? "mcb" : "mcf");
@@ -350,7 +346,7 @@ TransferResult ImportKeyConfigFile(CProfileStore& store, const std::string& path
         auto m = SlotMacro(slot);
         if (!m || (m->Macro_Buffer_ID != kSlotKindMacro && m->Macro_Buffer_ID != kSlotKindRecoil)) continue;
         const std::string macroName = m->Name();
-        if (auto why = CheckImportedName(macroName, "Macro name")) return Refused(*why);
+        if (auto why = platform::CheckName(macroName, "Macro name")) return Refused(*why);
         if (!keys::MacroItemPath(userFolder, kFactoryFolder, {}, macroName, "mcf"))
             return Refused("Macro name \"" + macroName + "\" makes a path that is too long");
     }

@@ -53,10 +53,6 @@ struct TransferResult {
     std::vector<std::string> declined;  // macro files that existed and were kept (answered no)
 };
 
-// Why `name` cannot be a file or folder name (nullopt when it can). `what` starts the message,
-// e.g. "Profile name" -> "Profile name \"..\" is not a valid file name".
-std::optional<std::string> CheckImportedName(const std::string& name, const char* what);
-
 // The file image of a profile: the record and up to 20 macros its keys use (mouse keys of every
 // mode and key set, then the keyboard's macro keys), each once, in that order.
 std::vector<uint8_t> BuildProfileImage(const ProfileRecord& record, int* nSlots = nullptr,

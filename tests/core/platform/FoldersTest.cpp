@@ -6,28 +6,8 @@
 
 using namespace tarsel::platform;
 using tarsel::testutil::ReadAll;
+using tarsel::testutil::ScopedEnv;
 using tarsel::testutil::TempDir;
-
-namespace {
-// Sets an environment variable for the scope.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = getenv(name)) m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-  private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-}  // namespace
 
 TEST(Folders, ProgramFolderOverrideAndSlash) {
     EXPECT_EQ(ResolveProgramFolder(std::string("/opt/product")), "/opt/product/");

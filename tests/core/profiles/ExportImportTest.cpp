@@ -199,8 +199,11 @@ TEST(ProfileExport, MalformedProfileFilesAreRefusedAndChangeNothing) {
     EXPECT_EQ(ImportProfile(*r.store, r.dir + "folder.bkm", r.user).error, "Open profile failed");
 }
 
+// Import checks names with the same checker as creation and rename: a name that could not be
+// made in the program (a folder separator, a control character C0 or C1, invalid UTF-8) cannot
+// come in through a file either.
 TEST(ProfileExport, NamesThatWouldLeaveTheirFolderAreRefused) {
-    for (const char* name : {"../../evil", "a/b", "..", "x\\y", "tab\there"}) {
+    for (const char* name : {"../../evil", "a/b", "..", "x\\y", "tab\there", "next\xC2\x85line"}) {
         SCOPED_TRACE(name);
         ExportRig r;
         keys::StMacro m = Macro("placeholder");
@@ -223,6 +226,10 @@ TEST(ProfileExport, NamesThatWouldLeaveTheirFolderAreRefused) {
     EXPECT_EQ(ImportProfile(*r.store, r.dir + "..bkm", r.user).error,
               "Profile name \".\" is not a valid file name");
     EXPECT_EQ(ImportProfile(*r.store, r.dir + ".bkm", r.user).error, "Profile name is empty");
+    ASSERT_TRUE(ExportProfile(*r.alpha, r.dir + "Beta\xFF.bkm").ok);
+    EXPECT_EQ(ImportProfile(*r.store, r.dir + "Beta\xFF.bkm", r.user).error,
+              "Profile name \"Beta\\xFF\" is not valid UTF-8");
+    EXPECT_EQ(r.store->List().Count(), 1u);
 }
 
 TEST(KeyConfigExport, FifteenMacroSlotsWithNewIdentifiersInTheImageOnly) {
