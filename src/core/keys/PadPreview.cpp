@@ -70,10 +70,6 @@ LightColour SampleColours(const LightColour* colours, int k, int p, int n) {
     return Rgb(mix(0), mix(8), mix(16));
 }
 
-LightColour ScaleTenths(LightColour c, int f) {
-    return Rgb(Channel(c, 0) * f / 10, Channel(c, 8) * f / 10, Channel(c, 16) * f / 10);
-}
-
 int PadBrightnessFactor(int value) {
     switch (value) {
         case 32:

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/keys/LightPreview.h"
+#include "core/keys/LightPreviewBuild.h"  // ScaleTenths
 
 namespace tarsel::keys {
 
@@ -40,8 +41,6 @@ PadRing BuildPadRing(int x1, int y1, int x2, int y2, int w);
 // j = p / s and j + 1 at offset t = p - s * j, each channel c_j + t * (c_j+1 - c_j) / trunc(s). Fewer
 // than two colours give the first (or black); past the end the last.
 LightColour SampleColours(const LightColour* colours, int k, int p, int n);
-// Each channel times f / 10.
-LightColour ScaleTenths(LightColour c, int f);
 // The preview's brightness factor in tenths of a brightness value: 32 -> 2, 80 -> 5, 112 -> 8, else 10.
 int PadBrightnessFactor(int value);
 
