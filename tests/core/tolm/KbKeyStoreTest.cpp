@@ -15,13 +15,14 @@ using device::tolm::KbStoreResult;
 using device::tolm::StoreKeyFunction;
 using Record = std::array<uint8_t, 88>;
 
-keys::KeyInfo Fun(uint32_t funId, uint8_t mods = 0, uint8_t key1 = 0, uint8_t key2 = 0, uint32_t macro = 0) {
-    keys::KeyInfo k;
-    k.FunID = funId;
-    k.Modifiers = mods;
-    k.Key1 = key1;
+keys::KeyInfo Combo(uint8_t mods, uint8_t key1, uint8_t key2) {
+    keys::KeyInfo k = KeyFun(0x02000000, mods, key1);
     k.Key2 = key2;
-    k.MacroID = macro;
+    return k;
+}
+keys::KeyInfo Macro(uint32_t id) {
+    keys::KeyInfo k = KeyFun(0x05000000);
+    k.MacroID = id;
     return k;
 }
 
@@ -58,7 +59,7 @@ class KbKeyStore : public ::testing::Test, protected TolmConfig, protected TolmP
 TEST_F(KbKeyStore, CombinationReplacesTheKeyOverItsTableEntry) {
     Key(0).Param = 0x5555;  // left over from an earlier function: the table entry comes first
     Key(0).FnFunID = 0x04000022;
-    EXPECT_EQ(StoreKeyFunction(P(), 0, Fun(0x02000000, 0x01, 0x5A, 0x42)), KbStoreResult::kStored);
+    EXPECT_EQ(StoreKeyFunction(P(), 0, Combo(0x01, 0x5A, 0x42)), KbStoreResult::kStored);
     EXPECT_EQ(Bytes(0), KeyA(0x02000000, {0x01, 0x5A, 0x42, 0}));
     EXPECT_TRUE(log.Has("Key[0][0] set to Ctrl + Z + B (funid=0x02000000)"));
     Record keyB = KeyA(0x020000A0, {0, 0x42, 0, 0});
@@ -70,13 +71,13 @@ TEST_F(KbKeyStore, SameKeyWithoutChangeStoresNothing) {
     Key(0).Param = 0x5555;
     const Record before = Bytes(0);
     // Same modifiers and first key as the table's A: the second key does not make it another one.
-    EXPECT_EQ(StoreKeyFunction(P(), 0, Fun(0x02000000, 0, 0x41, 0x42)), KbStoreResult::kUnchanged);
+    EXPECT_EQ(StoreKeyFunction(P(), 0, Combo(0, 0x41, 0x42)), KbStoreResult::kUnchanged);
     EXPECT_EQ(Bytes(0), before);
     EXPECT_FALSE(log.Has("set to"));
 }
 
 TEST_F(KbKeyStore, TheTableEntryAgainIsTheDefault) {
-    ASSERT_EQ(StoreKeyFunction(P(), 3, Fun(0x04000022)), KbStoreResult::kStored);
+    ASSERT_EQ(StoreKeyFunction(P(), 3, KeyFun(0x04000022)), KbStoreResult::kStored);
     keys::KeyInfo def;
     std::memcpy(static_cast<void*>(&def), &app::gVar.keys.g_defKEY[3], 88);  // left Ctrl, modifier code 17
     EXPECT_EQ(StoreKeyFunction(P(), 3, def), KbStoreResult::kStoredDefault);
@@ -85,16 +86,16 @@ TEST_F(KbKeyStore, TheTableEntryAgainIsTheDefault) {
 }
 
 TEST_F(KbKeyStore, MacrosCountAgainstTheDeviceLimit) {
-    ASSERT_EQ(StoreKeyFunction(P(), 1, Fun(0x05000000, 0, 0, 0, 0x11)), KbStoreResult::kStored);
-    ASSERT_EQ(StoreKeyFunction(P(), 2, Fun(0x05000000, 0, 0, 0, 0x22)), KbStoreResult::kStored);
+    ASSERT_EQ(StoreKeyFunction(P(), 1, Macro(0x11)), KbStoreResult::kStored);
+    ASSERT_EQ(StoreKeyFunction(P(), 2, Macro(0x22)), KbStoreResult::kStored);
     const Record before = Bytes(0);
-    EXPECT_EQ(StoreKeyFunction(P(), 0, Fun(0x05000000, 0, 0, 0, 0x33)), KbStoreResult::kTooManyMacros);
+    EXPECT_EQ(StoreKeyFunction(P(), 0, Macro(0x33)), KbStoreResult::kTooManyMacros);
     EXPECT_EQ(Bytes(0), before);
     // A macro already on a key is no new one.
-    EXPECT_EQ(StoreKeyFunction(P(), 0, Fun(0x05000000, 0, 0, 0, 0x22)), KbStoreResult::kStored);
+    EXPECT_EQ(StoreKeyFunction(P(), 0, Macro(0x22)), KbStoreResult::kStored);
     EXPECT_EQ(Bytes(0), KeyA(0x05000000, {0, 0, 0, 0}, 0x22));
     // Replacing the macro of a key frees its place.
-    EXPECT_EQ(StoreKeyFunction(P(), 1, Fun(0x05000000, 0, 0, 0, 0x33)), KbStoreResult::kStored);
+    EXPECT_EQ(StoreKeyFunction(P(), 1, Macro(0x33)), KbStoreResult::kStored);
 }
 
 TEST_F(KbKeyStore, NothingInvalidIsStored) {
@@ -103,23 +104,23 @@ TEST_F(KbKeyStore, NothingInvalidIsStored) {
         int k;
         keys::KeyInfo ki;
     } cases[] = {
-        {"no key", -1, Fun(0x04000022)},
-        {"past the keys", device::tolm::kKeyRecords, Fun(0x04000022)},
-        {"media code without usage", 0, Fun(0x04000029)},
-        {"macro not in the list", 0, Fun(0x05000000, 0, 0, 0, 0x44)},
-        {"key without usage", 0, Fun(0x02000000, 0x01, 0xFF)},
-        {"mouse button without code", 0, Fun(0x01000018)},
+        {"no key", -1, KeyFun(0x04000022)},
+        {"past the keys", device::tolm::kKeyRecords, KeyFun(0x04000022)},
+        {"media code without usage", 0, KeyFun(0x04000029)},
+        {"macro not in the list", 0, Macro(0x44)},
+        {"key without usage", 0, KeyFun(0x02000000, 0x01, 0xFF)},
+        {"mouse button without code", 0, KeyFun(0x01000018)},
     };
     const profiles::ProfileRecord before = record;
     for (const Case& c : cases) {
         EXPECT_EQ(StoreKeyFunction(P(), c.k, c.ki), KbStoreResult::kRefused) << c.what;
         EXPECT_EQ(0, std::memcmp(&record, &before, sizeof record)) << c.what;
     }
-    EXPECT_EQ(StoreKeyFunction(nullptr, 0, Fun(0x04000022)), KbStoreResult::kRefused);
+    EXPECT_EQ(StoreKeyFunction(nullptr, 0, KeyFun(0x04000022)), KbStoreResult::kRefused);
     // A key layer other than the one inside the keyboard area.
     const int32_t layer = 1;
     std::memcpy(P() + device::tolm::kOffLayer, &layer, 4);
-    EXPECT_EQ(StoreKeyFunction(P(), 0, Fun(0x04000022)), KbStoreResult::kRefused);
+    EXPECT_EQ(StoreKeyFunction(P(), 0, KeyFun(0x04000022)), KbStoreResult::kRefused);
     EXPECT_EQ(Key(0).FunID, 0x020000A0u);
 }
 
