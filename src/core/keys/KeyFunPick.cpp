@@ -47,6 +47,9 @@ bool CKeyComboCapture::OnKey(uint8_t vk, bool released) {
     if (released || vk == 0) return false;
 
     const uint8_t modBit = ModifierBitOfKey(vk);
+    // The code the system reports for the key, stored as the US position under the chosen layout.
+    const uint8_t key = modBit ? 0 : KbTypeRemap(vk, RemapDir::Capture);
+    if (!modBit && VkToHidUsage(key) == 0) return false;  // a key the keyboard cannot send
     bool clear = false;
     if (modBit) {
         if (m_options.modifierBoxes) return false;  // the boxes give the modifiers
@@ -64,8 +67,6 @@ bool CKeyComboCapture::OnKey(uint8_t vk, bool released) {
     if (modBit) {
         m_combo.modifiers |= modBit;
     } else {
-        // The code the system reports for the key, stored as the US position under the chosen layout.
-        const uint8_t key = KbTypeRemap(vk, RemapDir::Capture);
         if (m_combo.key1 == 0 || m_combo.key1 == key)
             m_combo.key1 = key;
         else if (m_combo.key2 == 0)

@@ -71,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         CaptureCase{"EverySideHasItsBit", {{kLCtrl}, {kLShift}, {kLAlt}, {kLWin}}, {0x0F, 0, 0}},
         CaptureCase{"RightSides", {{kRCtrl}, {kRShift}, {kRAlt}, {kRWin}}, {0xF0, 0, 0}},
         CaptureCase{"PlainCodesCountAsLeft", {{0x10}, {0x11}, {0x12}}, {0x07, 0, 0}},
+        CaptureCase{"KeyWithoutKeyboardUsageIsNotTaken", {{'A'}, {0xAD}, {0x7C}}, {0, 'A', 0}},
         CaptureCase{"SameKeyTwiceStaysFirst", {{'A'}, Up('A'), {'A'}}, {0, 'A', 0}},
         CaptureCase{"BoxModeIgnoresTypedModifiers", {{kLShift}, {'A'}}, {0, 'A', 0}, true},
         // An ignored modifier press does not count as a press for the time either.
@@ -85,9 +86,12 @@ TEST(KeyFunPickLayout, CapturedKeysAreStoredByLayoutPosition) {
     app::gVar.opt.KbType = 2;
     CKeyComboCapture cap;
     cap.OnKey(0x41, false);  // the key the system reports as A
-    cap.OnKey(0xBF, false);
+    cap.OnKey(0xBA, false);
     EXPECT_EQ(cap.Combination().key1, 0x51);
-    EXPECT_EQ(cap.Combination().key2, 0xDF);
+    EXPECT_EQ(cap.Combination().key2, 0x4D);
+    // 0xBF would be stored as 0xDF, a code the keyboard has no usage for: not taken.
+    cap.OnKey(0xBF, false);
+    EXPECT_EQ(cap.Combination().key2, 0x4D);
     app::gVar.opt.KbType = 1;
     CKeyComboCapture one;
     one.OnKey(0x5A, false);
