@@ -96,6 +96,17 @@ TEST_F(KbKeyStore, MacrosCountAgainstTheDeviceLimit) {
     EXPECT_EQ(Bytes(0), KeyA(0x05000000, {0, 0, 0, 0}, 0x22));
     // Replacing the macro of a key frees its place.
     EXPECT_EQ(StoreKeyFunction(P(), 1, Macro(0x33)), KbStoreResult::kStored);
+
+    // A product limit above the keyboard's 32 macro places: the keyboard's holds.
+    app::gMacroLimits.MaxDeviceMacros = 64;
+    for (uint32_t id = 0x100; id <= 0x120; ++id) keys::MacroList.Add(MakeMacro(id));
+    for (int k = 0; k < 32; ++k) {
+        Key(k).FunID = 0x05000000;
+        const uint32_t id = 0x100 + static_cast<uint32_t>(k);
+        std::memcpy(Key(k).reserved1, &id, 4);
+    }
+    EXPECT_EQ(StoreKeyFunction(P(), 40, Macro(0x120)), KbStoreResult::kTooManyMacros);
+    EXPECT_EQ(StoreKeyFunction(P(), 40, Macro(0x105)), KbStoreResult::kStored);
 }
 
 TEST_F(KbKeyStore, NothingInvalidIsStored) {

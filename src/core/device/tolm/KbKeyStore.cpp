@@ -1,5 +1,6 @@
 #include "core/device/tolm/KbKeyStore.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -56,11 +57,12 @@ KbStoreResult StoreKeyFunction(uint8_t* profile, int k, const keys::KeyInfo& ki)
     }
 
     if (ki.Group() == keys::kGroupMacro) {
-        // The key's own macro is replaced, so it does not count against the limit.
+        // The key's own macro is replaced, so it does not count against the limit. The limit is
+        // the product's, but never more than the keyboard's macro blocks hold.
         const auto onKeys = MacrosOnKeys(profile, k);
         const keys::StMacro* chosen = keys::MacroList.FindById(ki.MacroID);
-        if (!(chosen && onKeys.count(chosen)) &&
-            static_cast<int>(onKeys.size()) >= app::gMacroLimits.MaxDeviceMacros)
+        const int limit = std::min(app::gMacroLimits.MaxDeviceMacros, kMaxMacros);
+        if (!(chosen && onKeys.count(chosen)) && static_cast<int>(onKeys.size()) >= limit)
             return KbStoreResult::kTooManyMacros;
     }
     if (ki.Group() == keys::kGroupKey && r->FunID >> 24 == keys::kGroupKey && r->Modifiers == ki.Modifiers &&
