@@ -80,6 +80,21 @@ uint32_t NextRandom(uint32_t& s) {  // xorshift32
     return s;
 }
 
+LightColour RandomColour(uint32_t& state, int tenths) {
+    return ScaleTenths(kRandomPalette[NextRandom(state) % kRandomPalette.size()], tenths);
+}
+
+// The colours of the kinds that run the rainbow with the option switch and otherwise the effect
+// colour and dark: puts them from word 3 and returns how many.
+int RainbowOrColour(std::vector<uint32_t>& d, bool rainbow, LightColour colour, int tenths) {
+    if (!rainbow) {
+        d[kColours] = colour;
+        return 2;
+    }
+    PutColours(d, kColours, kSpectrum, tenths);
+    return static_cast<int>(kSpectrum.size());
+}
+
 // A ramp round n colours and back to the first over `period`; the phase counts round the period.
 LightColour CycleColour(int n, const uint32_t* colours, int period, int phase) {
     if (n < 1) return 0;
@@ -125,9 +140,7 @@ std::vector<uint32_t> BuildKbPreview(const KbPreviewParams& p) {
         case 1: {
             auto d = Desc(572, 1, 300);
             for (size_t i = 0; i < kKbPreviewKeys; ++i)
-                d[kStaticKey0 + i] =
-                    p.option ? ScaleTenths(kRandomPalette[NextRandom(seed) % kRandomPalette.size()], f)
-                             : colour;
+                d[kStaticKey0 + i] = p.option ? RandomColour(seed, f) : colour;
             return d;
         }
         case 2: {
@@ -157,13 +170,7 @@ std::vector<uint32_t> BuildKbPreview(const KbPreviewParams& p) {
         }
         case 5: {
             auto d = Desc(1064, 5, BySpeed(s, {28, 24, 18, 10, 10}));
-            int n = 2;
-            if (p.option) {
-                PutColours(d, kColours, kSpectrum, f);
-                n = kSpectrum.size();
-            } else {
-                d[kColours] = colour;  // and dark
-            }
+            const int n = RainbowOrColour(d, p.option, colour, f);
             const int range = 100 * n;
             d[kWaveCount] = static_cast<uint32_t>(n);
             d[kWaveRange] = static_cast<uint32_t>(range);
@@ -208,21 +215,14 @@ std::vector<uint32_t> BuildKbPreview(const KbPreviewParams& p) {
             d[kTwinkleTenths] = static_cast<uint32_t>(f);
             for (size_t i = 0; i < kKbPreviewKeys; ++i) {
                 d[kTwinklePhase0 + i] = NextRandom(seed) % static_cast<uint32_t>(cycle);
-                d[kTwinkleColour0 + i] =
-                    ScaleTenths(kRandomPalette[NextRandom(seed) % kRandomPalette.size()], f);
+                d[kTwinkleColour0 + i] = RandomColour(seed, f);
             }
             d[kTwinkleState] = seed;
             return d;
         }
         case 15: {
             auto d = Desc(5796, 15, BySpeed(s, {60, 50, 45, 40, 40}));
-            int n = 2;
-            if (p.option) {
-                PutColours(d, kColours, kSpectrum, f);
-                n = kSpectrum.size();
-            } else {
-                d[kColours] = colour;
-            }
+            const int n = RainbowOrColour(d, p.option, colour, f);
             d[kRingCount] = static_cast<uint32_t>(n);
             d[kRingSpacing] = 120;
             d[kRingStep] = 4;
@@ -247,9 +247,7 @@ std::vector<uint32_t> BuildKbPreview(const KbPreviewParams& p) {
             d[kFadeTenths] = static_cast<uint32_t>(f);
             if (kind == 24)  // every key lit to start with
                 for (size_t i = 0; i < kKbPreviewKeys; ++i)
-                    d[kFadeColour0 + i] =
-                        p.option ? ScaleTenths(kRandomPalette[NextRandom(seed) % kRandomPalette.size()], f)
-                                 : colour;
+                    d[kFadeColour0 + i] = p.option ? RandomColour(seed, f) : colour;
             d[kPressState] = seed;
             return d;
         }
@@ -359,8 +357,14 @@ uint32_t KbPreview::Random(size_t stateWord) {
 
 LightColour KbPreview::PressColour(size_t colourWord, size_t randomWord, size_t tenthsWord,
                                    size_t stateWord) {
-    if (!W(randomWord)) return W(colourWord);
-    return ScaleTenths(kRandomPalette[Random(stateWord) % kRandomPalette.size()], S(tenthsWord));
+    return W(randomWord) ? RandomPaletteColour(stateWord, tenthsWord) : W(colourWord);
+}
+
+LightColour KbPreview::RandomPaletteColour(size_t stateWord, size_t tenthsWord) {
+    uint32_t state = W(stateWord);
+    const LightColour c = RandomColour(state, S(tenthsWord));
+    Set(stateWord, static_cast<int32_t>(state));
+    return c;
 }
 
 void KbPreview::Step() {
@@ -527,8 +531,7 @@ void KbPreview::StepTwinkle() {
         int next = phase + S(kTwinkleTick);
         if (next >= cycle) {
             next %= cycle;
-            Set(cw, static_cast<int32_t>(ScaleTenths(
-                        kRandomPalette[Random(kTwinkleState) % kRandomPalette.size()], S(kTwinkleTenths))));
+            Set(cw, static_cast<int32_t>(RandomPaletteColour(kTwinkleState, kTwinkleTenths)));
         }
         Set(pw, next);
     }

@@ -155,6 +155,7 @@ class KbPreview {
     }
     uint32_t Random(size_t stateWord);  // next number of the description's random state
     LightColour PressColour(size_t colourWord, size_t randomWord, size_t tenthsWord, size_t stateWord);
+    LightColour RandomPaletteColour(size_t stateWord, size_t tenthsWord);
     Point Centre(int key) const { return m_centre[static_cast<size_t>(key)]; }
 
     void StepNeon();
