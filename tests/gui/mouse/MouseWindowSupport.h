@@ -20,8 +20,9 @@ class MouseWindowTest : public WindowFixture {
     // empty for the demo product.
     void Start(const std::string& product = "") {
         const std::string prog = ProductFolder(tmp.path(), product.c_str());
-        if (!product.empty())
+        if (!product.empty()) {  // with the language folders
             ASSERT_TRUE(QFile::link(TARSEL_SOURCE_DIR "/data/Text", QString::fromStdString(prog + "Text")));
+        }
         const app::StartupResult start = StartProgram(prog, tmp.path().toStdString());
         ASSERT_TRUE(start.ok);
         SetProgramFolder(start.programFolder);
