@@ -1,6 +1,8 @@
 // The keyboard key picker over the real main window on the desk set: its four tabs pressed where
 // they are drawn, a combination typed by key position, a macro from the library tree, a media
-// function, the key's default, Cancel, and OK with nothing chosen.
+// function, the key's default, Cancel, and OK with nothing chosen. Then the whole road: a key
+// clicked on the keyboard page in key-assignment mode, a function picked, the profile's key record
+// and the keyboard's key matrix afterwards.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -8,11 +10,17 @@
 #include <QTimer>
 
 #include "KbPadWindowSupport.h"
+#include "core/device/tolm/TolmModel.h"
 #include "core/keys/MacroFiles.h"
+#include "core/keys/MacroList.h"
 #include "core/keys/MacroRecord.h"
 #include "core/platform/Texts.h"
+#include "core/profiles/ProfileRecord.h"
 #include "gui/keys/KeyFunPickDlg.h"
 #include "gui/keys/TreeCtrlEx.h"
+#include "gui/pages/KBColorDlg.h"
+#include "gui/pages/KbSettingDlg.h"
+#include "gui/pages/LedKbDlg_TolmStd.h"
 
 namespace tarsel::gui::test {
 namespace {
@@ -20,16 +28,19 @@ namespace {
 using Tab = CKeyFunPickDlg::Tab;
 
 // X11 keycodes (Linux input event code + 8) of the key positions typed below.
-constexpr quint32 kScanLeftCtrl = 37, kScanLeftShift = 50, kScanA = 38, kScanB = 56, kScanQ = 24;
+constexpr quint32 kScanLeftCtrl = 37, kScanLeftShift = 50, kScanA = 38, kScanB = 56, kScanQ = 24, kScanZ = 52;
 
 class KeyFunPickTest : public KbPadWindowTest {
   protected:
     void SetUp() override {
         KbPadWindowTest::SetUp();
+        Prepare();
         ASSERT_TRUE(dlg->Init());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
         ClickOn(dlg->TabButton(CTarselDlg::kTabKeyboard));
     }
+    // What stands ready before the window starts.
+    virtual void Prepare() {}
     // The key's function before the picker: A, as the keyboard's table gives it.
     static keys::KeyInfo KeyA() {
         keys::KeyInfo k;
@@ -55,6 +66,24 @@ class KeyFunPickTest : public KbPadWindowTest {
         result = picker.Result();
         p = nullptr;
         return r;
+    }
+    // Runs `inside` on the picker that the next action opens (the page runs it modally).
+    void WhenPickerOpens(std::function<void()> inside) {
+        auto* timer = new QTimer(dlg.get());
+        QObject::connect(timer, &QTimer::timeout, [this, timer, inside] {
+            auto* picker = qobject_cast<CKeyFunPickDlg*>(QApplication::activeModalWidget());
+            if (!picker || !picker->isVisible()) return;
+            timer->stop();
+            timer->deleteLater();
+            p = picker;
+            inside();
+            if (picker->isVisible()) {
+                ADD_FAILURE() << "the picker stayed open";
+                picker->reject();
+            }
+            p = nullptr;
+        });
+        timer->start(0);
     }
     void Press(CPngBtn* b) {
         ASSERT_TRUE(b->isVisible());
@@ -92,6 +121,34 @@ class KeyFunPickTest : public KbPadWindowTest {
 
     CKeyFunPickDlg* p = nullptr;
     keys::KeyInfo result;
+};
+
+// The keyboard tab on the desk set with ApplyNow, and a macro in the library before the start.
+class KeyFunPickPageTest : public KeyFunPickTest {
+  protected:
+    void Prepare() override {
+        app::gVar.opt.ApplyNow = 1;
+        macroId = MakeMacroFile("Burst");
+    }
+    void TearDown() override {
+        app::gVar.opt.ApplyNow = 0;
+        keys::MacroList.Clear();
+        KeyFunPickTest::TearDown();
+    }
+    config::KbKeyRecord& Record(int k) {
+        return *device::tolm::KeyRecord(reinterpret_cast<uint8_t*>(dlg->CurrentProfile()), k);
+    }
+    std::vector<uint8_t> RecordBytes(int k) {
+        const auto* b = reinterpret_cast<const uint8_t*>(&Record(k));
+        return {b, b + 88};
+    }
+    // Matrix entry i of the keyboard after `applies` quick applies, as the keyboard holds it.
+    std::vector<uint8_t> MatrixEntry(int applies, int i) {
+        dlg->Worker(CTarselDlg::kTabKeyboard)->WaitCompleted(applies);
+        const auto& m = Emu<sim::TolmEmulator>("kb").Matrix();
+        return {m.begin() + 4 * i, m.begin() + 4 * i + 4};
+    }
+    uint32_t macroId = 0;
 };
 
 TEST_F(KeyFunPickTest, CombinationTypedByKeyPosition) {
@@ -243,6 +300,77 @@ TEST_F(KeyFunPickTest, WithoutItsPictureThePickerClosesAtOnce) {
     CKeyFunPickDlg picker(dlg.get(), KeyA(), {});
     EXPECT_EQ(picker.exec(), QDialog::Rejected);
     EXPECT_EQ(picker.Result(), KeyA());
+}
+
+// Key A (table key 59: picture 51,180,76,210, matrix and LED position 67) gets Ctrl + Z, key B
+// (table key 79, matrix and LED position 93) the library's macro.
+TEST_F(KeyFunPickPageTest, KeyClickedOnTheKeyboardGetsThePickedFunctionInProfileAndKeyboard) {
+    auto* kb = dynamic_cast<CKbSettingDlg*>(dlg->KeyboardContainer());
+    ASSERT_NE(kb, nullptr);
+    CPngBtn* assign = kb->LightPage()->ModeSwitch();
+    ClickOn(assign);
+    ASSERT_EQ(kb->View()->Mode(), CKBColorDlg::kModeAssign);
+    auto clickKey = [&](int k) {
+        QWidget* view = kb->View();
+        QTest::mouseClick(dlg->windowHandle(), Qt::LeftButton, {},
+                          view->mapTo(dlg.get(), kb->View()->Keys()[static_cast<size_t>(k)].rc.center()));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    };
+    ASSERT_EQ(kb->View()->Keys()[59].rc.topLeft(), QPoint(51, 180));
+
+    WhenPickerOpens([this] {
+        EXPECT_EQ(p->Result().FunID, 0x020000A0u);
+        EXPECT_EQ(p->Result().Key1, 0x41);
+        Press(p->TabButton(Tab::kKeystroke));
+        Key(QEvent::KeyPress, Qt::Key_Control, kScanLeftCtrl);
+        Tap(Qt::Key_Y, kScanZ);  // a German layout's Y sits at the Z position
+        Key(QEvent::KeyRelease, Qt::Key_Control, kScanLeftCtrl);
+        EXPECT_EQ(p->ComboDisplay()->text(), "Ctrl + Z");
+        Press(p->OkButton());
+    });
+    clickKey(59);
+    const std::vector<uint8_t> keyA = {
+        0x00, 0x00, 0x00, 0x02,                                           // FunID 0x02000000
+        51,   0,    0,    0,    180, 0, 0, 0, 76, 0, 0, 0, 210, 0, 0, 0,  // picture of the key
+        67,   0,    0,    0,                                              // matrix index
+        0,    0,    0,    0,                                              // macro id
+        0x01, 0x5A, 0,    0,     // Ctrl, Z, no second key, no modifier key code
+        0,    0,    0,    0,     // parameter
+        0xFF, 0xFF, 0xFF, 0xFF,  // no Fn slot
+        0,    0,    0,    0,    0,   0, 0, 0, 0,  0, 0, 0, 0,   0, 0, 0, 0, 0,
+        0,    0,    0,    0,    0,   0, 0, 0, 0,  0, 0, 0, 0,   0, 0, 0, 0, 0,  // Fn layer: none
+        67,   0,    0,    0,                                                    // LED position
+        0,    0,    0,    0,    0,   0, 0, 0};
+    ASSERT_EQ(keyA.size(), 88u);
+    EXPECT_EQ(RecordBytes(59), keyA);
+    EXPECT_TRUE(Logged("Key[0][59] set to Ctrl + Z (funid=0x02000000)"));
+    // Ctrl (0x01) over the usage of Z (0x1D), big-endian.
+    EXPECT_EQ(MatrixEntry(1, 67), (std::vector<uint8_t>{0x00, 0x00, 0x01, 0x1D}));
+
+    WhenPickerOpens([this] {
+        Press(p->TabButton(Tab::kMacro));
+        QTreeWidgetItem* it = p->Tree()->topLevelItem(0);
+        ASSERT_NE(it, nullptr);
+        ClickAtIn(p->Tree()->viewport(), p->Tree()->visualItemRect(it).center());
+        Press(p->OkButton());
+    });
+    clickKey(79);
+    EXPECT_EQ(Record(79).FunID, 0x05000000u);
+    EXPECT_EQ(device::tolm::BaseLayerOf(Record(79)).MacroID, macroId & 0xFFFFFF);
+    EXPECT_EQ(RecordBytes(79)[20], 93);
+    // A macro played once from the first macro place (number 1, low byte 0).
+    EXPECT_EQ(MatrixEntry(2, 93), (std::vector<uint8_t>{0x10, 0x00, 0x01, 0x00}));
+    EXPECT_EQ(MatrixEntry(2, 67), (std::vector<uint8_t>{0x00, 0x00, 0x01, 0x1D}));
+    Screen("keyboard_assigned");
+
+    // Back to its default: the key's record is the table's entry again.
+    WhenPickerOpens([this] {
+        Press(p->TabButton(Tab::kDefault));
+        Press(p->OkButton());
+    });
+    clickKey(59);
+    EXPECT_EQ(0, std::memcmp(&Record(59), &app::gVar.keys.g_defKEY[59], 88));
+    EXPECT_EQ(MatrixEntry(3, 67), (std::vector<uint8_t>{0x00, 0x00, 0x00, 0x04}));
 }
 
 }  // namespace
