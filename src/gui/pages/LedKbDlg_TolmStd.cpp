@@ -207,9 +207,10 @@ void CLedKbDlg_TolmStd::SelectEffect(int e) {
     m_option->SetChecked(fx->multicolour != 0);
     m_dir[0]->SetChecked(fx->direction == 1);
     m_dir[1]->SetChecked(fx->direction != 1);
+    // The stored group stays chosen whatever the effect, so that saving another effect keeps it.
+    m_group->SelectById(tolm::CurrentGroup(rec));
     if (perKey) {
         if (m_view) m_view->SetPreview({12, 0, 0});
-        m_group->SelectById(tolm::CurrentGroup(rec));
         LoadGroupColours();
         const bool editable = GroupEditable();
         if (m_view) m_view->SetSelectionAllowed(editable);

@@ -144,6 +144,12 @@ TEST_F(KbPageTest, EffectSlidersAndPerKeyPaintingReachTheKeyboard) {
     EXPECT_EQ(view->KeyColour(40), 0u);
     block = Keyboard(++applies).LedBlock(172);
     EXPECT_EQ(std::count(block.begin() + 396, block.end(), 0), 396);
+
+    // Another effect keeps the chosen group in the profile and on the keyboard.
+    ChooseEntry(light->EffectChooser(), 0);
+    EXPECT_EQ(tolm::CurrentGroup(Profile()), 1);
+    EXPECT_EQ(ImageByte(++applies, 6), 33);
+    EXPECT_EQ(ImageByte(applies, 4), 0);
 }
 
 TEST_F(KbPageTest, InKeyAssignmentModeAClickOnAKeyOpensTheKeyPicker) {
