@@ -460,20 +460,8 @@ bool CLedKbDlg_TolmStd::event(QEvent* e) {
 void CLedKbDlg_TolmStd::mousePressEvent(QMouseEvent* e) {
     DestroyMenuEx();
     if (AssignMode()) return QWidget::mousePressEvent(e);
-    const QPoint at = e->position().toPoint();
-    for (int i = 0; i < 8; ++i)
-        if (m_presets[static_cast<size_t>(i)].contains(at)) return SetPanelColour(kPresetColours[i]);
-    if (m_wheel.contains(at)) {
-        // Inside the wheel's ellipse: the wheel's own colour there.
-        const QPointF c = QRectF(m_wheel).center();
-        const double dx = (at.x() - c.x()) / (m_wheel.width() / 2.0),
-                     dy = (at.y() - c.y()) / (m_wheel.height() / 2.0);
-        if (dx * dx + dy * dy <= 1.0) {
-            const QRgb px = m_imgWheel.pixel(at - m_wheel.topLeft());
-            return SetPanelColour(MakeGdi(static_cast<uint8_t>(qRed(px)), static_cast<uint8_t>(qGreen(px)),
-                                          static_cast<uint8_t>(qBlue(px))));
-        }
-    }
+    if (const auto c = PickedPanelColour(m_imgWheel, m_wheel, m_presets, e->position().toPoint()))
+        return SetPanelColour(*c);
     QWidget::mousePressEvent(e);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // What the DPI and lift-off pages share: the tile message and the drawing of their texts.
 #include <QFont>
 #include <QImage>
@@ -26,6 +27,10 @@ inline QRect Edges(int l, int t, int r, int b) { return QRect(QPoint(l, t), QPoi
 // One line, vertically centred, cut with an ellipsis; `align` gives the horizontal alignment.
 void DrawPageText(QPainter& p, const QRect& r, const QString& text, int align);
 
+// The background of a tab's settings page at `rect` of the window: main_nr.png of the fixed skin
+// folder cut there (what there is of it, on black, when the picture is smaller).
+QImage SubPageBackground(const QRect& rect);
+
 class CPngSliderBar;
 
 // ---- the colour panel of the DPI and lighting pages ----
@@ -41,6 +46,10 @@ struct ColourPanelLook {
     GdiColour current = 0;                // shown above the red slider
     const std::array<QRect, 8>* presets = nullptr;
 };
+// The colour a click at `at` picks on a colour panel: a preset square's colour, or inside the
+// wheel's ellipse the colour the wheel shows there; none elsewhere.
+std::optional<GdiColour> PickedPanelColour(const QImage& wheel, const QRect& wheelRect,
+                                           const std::array<QRect, 8>& presets, QPoint at);
 // Ring, wheel, current colour and preset squares, then (in the page font and text colour) "R",
 // "G", "B" left of the sliders and each slider's value right of it.
 void PaintColourPanel(QPainter& p, const ColourPanelLook& look);
