@@ -98,26 +98,18 @@ void CLedKbDlg_TolmStd::Create() {
     }
 
     const std::string filled = "bar_ov.png";
-    auto slider = [&](std::unique_ptr<CPngSliderBar>& s, int id, const QRect& r, int min, int max,
-                      const QImage& thumb, const std::string& track, const std::string* fill, int thumbSize) {
-        s = std::make_unique<CPngSliderBar>();
-        if (!CreateSlider(s.get(), this, thumb, nullptr, &m_bg, min, max, id, id, track, fill, nullptr, r,
-                          r)) {
-            s.reset();
-            return;
-        }
-        s->Thumb().SetCrossOffset((r.height() - s->Thumb().height()) / 2);
-        s->Thumb().SetScalePos(average_scale_on_bar(r.width(), thumbSize, max - min + 1));
-    };
     const int speeds = std::max(1, static_cast<int>(gVar.kb.SpeedNum));
     const int levels = std::max(1, static_cast<int>(gVar.kb.BriNum));
-    slider(m_speed, kSliderSpeed, kSpeedRect, 1, speeds, m_imgThumb, "bar.png", &filled, 10);
-    slider(m_bright, kSliderBrightness, kBrightRect, 1, levels, m_imgThumb, "bar.png", &filled, 10);
+    m_speed =
+        MakePageSlider(this, &m_bg, kSliderSpeed, kSpeedRect, 1, speeds, m_imgThumb, "bar.png", &filled, 10);
+    m_bright = MakePageSlider(this, &m_bg, kSliderBrightness, kBrightRect, 1, levels, m_imgThumb, "bar.png",
+                              &filled, 10);
     for (auto* s : {m_speed.get(), m_bright.get()})
         if (s) s->SetPos(1, false);
     for (int c = 0; c < 3; ++c)
-        slider(m_rgb[static_cast<size_t>(c)], kSliderRed + c, kRedRect.translated(0, 21 * c), 0, 255,
-               m_imgRgbThumb, "rgb_bar.png", nullptr, 14);
+        m_rgb[static_cast<size_t>(c)] =
+            MakePageSlider(this, &m_bg, kSliderRed + c, kRedRect.translated(0, 21 * c), 0, 255, m_imgRgbThumb,
+                           "rgb_bar.png", nullptr, 14);
     if (gVar.opt.RGBBarDrop)
         for (auto& s : m_rgb)
             if (s) s->setEnabled(false);

@@ -71,4 +71,16 @@ QImage SubPageBackground(const QRect& rect) {
     return bg;
 }
 
+std::unique_ptr<CPngSliderBar> MakePageSlider(QWidget* page, const QImage* background, int id, const QRect& r,
+                                              int min, int max, const QImage& thumb, const std::string& track,
+                                              const std::string* fill, int thumbSize) {
+    auto s = std::make_unique<CPngSliderBar>();
+    if (!CreateSlider(s.get(), page, thumb, nullptr, background, min, max, id, id, track, fill, nullptr, r,
+                      r))
+        return nullptr;
+    s->Thumb().SetCrossOffset((r.height() - s->Thumb().height()) / 2);
+    s->Thumb().SetScalePos(average_scale_on_bar(r.width(), thumbSize, max - min + 1));
+    return s;
+}
+
 }  // namespace tarsel::gui
