@@ -61,7 +61,8 @@ void CKbSettingDlg::BuildKeys(int numEnterPos) {
         const config::KbKeyRecord& r = table.g_defKEY[i];
         CKBColorDlg::Key k;
         k.rc = Edges(r.rcKey[0], r.rcKey[1], r.rcKey[2], r.rcKey[3]);
-        k.code = r.Key1;
+        // A modifier key keeps its code in ModKey, the plain ones as 16, 17, 18: they are the left keys.
+        k.code = r.Key1 ? r.Key1 : tolm::ReactiveKeyCode(r.ModKey, false);
         k.matrix = static_cast<int>(r.nMatrix);
         if (k.code == 13 && k.matrix == numEnterPos) k.code = 253;  // the keypad Enter
         if (gVar.kb.UnRectKeyIndex != 0 && k.matrix == gVar.kb.UnRectKeyIndex && special < 0)

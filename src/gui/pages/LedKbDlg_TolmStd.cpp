@@ -41,7 +41,8 @@ constexpr QRect kRedRect = QRect(QPoint(750, 88), QPoint(1019, 100));    // (750
 constexpr QPoint kWheelAt{610, 59}, kRingAt{599, 50};
 constexpr QRect kEffectSwatchRect = QRect(32, 130, 23, 23);
 constexpr QRect kPaintRect = QRect(360, 144, 20, 20), kFillRect = QRect(420, 144, 20, 20);
-// Flags of a keyboard quick apply: 2 the lighting, 4 the effect colours, 16 the per-key colours.
+// Flags of a keyboard quick apply: 1 the key matrix, 2 the profile bytes and effect colours, 4 every
+// per-key colour group, 16 the current group only.
 constexpr uint32_t kApplyLight = 2, kApplyColours = 6, kApplyKeys = 18, kApplyReset = 1;
 }  // namespace
 
