@@ -1202,6 +1202,11 @@ void MousePictures() {
 }
 
 // Pad 520 x 360 with the light band around the ring of cfg.ini (ptEft1 66,31; ptEft2 454,304; 18).
+// The ring's top and bottom zones start W/2 outside the corners and its side zones at the corners,
+// so the corner squares (W/2 x W) belong to no zone: the band's outer corners are rounded so that
+// they pass through the inner corner of each square (radius R with (R - 6)^2 + (R - 15)^2 = R^2 for
+// the band's 3-pixel inset) and the light fills the band all round.
+constexpr qreal kRingRadius = 34.5;
 void PadPictures() {
     const int W = 520, H = 360;
     const int x1 = 66, y1 = 31, x2 = 454, y2 = 304, w = 18;
@@ -1211,10 +1216,12 @@ void PadPictures() {
         Hint(p);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, 90));
-        p.drawRoundedRect(QRectF(x1 - w - 4, y1 - w + 6, x2 - x1 + 2 * w + 8, y2 - y1 + 2 * w), 22, 22);
+        p.drawRoundedRect(QRectF(x1 - w - 4, y1 - w + 6, x2 - x1 + 2 * w + 8, y2 - y1 + 2 * w),
+                          kRingRadius + 5, kRingRadius + 5);
         p.setBrush(QColor(0x1a, 0x1d, 0x22));
         p.setPen(QPen(QColor(0x3a, 0x40, 0x4c), 1.5));
-        p.drawRoundedRect(QRectF(x1 - w, y1 - w, x2 - x1 + 2 * w, y2 - y1 + 2 * w), 20, 20);
+        p.drawRoundedRect(QRectF(x1 - w, y1 - w, x2 - x1 + 2 * w, y2 - y1 + 2 * w), kRingRadius + 3,
+                          kRingRadius + 3);
         // surface weave
         QLinearGradient g(x1, y1, x2, y2);
         g.setColorAt(0, QColor(0x26, 0x2a, 0x32));
@@ -1232,7 +1239,8 @@ void PadPictures() {
         QPainter p(&mask);
         Hint(p);
         QPainterPath band;
-        band.addRoundedRect(QRectF(x1 - w + 3, y1 - w + 3, x2 - x1 + 2 * w - 6, y2 - y1 + 2 * w - 6), 17, 17);
+        band.addRoundedRect(QRectF(x1 - w + 3, y1 - w + 3, x2 - x1 + 2 * w - 6, y2 - y1 + 2 * w - 6),
+                            kRingRadius, kRingRadius);
         QPainterPath inner;
         inner.addRoundedRect(QRectF(x1 - 2, y1 - 2, x2 - x1 + 4, y2 - y1 + 4), 9, 9);
         p.setPen(Qt::NoPen);

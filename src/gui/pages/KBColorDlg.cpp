@@ -126,7 +126,8 @@ void CKBColorDlg::TakePreviewColours() {
 }
 
 void CKBColorDlg::Tick() {
-    if (m_mode != kModeLight || !m_bHasPreview) return;
+    // Only in lighting mode, and not while the window is busy (the page is disabled then).
+    if (m_mode != kModeLight || !m_bHasPreview || !isEnabled()) return;
     m_preview.Step();
     TakePreviewColours();
 }

@@ -30,13 +30,7 @@ CKbSettingDlg::~CKbSettingDlg() {
 bool CKbSettingDlg::Init(const QRect& rect, int numEnterPos) {
     setGeometry(rect);
     setMask(PageRegion(rect.size()));
-    const QImage main = LoadPicture(FixedSkinFolder() + "main_nr.png");
-    m_bg = CropPicture(main, rect.x(), rect.y(), rect.width(), rect.height());
-    if (!HasPicture(m_bg)) {  // a background smaller than the page: what there is, on black
-        m_bg = QImage(rect.size(), QImage::Format_ARGB32);
-        m_bg.fill(Qt::black);
-        QPainter(&m_bg).drawImage(QPoint(0, 0), main, QRect(rect.topLeft(), rect.size()));
-    }
+    m_bg = SubPageBackground(rect);
     const app::Rect& kb = gVar.kb.rcKB;
     const QRect at = Edges(kb.left, kb.top, kb.right, kb.bottom);
     m_view = new CKBColorDlg(this, CropPicture(m_bg, at.x(), at.y(), at.width(), at.height()));
@@ -67,7 +61,8 @@ void CKbSettingDlg::BuildKeys(int numEnterPos) {
         const config::KbKeyRecord& r = table.g_defKEY[i];
         CKBColorDlg::Key k;
         k.rc = Edges(r.rcKey[0], r.rcKey[1], r.rcKey[2], r.rcKey[3]);
-        k.code = r.Key1;
+        // A modifier key keeps its code in ModKey, the plain ones as 16, 17, 18: they are the left keys.
+        k.code = r.Key1 ? r.Key1 : tolm::ReactiveKeyCode(r.ModKey, false);
         k.matrix = static_cast<int>(r.nMatrix);
         if (k.code == 13 && k.matrix == numEnterPos) k.code = 253;  // the keypad Enter
         if (gVar.kb.UnRectKeyIndex != 0 && k.matrix == gVar.kb.UnRectKeyIndex && special < 0)

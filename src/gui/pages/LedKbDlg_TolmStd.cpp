@@ -41,7 +41,8 @@ constexpr QRect kRedRect = QRect(QPoint(750, 88), QPoint(1019, 100));    // (750
 constexpr QPoint kWheelAt{610, 59}, kRingAt{599, 50};
 constexpr QRect kEffectSwatchRect = QRect(32, 130, 23, 23);
 constexpr QRect kPaintRect = QRect(360, 144, 20, 20), kFillRect = QRect(420, 144, 20, 20);
-// Flags of a keyboard quick apply: 2 the lighting, 4 the effect colours, 16 the per-key colours.
+// Flags of a keyboard quick apply: 1 the key matrix, 2 the profile bytes and effect colours, 4 every
+// per-key colour group, 16 the current group only.
 constexpr uint32_t kApplyLight = 2, kApplyColours = 6, kApplyKeys = 18, kApplyReset = 1;
 }  // namespace
 
@@ -98,26 +99,18 @@ void CLedKbDlg_TolmStd::Create() {
     }
 
     const std::string filled = "bar_ov.png";
-    auto slider = [&](std::unique_ptr<CPngSliderBar>& s, int id, const QRect& r, int min, int max,
-                      const QImage& thumb, const std::string& track, const std::string* fill, int thumbSize) {
-        s = std::make_unique<CPngSliderBar>();
-        if (!CreateSlider(s.get(), this, thumb, nullptr, &m_bg, min, max, id, id, track, fill, nullptr, r,
-                          r)) {
-            s.reset();
-            return;
-        }
-        s->Thumb().SetCrossOffset((r.height() - s->Thumb().height()) / 2);
-        s->Thumb().SetScalePos(average_scale_on_bar(r.width(), thumbSize, max - min + 1));
-    };
     const int speeds = std::max(1, static_cast<int>(gVar.kb.SpeedNum));
     const int levels = std::max(1, static_cast<int>(gVar.kb.BriNum));
-    slider(m_speed, kSliderSpeed, kSpeedRect, 1, speeds, m_imgThumb, "bar.png", &filled, 10);
-    slider(m_bright, kSliderBrightness, kBrightRect, 1, levels, m_imgThumb, "bar.png", &filled, 10);
+    m_speed =
+        MakePageSlider(this, &m_bg, kSliderSpeed, kSpeedRect, 1, speeds, m_imgThumb, "bar.png", &filled, 10);
+    m_bright = MakePageSlider(this, &m_bg, kSliderBrightness, kBrightRect, 1, levels, m_imgThumb, "bar.png",
+                              &filled, 10);
     for (auto* s : {m_speed.get(), m_bright.get()})
         if (s) s->SetPos(1, false);
     for (int c = 0; c < 3; ++c)
-        slider(m_rgb[static_cast<size_t>(c)], kSliderRed + c, kRedRect.translated(0, 21 * c), 0, 255,
-               m_imgRgbThumb, "rgb_bar.png", nullptr, 14);
+        m_rgb[static_cast<size_t>(c)] =
+            MakePageSlider(this, &m_bg, kSliderRed + c, kRedRect.translated(0, 21 * c), 0, 255, m_imgRgbThumb,
+                           "rgb_bar.png", nullptr, 14);
     if (gVar.opt.RGBBarDrop)
         for (auto& s : m_rgb)
             if (s) s->setEnabled(false);
@@ -207,9 +200,10 @@ void CLedKbDlg_TolmStd::SelectEffect(int e) {
     m_option->SetChecked(fx->multicolour != 0);
     m_dir[0]->SetChecked(fx->direction == 1);
     m_dir[1]->SetChecked(fx->direction != 1);
+    // The stored group stays chosen whatever the effect, so that saving another effect keeps it.
+    m_group->SelectById(tolm::CurrentGroup(rec));
     if (perKey) {
         if (m_view) m_view->SetPreview({12, 0, 0});
-        m_group->SelectById(tolm::CurrentGroup(rec));
         LoadGroupColours();
         const bool editable = GroupEditable();
         if (m_view) m_view->SetSelectionAllowed(editable);
@@ -459,20 +453,8 @@ bool CLedKbDlg_TolmStd::event(QEvent* e) {
 void CLedKbDlg_TolmStd::mousePressEvent(QMouseEvent* e) {
     DestroyMenuEx();
     if (AssignMode()) return QWidget::mousePressEvent(e);
-    const QPoint at = e->position().toPoint();
-    for (int i = 0; i < 8; ++i)
-        if (m_presets[static_cast<size_t>(i)].contains(at)) return SetPanelColour(kPresetColours[i]);
-    if (m_wheel.contains(at)) {
-        // Inside the wheel's ellipse: the wheel's own colour there.
-        const QPointF c = QRectF(m_wheel).center();
-        const double dx = (at.x() - c.x()) / (m_wheel.width() / 2.0),
-                     dy = (at.y() - c.y()) / (m_wheel.height() / 2.0);
-        if (dx * dx + dy * dy <= 1.0) {
-            const QRgb px = m_imgWheel.pixel(at - m_wheel.topLeft());
-            return SetPanelColour(MakeGdi(static_cast<uint8_t>(qRed(px)), static_cast<uint8_t>(qGreen(px)),
-                                          static_cast<uint8_t>(qBlue(px))));
-        }
-    }
+    if (const auto c = PickedPanelColour(m_imgWheel, m_wheel, m_presets, e->position().toPoint()))
+        return SetPanelColour(*c);
     QWidget::mousePressEvent(e);
 }
 

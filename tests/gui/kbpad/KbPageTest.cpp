@@ -4,6 +4,7 @@
 // change is in the profile at once and, with ApplyNow, in the keyboard's memory. With the mode
 // switch on, a click on a key opens the key function picker instead.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include "KbPadWindowSupport.h"
@@ -144,6 +145,12 @@ TEST_F(KbPageTest, EffectSlidersAndPerKeyPaintingReachTheKeyboard) {
     EXPECT_EQ(view->KeyColour(40), 0u);
     block = Keyboard(++applies).LedBlock(172);
     EXPECT_EQ(std::count(block.begin() + 396, block.end(), 0), 396);
+
+    // Another effect keeps the chosen group in the profile and on the keyboard.
+    ChooseEntry(light->EffectChooser(), 0);
+    EXPECT_EQ(tolm::CurrentGroup(Profile()), 1);
+    EXPECT_EQ(ImageByte(++applies, 6), 33);
+    EXPECT_EQ(ImageByte(applies, 4), 0);
 }
 
 TEST_F(KbPageTest, InKeyAssignmentModeAClickOnAKeyOpensTheKeyPicker) {
@@ -183,6 +190,25 @@ TEST_F(KbPageTest, InKeyAssignmentModeAClickOnAKeyOpensTheKeyPicker) {
     ClickOn(light->ModeSwitch());
     EXPECT_EQ(view->Mode(), CKBColorDlg::kModeLight);
     EXPECT_TRUE(light->EffectChooser()->isVisible());
+}
+
+TEST_F(KbPageTest, AReactivePreviewLightsTheKeyPressedByItsPosition) {
+    ChooseEntry(light->EffectChooser(), 2);  // a reactive kind: keys light where they are pressed
+    ASSERT_TRUE(view->ReactivePreview());
+    auto indexOf = [&](int code) {
+        for (size_t i = 0; i < view->Keys().size(); ++i)
+            if (view->Keys()[i].code == code) return static_cast<int>(i);
+        return -1;
+    };
+    const int right = indexOf(0xA3), left = indexOf(0xA2);
+    ASSERT_GE(right, 0);
+    ASSERT_GE(left, 0);
+    // The right Ctrl key by its scan code (X11 keycode 105): it lights, the left one does not.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, 105, 0, 0);
+    QCoreApplication::sendEvent(dlg->focusWidget() ? dlg->focusWidget() : dlg.get(), &press);
+    EXPECT_NE(view->KeyColour(right), 0u);
+    EXPECT_EQ(view->KeyColour(left), 0u);
+    Screen("keyboard_reactive");
 }
 
 }  // namespace
