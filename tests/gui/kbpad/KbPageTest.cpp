@@ -28,20 +28,13 @@ class KbPageTest : public KbPadWindowTest {
   protected:
     void SetUp() override {
         KbPadWindowTest::SetUp();
-        app::gVar.opt.ApplyNow = 1;
-        ASSERT_TRUE(dlg->Init());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
-        ClickOn(dlg->TabButton(CTarselDlg::kTabKeyboard));
+        ShowTab(CTarselDlg::kTabKeyboard);
         kb = dynamic_cast<CKbSettingDlg*>(dlg->KeyboardContainer());
         ASSERT_NE(kb, nullptr);
         ASSERT_TRUE(kb->isVisible());
         light = kb->LightPage();
         view = kb->View();
         ASSERT_NE(light, nullptr);
-    }
-    void TearDown() override {
-        app::gVar.opt.ApplyNow = 0;
-        KbPadWindowTest::TearDown();
     }
     uint8_t* Profile() { return reinterpret_cast<uint8_t*>(dlg->CurrentProfile()); }
     // Clicks inside `w` at `local`, through the window.
