@@ -35,9 +35,7 @@ class KeyFunPickTest : public KbPadWindowTest {
     void SetUp() override {
         KbPadWindowTest::SetUp();
         Prepare();
-        ASSERT_TRUE(dlg->Init());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
-        ClickOn(dlg->TabButton(CTarselDlg::kTabKeyboard));
+        ShowTab(CTarselDlg::kTabKeyboard);
     }
     // What stands ready before the window starts.
     virtual void Prepare() {}
@@ -123,15 +121,11 @@ class KeyFunPickTest : public KbPadWindowTest {
     keys::KeyInfo result;
 };
 
-// The keyboard tab on the desk set with ApplyNow, and a macro in the library before the start.
+// The keyboard tab on the desk set, and a macro in the library before the start.
 class KeyFunPickPageTest : public KeyFunPickTest {
   protected:
-    void Prepare() override {
-        app::gVar.opt.ApplyNow = 1;
-        macroId = MakeMacroFile("Burst");
-    }
+    void Prepare() override { macroId = MakeMacroFile("Burst"); }
     void TearDown() override {
-        app::gVar.opt.ApplyNow = 0;
         keys::MacroList.Clear();
         KeyFunPickTest::TearDown();
     }
