@@ -22,7 +22,7 @@ class CKeyFunPickDlg : public CSkinDialog {
   public:
     struct Options {
         bool modifierBoxes = false;  // Ctrl/Shift/Alt/Win boxes shown; typed modifiers ignored
-        bool freshCapture = false;   // the next key press starts a new combination
+        bool freshCapture = false;   // every key press starts a new combination (one key alone)
         bool macroOnly = false;      // only the macro tab, opened at once
         int defaultIndex = -1;       // entry of the keyboard key table the default tab restores
     };
