@@ -25,6 +25,7 @@
 #include "sim/SimHub.h"
 #include "sim/SimSetup.h"
 #include "sim/TolmEmulator.h"
+#include "support/WindowFixture.h"
 
 namespace tarsel::gui::test {
 
@@ -47,15 +48,11 @@ inline QString MakeProgramFolder(const QString& root) {
     return dst + "/";
 }
 
-class KbPadWindowTest : public ::testing::Test {
+class KbPadWindowTest : public WindowFixture {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(tmp.isValid());
-        app::StartupOptions so;
-        so.programDir = MakeProgramFolder(tmp.path()).toStdString();
-        so.dataDir = tmp.path().toStdString();
-        so.desktopDir = tmp.path().toStdString();
-        start = app::RunStartup(so);
+        WindowFixture::SetUp();
+        start = StartProgram(MakeProgramFolder(tmp.path()).toStdString(), tmp.path().toStdString());
         ASSERT_TRUE(start.ok);
         SetProgramFolder(start.programFolder);
         SetSkinFolder("");
@@ -64,19 +61,12 @@ class KbPadWindowTest : public ::testing::Test {
             std::lock_guard lock(mutex);
             log.push_back(l);
         });
-        hub = sim::CreateSimHubFromGlobals((tmp.path() + "/sim/").toStdString());
-        transport = std::make_unique<device::BackendTransport>(std::make_unique<sim::SimBackend>(hub));
-        scoped = std::make_unique<device::ScopedTransport>(transport.get());
-        dlg = std::make_unique<CTarselDlg>(hub->CreateHotplugMonitor());
-        dlg->SetQuitOnClose(false);
+        MakeWindow(sim::CreateSimHubFromGlobals((tmp.path() + "/sim/").toStdString()));
         dlg->Dialogs().confirm = [](QWidget*, const QString&) { return true; };
     }
     void TearDown() override {
         app::gVar.opt.ApplyNow = 0;
-        dlg.reset();
-        scoped.reset();
-        transport.reset();
-        SetSkinFolder("");
+        WindowFixture::TearDown();
         app::SetLogObserver(nullptr);
         SetProgramFolder(TARSEL_SOURCE_DIR "/data/");
     }
@@ -102,26 +92,12 @@ class KbPadWindowTest : public ::testing::Test {
         ClickOn(dlg->TabButton(tab));
     }
     // A left click at the centre of `w`, delivered to the window where the user would click.
-    void ClickOn(QWidget* w) {
-        QTest::mouseClick(dlg->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                          w->mapTo(dlg.get(), w->rect().center()));
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    }
-    void Screen(const char* name) {
-        QDir().mkpath(TARSEL_BINARY_DIR "/screens");
-        EXPECT_TRUE(dlg->Render().save(QString(TARSEL_BINARY_DIR "/screens/kbpad_%1.png").arg(name)));
-    }
+    void ClickOn(QWidget* w) { ClickAt(CentreOf(w)); }
+    void Screen(const char* name) { SaveScreen(QString("kbpad_%1").arg(name)); }
 
-    QTemporaryDir tmp;
     app::StartupResult start;
-    platform::ScopedVirtualClock clock;
-    test::MessageLog messages;
     std::mutex mutex;
     std::vector<std::string> log;
-    std::shared_ptr<sim::SimHub> hub;
-    std::unique_ptr<device::BackendTransport> transport;
-    std::unique_ptr<device::ScopedTransport> scoped;
-    std::unique_ptr<CTarselDlg> dlg;
 };
 
 }  // namespace tarsel::gui::test
