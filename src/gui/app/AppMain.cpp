@@ -138,7 +138,7 @@ int RunTarsel(int argc, char** argv) {
     SetMenuAlign(app::gVar.opt.MenuAlign);  // the skinned menu is part of the program
     // The window's background is the largest picture it decodes before its first frame: it is
     // decoded on a helper thread while the rest of the start-up runs.
-    PreloadPictures({GetSkinFolder() + "main_nr.png", GetSkinFolder() + "main_dn.png"});
+    PreloadPictures({GetSkinFolder() + "main_nr.png"});
 
     SingleInstance instance(QString::fromStdString(start.instanceName));
     bool shown = false;

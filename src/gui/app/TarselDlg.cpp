@@ -210,7 +210,6 @@ bool CTarselDlg::Start() {
     // pages are built right after it (BuildPages), their larger pictures decoded meanwhile on the
     // preload thread. A click that needs a page before then builds the pages at once.
     BuildUi();
-    if (m_pairs.ms) m_popup = std::make_unique<CNotifyDlg>(this, QPoint(50, 50));
     m_bStarting = true;
     SetBusy(true);
     if (m_hotplug) {
@@ -312,10 +311,11 @@ void CTarselDlg::PreloadPagePictures() {
     // The large pictures of the pages, decoded while the pages are being made; the small ones are
     // quicker decoded where they are used.
     const std::string skins = GetSkinFolder(), fixed = FixedSkinFolder(), device = DevicePictureFolder();
-    std::vector<std::string> files;
+    std::vector<std::string> files{skins + "main_dn.png"};
     if (m_pairs.ms) {
-        files = {device + "mouse_nr.png", fixed + "ms_mk.skn", device + "mouse_dn.png",
-                 device + "mouse2_nr.png", device + "mouse3_nr.png"};
+        for (const std::string& f : {device + "mouse_nr.png", fixed + "ms_mk.skn", device + "mouse_dn.png",
+                                     device + "mouse2_nr.png", device + "mouse3_nr.png"})
+            files.push_back(f);
         if (gVar.ms.ShowLOD) files.push_back(skins + "height_nr.png");
     }
     if (m_pairs.pad) files.push_back(fixed + "pad_nr.png");
@@ -451,6 +451,7 @@ void CTarselDlg::UsePressedBackground() {
 void CTarselDlg::BuildPages() {
     m_bPagesBuilt = true;
     UsePressedBackground();
+    if (m_pairs.ms) m_popup = std::make_unique<CNotifyDlg>(this, QPoint(50, 50));  // the mouse's reports
     const auto& o = gVar.opt;
     // Pages, hidden until their navigation button is chosen.
     // Every page's window shape leaves the left panel to the window (PageContainer.h).
