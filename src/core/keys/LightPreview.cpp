@@ -30,6 +30,15 @@ LightColour ScaleColour(LightColour c, int level) {
     return Pack(Channel(c, 0) * level / 255, Channel(c, 8) * level / 255, Channel(c, 16) * level / 255);
 }
 
+void BreatheStep(int& level, bool& rising, int& index, int n, int low, int high, int step) {
+    level += rising ? step : -step;
+    if (level <= low) {
+        index = index + 1 >= n ? 0 : index + 1;
+        rising = true;
+    }
+    if (level >= high) rising = false;
+}
+
 int LightPreview::Start(const std::vector<uint32_t>& description) {
     size_t words = description.empty() ? 0 : description[kWordSize] / 4;
     words = std::min({words, description.size(), kPreviewMaxWords});
@@ -82,12 +91,10 @@ void LightPreview::Step() {
             int index = SWord(kWordBreathIndex);
             m_zones[0] = Colour(index);
             int level = SWord(kWordBreathLevel);
-            level += SWord(kWordBreathRising) ? kPreviewLevelStep : -kPreviewLevelStep;
-            if (level <= SWord(kWordBreathLow)) {
-                index = index + 1 >= n ? 0 : index + 1;
-                SetWord(kWordBreathRising, 1);
-            }
-            if (level >= SWord(kWordBreathHigh)) SetWord(kWordBreathRising, 0);
+            bool rising = SWord(kWordBreathRising) != 0;
+            BreatheStep(level, rising, index, n, SWord(kWordBreathLow), SWord(kWordBreathHigh),
+                        kPreviewLevelStep);
+            SetWord(kWordBreathRising, rising ? 1 : 0);
             SetWord(kWordBreathLevel, level);
             SetWord(kWordBreathIndex, index);
             break;

@@ -107,6 +107,11 @@ LightColour RampColour(int n, const LightColour* colours, int range, int phase);
 // Each channel times level / 255 (integer division); level is clamped to 0..255.
 LightColour ScaleColour(LightColour c, int level);
 
+// One breathing step over n colours: the level moves by `step`, up while rising, else down; at or
+// below `low` the next colour comes (back to 0 at n) and the level rises again, at or above `high`
+// it falls.
+void BreatheStep(int& level, bool& rising, int& index, int n, int low, int high, int step);
+
 class LightPreview {
   public:
     // Copies the description (word 0 gives its length in bytes; words past the given ones read 0),

@@ -33,6 +33,7 @@
 #include "sim/SimHub.h"
 #include "sim/SimSetup.h"
 #include "sim/VeskEmulator.h"
+#include "support/WindowFixture.h"
 
 namespace tarsel::gui {
 namespace {
@@ -43,10 +44,10 @@ uintptr_t Pack(int b0, int b1, int b2, int b3) {
     return static_cast<uintptr_t>(b0 | (b1 << 8) | (b2 << 16) | (b3 << 24));
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public test::WindowFixture {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(tmp.isValid());
+        WindowFixture::SetUp();
         Start();
         ASSERT_TRUE(start.ok);
         SetProgramFolder(start.programFolder);
@@ -55,18 +56,9 @@ class MainWindowTest : public ::testing::Test {
         app::SetLogObserver([this](const std::string& l) { log.push_back(l); });
     }
     // Start-up on the demo product with the user data and the desktop in the temporary folder.
-    void Start() {
-        app::StartupOptions so;
-        so.programDir = TARSEL_SOURCE_DIR "/data/";
-        so.dataDir = tmp.path().toStdString();
-        so.desktopDir = tmp.path().toStdString();
-        start = app::RunStartup(so);
-    }
+    void Start() { start = StartProgram(TARSEL_SOURCE_DIR "/data/", tmp.path().toStdString()); }
     void TearDown() override {
-        dlg.reset();
-        scoped.reset();
-        transport.reset();
-        SetSkinFolder("");
+        WindowFixture::TearDown();
         app::SetLogObserver(nullptr);
     }
     // Builds and initialises the window on an emulated mouse (plugged or not).
@@ -76,15 +68,7 @@ class MainWindowTest : public ::testing::Test {
     }
     // Builds the window and its emulated mouse without starting it.
     void Build(bool plugged = true) {
-        dlg.reset();  // the previous window and transport go first: transports restore in order
-        scoped.reset();
-        transport.reset();
-        hub = std::make_shared<sim::SimHub>("");
-        hub->AddDevice(std::make_unique<sim::VeskEmulator>(sim::VeskSimConfigFromGlobals()), plugged);
-        transport = std::make_unique<device::BackendTransport>(std::make_unique<sim::SimBackend>(hub));
-        scoped = std::make_unique<device::ScopedTransport>(transport.get());
-        dlg = std::make_unique<CTarselDlg>(hub->CreateHotplugMonitor());
-        dlg->SetQuitOnClose(false);
+        MakeWindow(MouseHub("", plugged));  // the previous window and transport go first
         dlg->Dialogs().confirm = [this](QWidget*, const QString& t) {
             asked.push_back(t.toStdString());
             return yes;
@@ -153,10 +137,7 @@ class MainWindowTest : public ::testing::Test {
         for (const auto& m : messages.shown) out.push_back(m.first);
         return out;
     }
-    void Screen(const char* name) {
-        QDir().mkpath(TARSEL_BINARY_DIR "/screens");
-        EXPECT_TRUE(dlg->Render().save(QString(TARSEL_BINARY_DIR "/screens/app_%1.png").arg(name)));
-    }
+    void Screen(const char* name) { SaveScreen(QString("app_") + name); }
     profiles::ProfileRecord* Profile() { return dlg->CurrentProfile(); }
     // Distinct DPI values so that the popup shows which level was taken.
     void NumberLevels() {
@@ -168,15 +149,8 @@ class MainWindowTest : public ::testing::Test {
             }
     }
 
-    QTemporaryDir tmp;
     app::StartupResult start;
-    platform::ScopedVirtualClock clock;
-    test::MessageLog messages;
     std::vector<std::string> log;
-    std::shared_ptr<sim::SimHub> hub;
-    std::unique_ptr<device::BackendTransport> transport;
-    std::unique_ptr<device::ScopedTransport> scoped;
-    std::unique_ptr<CTarselDlg> dlg;
     struct Pause {
         uint32_t ms;
         std::function<void()> fn;

@@ -38,43 +38,24 @@
 #include "sim/SimHub.h"
 #include "sim/SimSetup.h"
 #include "sim/VeskEmulator.h"
+#include "support/WindowFixture.h"
 
 namespace tarsel::gui {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class DpiPages : public ::testing::Test {
+class DpiPages : public test::WindowFixture {
   protected:
-    void SetUp() override { ASSERT_TRUE(tmp.isValid()); }
     void TearDown() override {
         control.reset();
-        dlg.reset();
-        scoped.reset();
-        transport.reset();
-        SetSkinFolder("");
+        WindowFixture::TearDown();
     }
 
     // Starts the window on the emulated mouse of a product ("" = the demo product).
     void Start(const char* product = "", const std::function<void()>& tweak = {}) {
-        const std::string prog = test::ProductFolder(tmp.path(), product);
-        app::StartupOptions so;
-        so.programDir = prog;
-        so.dataDir = tmp.path().toStdString() + "/data";
-        so.desktopDir = tmp.path().toStdString();
-        ASSERT_TRUE(app::RunStartup(so).ok);
-        SetProgramFolder(prog);
-        SetSkinFolder("");
-        if (tweak) tweak();
-        hub = std::make_shared<sim::SimHub>(tmp.path().toStdString() + "/sim");
-        hub->AddDevice(std::make_unique<sim::VeskEmulator>(sim::VeskSimConfigFromGlobals()));
-        transport = std::make_unique<device::BackendTransport>(std::make_unique<sim::SimBackend>(hub));
-        scoped = std::make_unique<device::ScopedTransport>(transport.get());
-        dlg = std::make_unique<CTarselDlg>(hub->CreateHotplugMonitor());
-        dlg->SetQuitOnClose(false);
-        dlg->Dialogs().trayAvailable = [] { return false; };
-        ASSERT_TRUE(dlg->Init());
-        Pump();
+        StartOnMouse(product, tweak);
+        if (HasFatalFailure()) return;
         AttachPages();
     }
 
@@ -120,20 +101,9 @@ class DpiPages : public ::testing::Test {
     device::VeskModeRecord& Mode() {
         return dlg->CurrentProfile()->ms.modes[dlg->CurrentProfile()->ms.currentMode];
     }
-    void Screen(const char* name, QImage img = {}) {
-        QDir().mkpath(TARSEL_BINARY_DIR "/screens");
-        if (img.isNull()) img = dlg->Render();
-        EXPECT_TRUE(img.save(QString(TARSEL_BINARY_DIR "/screens/dpi_%1.png").arg(name)));
-    }
+    void Screen(const char* name, QImage img = {}) { SaveScreen(QString("dpi_") + name, img); }
     void Pump() { test::Pump(); }
 
-    QTemporaryDir tmp;
-    platform::ScopedVirtualClock clock;
-    test::MessageLog messages;
-    std::shared_ptr<sim::SimHub> hub;
-    std::unique_ptr<device::BackendTransport> transport;
-    std::unique_ptr<device::ScopedTransport> scoped;
-    std::unique_ptr<CTarselDlg> dlg;
     std::unique_ptr<sim::SimControlServer> control;
     CDpiDlg* dpi = nullptr;
     CLODDlg* lod = nullptr;

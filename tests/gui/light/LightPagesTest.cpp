@@ -27,6 +27,7 @@
 #include "sim/SimHub.h"
 #include "sim/SimSetup.h"
 #include "sim/VeskEmulator.h"
+#include "support/WindowFixture.h"
 
 namespace tarsel::gui {
 namespace {
@@ -34,38 +35,16 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using test::ClickOn;
 
-class LightPages : public ::testing::Test {
+class LightPages : public test::WindowFixture {
   protected:
-    void SetUp() override { ASSERT_TRUE(tmp.isValid()); }
-    void TearDown() override {
-        dlg.reset();
-        scoped.reset();
-        transport.reset();
-        SetSkinFolder("");
-    }
-
     // Starts the window on the emulated mouse of a product ("" = the demo product) with ApplyNow,
     // and shows the lighting page.
     void Start(const char* product = "", const std::function<void()>& tweak = {}) {
-        const std::string prog = test::ProductFolder(tmp.path(), product);
-        app::StartupOptions so;
-        so.programDir = prog;
-        so.dataDir = tmp.path().toStdString() + "/data";
-        so.desktopDir = tmp.path().toStdString();
-        ASSERT_TRUE(app::RunStartup(so).ok);
-        SetProgramFolder(prog);
-        SetSkinFolder("");
-        app::gVar.opt.ApplyNow = 1;
-        if (tweak) tweak();
-        hub = std::make_shared<sim::SimHub>(tmp.path().toStdString() + "/sim");
-        hub->AddDevice(std::make_unique<sim::VeskEmulator>(sim::VeskSimConfigFromGlobals()));
-        transport = std::make_unique<device::BackendTransport>(std::make_unique<sim::SimBackend>(hub));
-        scoped = std::make_unique<device::ScopedTransport>(transport.get());
-        dlg = std::make_unique<CTarselDlg>(hub->CreateHotplugMonitor());
-        dlg->SetQuitOnClose(false);
-        dlg->Dialogs().trayAvailable = [] { return false; };
-        ASSERT_TRUE(dlg->Init());
-        test::Pump();
+        StartOnMouse(product, [&] {
+            app::gVar.opt.ApplyNow = 1;
+            if (tweak) tweak();
+        });
+        if (HasFatalFailure()) return;
         page = qobject_cast<CLedMsDlg*>(dlg->MsSettings()->SubPage(CMsSettingDlg::kKindLight));
         ASSERT_NE(page, nullptr);
         ClickOn(dlg->NaviButton(CTarselDlg::kPageLight));
@@ -93,20 +72,9 @@ class LightPages : public ::testing::Test {
     static int PointPixel(CPngSliderBar* s, int value) {
         return s->Thumb().Scale()[static_cast<size_t>(value - s->Thumb().Min())];
     }
-    void Screen(const char* name, QImage img = {}) {
-        QDir().mkpath(TARSEL_BINARY_DIR "/screens");
-        if (img.isNull()) img = dlg->Render();
-        EXPECT_TRUE(img.save(QString(TARSEL_BINARY_DIR "/screens/light_%1.png").arg(name)));
-    }
+    void Screen(const char* name, QImage img = {}) { SaveScreen(QString("light_") + name, img); }
     CKeyMarkDlg* View() { return dlg->MsSettings()->MarkView(); }
 
-    QTemporaryDir tmp;
-    platform::ScopedVirtualClock clock;
-    test::MessageLog messages;
-    std::shared_ptr<sim::SimHub> hub;
-    std::unique_ptr<device::BackendTransport> transport;
-    std::unique_ptr<device::ScopedTransport> scoped;
-    std::unique_ptr<CTarselDlg> dlg;
     CLedMsDlg* page = nullptr;
     int runsBefore = 0;
 };

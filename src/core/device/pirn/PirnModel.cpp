@@ -4,10 +4,9 @@
 #include <map>
 
 #include "core/config/GlobalVars.h"
+#include "core/device/MacroKeyCode.h"
 #include "core/device/SwitchKeys.h"
 #include "core/keys/KeyCatalogue.h"
-#include "core/keys/MacroRecord.h"
-#include "core/platform/Log.h"
 
 namespace tarsel::device::pirn {
 
@@ -36,23 +35,9 @@ uint32_t KeyCode(const keys::KeyInfo& ki, const keys::CMacroList& macros) {
             auto it = kMedia.find(code);
             return it == kMedia.end() ? kInvalidCode : it->second;
         }
-        case keys::kGroupMacro: {
-            const keys::StMacro* m = macros.FindById(ki.MacroID);
-            if (!m) {
-                app::Log("keyinfo_to_hardware_code can't find macro id 0x%x", ki.MacroID);
-                return kInvalidCode;
-            }
-            switch (m->dwLoopMode) {
-                case 0:
-                    return 0x00010002;
-                case 1:
-                    return 0x00020002;
-                case 2:
-                    return 0x00040002;
-                default:
-                    return 0x00000002;
-            }
-        }
+        case keys::kGroupMacro:  // by the macro's loop mode 0, 1, 2, other
+            return MacroKeyCode(ki.MacroID, macros, {0x00010002, 0x00020002, 0x00040002, 0x00000002},
+                                kInvalidCode);
         default:
             return kInvalidCode;
     }

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/config/GlobalVars.h"
+#include "core/device/MacroKeyCode.h"
 #include "core/device/SwitchKeys.h"
 #include "core/keys/KeyCatalogue.h"
 #include "core/keys/MacroRecord.h"
@@ -325,23 +326,9 @@ uint32_t KeyCode(const keys::KeyInfo& ki, const keys::CMacroList& macros) {
         case keys::kGroupMedia1:
         case keys::kGroupMedia2:
             return MediaCode(code);
-        case keys::kGroupMacro: {
-            const keys::StMacro* m = macros.FindById(ki.MacroID);
-            if (!m) {
-                app::Log("keyinfo_to_hardware_code can't find macro id 0x%x", ki.MacroID);
-                return kInvalidCode;
-            }
-            switch (m->dwLoopMode) {
-                case 0:
-                    return 0x10000100;
-                case 1:
-                    return 0x10000500;
-                case 2:
-                    return 0x10000400;
-                default:
-                    return 0x10000000;
-            }
-        }
+        case keys::kGroupMacro:  // by the macro's loop mode 0, 1, 2, other
+            return MacroKeyCode(ki.MacroID, macros, {0x10000100, 0x10000500, 0x10000400, 0x10000000},
+                                kInvalidCode);
         case keys::kGroupSpecial:
             return SpecialCode(ki);
         case keys::kGroupHw:

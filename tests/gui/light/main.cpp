@@ -1,2 +1,0 @@
-// The same start as every window test folder.
-#include "gui/dpi/main.cpp"
