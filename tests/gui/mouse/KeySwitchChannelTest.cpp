@@ -48,6 +48,16 @@ class KeySwitchChannelTest : public MouseWindowTest {
         });
     }
 
+    // The keyboard leaves the three matrix reads of the next mode unanswered.
+    void RefuseNextMode() {
+        sim::Fault f;
+        f.kind = sim::FaultKind::kNoAnswer;
+        f.count = 3;
+        f.device = "pirn";
+        std::string err;
+        ASSERT_TRUE(hub->AddFault(f, &err)) << err;
+    }
+
     struct Pause {
         uint32_t ms;
         std::function<void()> fn;
@@ -59,12 +69,7 @@ class KeySwitchChannelTest : public MouseWindowTest {
 
 TEST_F(KeySwitchChannelTest, RefusedModeIsSentAgainAfterAPauseWhileTheWindowAnswers) {
     // The keyboard does not answer the three matrix reads of the first try.
-    sim::Fault f;
-    f.kind = sim::FaultKind::kNoAnswer;
-    f.count = 3;
-    f.device = "pirn";
-    std::string err;
-    ASSERT_TRUE(hub->AddFault(f, &err)) << err;
+    RefuseNextMode();
     ASSERT_TRUE(dlg->Init());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
     Settle();
@@ -143,12 +148,7 @@ TEST_F(KeySwitchChannelTest, ExitGivesTheKeyboardItsOwnKeysBackWithoutPausingThe
     Settle();
     ASSERT_EQ(PirnEntry(111), (std::vector<uint8_t>{1, 0, 0x30, 0x5B}));
     // The keyboard refuses the first mode 0: it does not answer the matrix reads of that try.
-    sim::Fault f;
-    f.kind = sim::FaultKind::kNoAnswer;
-    f.count = 3;
-    f.device = "pirn";
-    std::string err;
-    ASSERT_TRUE(hub->AddFault(f, &err)) << err;
+    RefuseNextMode();
     SleepRecordingClock rec(clock.clock);
     platform::SetClock(&rec);
 
