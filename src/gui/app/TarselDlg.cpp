@@ -433,6 +433,9 @@ bool CTarselDlg::BuildUi() {
     m_nCurTab = m_pairs.ms ? kTabMouse : (m_pairs.kb ? kTabKeyboard : kTabPad);
     m_bUiBuilt = true;
     PlaceNaviButtons();
+    // The first frame already marks the page that BuildPages shows first.
+    if (CPngBtn* b = m_navi[static_cast<size_t>((m_nCurTab == kTabMouse ? kPageDpi : kPageLight) - 1)].get())
+        b->SetChecked(true);
     return true;
 }
 

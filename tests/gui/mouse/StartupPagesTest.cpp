@@ -54,6 +54,8 @@ TEST_F(StartupPagesTest, ClickOnANavigationButtonBeforeThePagesExistBuildsAndSho
 TEST_F(StartupPagesTest, PagesFollowTheFirstFrameWithoutAClick) {
     ASSERT_TRUE(dlg->Start());
     EXPECT_FALSE(dlg->PagesBuilt());
+    Screen(dlg->Render(), "first_frame");  // the frame: background, left panel, buttons
+    EXPECT_FALSE(dlg->PagesBuilt());       // queued behind the frame
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
     for (int i = 0; i < 10 && !dlg->PagesBuilt(); ++i) QCoreApplication::processEvents();
     EXPECT_TRUE(dlg->PagesBuilt());
