@@ -1,9 +1,11 @@
 #include "gui/ui/Picture.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -61,6 +63,39 @@ struct Preloader {
     }
 };
 Preloader g_preloader;
+
+// Large pictures are decoded into memory that is mapped in one go: in a fresh buffer the first
+// touch of each page costs a fault of its own, a good part of decoding the window's background.
+constexpr size_t kMapInOneGoBytes = 256 * 1024;
+struct MappedPixels {
+    void* data;
+    size_t bytes;
+};
+void UnmapPixels(void* info) {
+    auto* m = static_cast<MappedPixels*>(info);
+    ::munmap(m->data, m->bytes);
+    delete m;
+}
+
+bool DecodePicture(const std::string& file, QImage* out) {
+    QImageReader reader(QString::fromStdString(file));
+    const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    if (size.isValid() && format != QImage::Format_Invalid) {
+        const qsizetype depth = QImage::toPixelFormat(format).bitsPerPixel();
+        const qsizetype perLine = (size.width() * depth + 31) / 32 * 4;
+        const size_t bytes = static_cast<size_t>(perLine) * static_cast<size_t>(size.height());
+        if (bytes >= kMapInOneGoBytes) {
+            void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+            // The reader decodes into a picture of its size and format as it stands.
+            if (p != MAP_FAILED)
+                *out = QImage(static_cast<uchar*>(p), size.width(), size.height(), perLine, format,
+                              UnmapPixels, new MappedPixels{p, bytes});
+        }
+    }
+    return reader.read(out);
+}
 }  // namespace
 
 QImage LoadPicture(const std::string& path) {
@@ -87,7 +122,7 @@ QImage LoadPicture(const std::string& path) {
     g_pictures[found].loading = true;
     lock.unlock();
     QImage img;
-    const bool ok = img.load(QString::fromStdString(found));
+    const bool ok = DecodePicture(found, &img);
     lock.lock();
     if (ok)
         g_pictures[found] = {img, st.st_size, st.st_mtim, false};
