@@ -163,7 +163,6 @@ void CTarselDlg::PostClose() {
 }
 
 bool CTarselDlg::Start() {
-    const std::string& prog = app::gPaths.programFolder;
     // Tray modes need a notification area: without one the window would stay out of reach, so it
     // then behaves as without a tray icon (shown at start, Exit ends the program).
     const bool wantsTray = gVar.opt.TrayIcon == 1 || gVar.opt.TrayIcon == 3;
@@ -171,13 +170,6 @@ bool CTarselDlg::Start() {
     if (wantsTray && !m_bTrayMode)
         Log("TrayIcon: no notification area on this desktop; the window stays reachable");
     m_bShownAtStart = !(m_bTrayMode && gVar.opt.TrayIcon == 1);
-    // Window icon: appico.ico of the program folder, else the built-in one.
-    QIcon icon(Q(platform::FindFileNoCase(prog, "appico.ico")));
-    if (icon.isNull() || icon.availableSizes().isEmpty()) {
-        Log("Load Icon err=%x", static_cast<unsigned>(ENOENT));
-        icon = QApplication::windowIcon();  // the built-in one
-    }
-    setWindowIcon(icon);
     setWindowTitle(Q(gVar.pszTitle));
 
     for (int& lod : app::g_nCurLODLevel) lod = (gVar.ms.LOD >> 8) & 0xFF;
@@ -453,6 +445,15 @@ void CTarselDlg::UsePressedBackground() {
 
 void CTarselDlg::BuildPages() {
     m_bPagesBuilt = true;
+    // Window icon: appico.ico of the program folder, else the built-in one. Not drawn in the
+    // caption-less window itself, so it is decoded after the first frame too.
+    QIcon icon(Q(platform::FindFileNoCase(app::gPaths.programFolder, "appico.ico")));
+    if (icon.isNull() || icon.availableSizes().isEmpty()) {
+        Log("Load Icon err=%x", static_cast<unsigned>(ENOENT));
+        icon = QApplication::windowIcon();  // the built-in one
+    }
+    setWindowIcon(icon);
+    if (m_tray) m_tray->setIcon(icon);
     UsePressedBackground();
     if (m_pairs.ms) m_popup = std::make_unique<CNotifyDlg>(this, QPoint(50, 50));  // the mouse's reports
     const auto& o = gVar.opt;
