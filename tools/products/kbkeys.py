@@ -3,11 +3,12 @@
 
 Keys sit on a grid of 6 rows x 22 columns; a key's matrix index and LED position are both
 row * 22 + column (0..131), which puts the main Enter at 81 and the keypad Enter at 130, the
-positions the keyboard firmware gives them. Rectangles are in key view coordinates (one unit
-= 29 pixels, rows 40 pixels apart). Run: tools/products/kbkeys.py >> cfg.ini
+positions the keyboard firmware gives them. Rectangles are in key view coordinates: the 645 x 352 keyboard
+picture (rcKB), keys from (14, 78), one unit = 18.9 pixels, rows 34 pixels apart, 30 pixels high. Run: tools/products/kbkeys.py >> cfg.ini
 """
 
-UNIT, ROW_H, KEY_H = 29, 40, 36
+UNIT, ROW_H, KEY_H = 18.9, 34, 30
+X0, Y0 = 14, 78
 
 # (column, width in units, virtual-key code) per row; the column fixes the matrix index.
 ROWS = [
@@ -39,7 +40,7 @@ def main():
         for col, width, vk in row:
             n += 1
             idx = r * 22 + col
-            left, top = int(x * UNIT), r * ROW_H
+            left, top = X0 + int(x * UNIT), Y0 + r * ROW_H
             print(f"K{n}={left},{top},{left + int(width * UNIT) - 3},{top + KEY_H},2,{vk:X},0,{idx},{idx}")
             x += width
     print()

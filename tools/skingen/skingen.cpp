@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QStringList>
 #include <QtMath>
 #include <cmath>
 #include <cstdio>
@@ -1201,6 +1202,11 @@ void MousePictures() {
 }
 
 // Pad 520 x 360 with the light band around the ring of cfg.ini (ptEft1 66,31; ptEft2 454,304; 18).
+// The ring's top and bottom zones start W/2 outside the corners and its side zones at the corners,
+// so the corner squares (W/2 x W) belong to no zone: the band's outer corners are rounded so that
+// they pass through the inner corner of each square (radius R with (R - 6)^2 + (R - 15)^2 = R^2 for
+// the band's 3-pixel inset) and the light fills the band all round.
+constexpr qreal kRingRadius = 34.5;
 void PadPictures() {
     const int W = 520, H = 360;
     const int x1 = 66, y1 = 31, x2 = 454, y2 = 304, w = 18;
@@ -1210,10 +1216,12 @@ void PadPictures() {
         Hint(p);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, 90));
-        p.drawRoundedRect(QRectF(x1 - w - 4, y1 - w + 6, x2 - x1 + 2 * w + 8, y2 - y1 + 2 * w), 22, 22);
+        p.drawRoundedRect(QRectF(x1 - w - 4, y1 - w + 6, x2 - x1 + 2 * w + 8, y2 - y1 + 2 * w),
+                          kRingRadius + 5, kRingRadius + 5);
         p.setBrush(QColor(0x1a, 0x1d, 0x22));
         p.setPen(QPen(QColor(0x3a, 0x40, 0x4c), 1.5));
-        p.drawRoundedRect(QRectF(x1 - w, y1 - w, x2 - x1 + 2 * w, y2 - y1 + 2 * w), 20, 20);
+        p.drawRoundedRect(QRectF(x1 - w, y1 - w, x2 - x1 + 2 * w, y2 - y1 + 2 * w), kRingRadius + 3,
+                          kRingRadius + 3);
         // surface weave
         QLinearGradient g(x1, y1, x2, y2);
         g.setColorAt(0, QColor(0x26, 0x2a, 0x32));
@@ -1231,7 +1239,8 @@ void PadPictures() {
         QPainter p(&mask);
         Hint(p);
         QPainterPath band;
-        band.addRoundedRect(QRectF(x1 - w + 3, y1 - w + 3, x2 - x1 + 2 * w - 6, y2 - y1 + 2 * w - 6), 17, 17);
+        band.addRoundedRect(QRectF(x1 - w + 3, y1 - w + 3, x2 - x1 + 2 * w - 6, y2 - y1 + 2 * w - 6),
+                            kRingRadius, kRingRadius);
         QPainterPath inner;
         inner.addRoundedRect(QRectF(x1 - 2, y1 - 2, x2 - x1 + 4, y2 - y1 + 4), 9, 9);
         p.setPen(Qt::NoPen);
@@ -1241,112 +1250,66 @@ void PadPictures() {
     Save(mask, "pd_mk.skn", "PNG");
 }
 
-// Keyboard 645 x 352 (rcKB 330,70 -> 975,422); caps are half transparent so that lights drawn
-// under the picture show through them.
-void KeyboardPicture() {
+// The caption of a key cap by its virtual-key code.
+QString KeyCapLabel(int vk) {
+    if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return QString(QChar(vk));
+    if (vk >= 0x70 && vk <= 0x7B) return QString("F%1").arg(vk - 0x6F);
+    if (vk >= 0x60 && vk <= 0x69) return QString::number(vk - 0x60);
+    static const std::vector<std::pair<int, const char*>> names = {
+        {0x1B, "Esc"}, {0x2C, "Prt"},   {0x91, "Scr"},   {0x13, "Pau"},   {0xC0, "`"},    {0xBD, "-"},
+        {0xBB, "="},   {0x08, "Back"},  {0x2D, "Ins"},   {0x24, "Hm"},    {0x21, "PU"},   {0x90, "Num"},
+        {0x6F, "/"},   {0x6A, "*"},     {0x6D, "-"},     {0x09, "Tab"},   {0xDB, "["},    {0xDD, "]"},
+        {0xDC, "\\"},  {0x2E, "Del"},   {0x23, "End"},   {0x22, "PD"},    {0x6B, "+"},    {0x14, "Caps"},
+        {0xBA, ";"},   {0xDE, "'"},     {0x0D, "Enter"}, {0xA0, "Shift"}, {0xBC, ","},    {0xBE, "."},
+        {0xBF, "/"},   {0xA1, "Shift"}, {0x26, "Up"},    {0xA2, "Ctrl"},  {0x5B, "Win"},  {0xA4, "Alt"},
+        {0x20, ""},    {0xA5, "Alt"},   {0x5C, "Win"},   {0x5D, "Menu"},  {0xA3, "Ctrl"}, {0x25, "Lt"},
+        {0x28, "Dn"},  {0x27, "Rt"},    {0x6E, "."}};
+    for (const auto& [code, name] : names)
+        if (code == vk) return QString::fromLatin1(name);
+    return QString();
+}
+
+// Keyboard 645 x 352 (rcKB 330,70 -> 975,422): one cap at every key rectangle of the [KBKEY]
+// section of the desk set's cfg.ini, so that the lights of the keyboard page fall on the caps.
+// Caps are half transparent so that lights drawn under the picture show through them.
+void KeyboardPicture(const QString& data) {
     const int W = 645, H = 352;
     QImage img = NewImage(W, H);
     QPainter p(&img);
     Hint(p);
+    QFile cfg(data + "products/desk-combo/cfg.ini");
+    if (!cfg.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "skingen: no %s\n", qPrintable(cfg.fileName()));
+        return;
+    }
+    struct Cap {
+        QRectF r;
+        int vk;
+    };
+    std::vector<Cap> caps;
+    bool inKeys = false;
+    while (!cfg.atEnd()) {
+        const QString line = QString::fromUtf8(cfg.readLine()).trimmed();
+        if (line.startsWith('[')) inKeys = line.compare("[KBKEY]", Qt::CaseInsensitive) == 0;
+        if (!inKeys || !line.startsWith('K') || !line.contains('=')) continue;
+        const QStringList v = line.section('=', 1).split(',');
+        if (v.size() < 6) continue;
+        const int l = v[0].toInt(), t = v[1].toInt(), r = v[2].toInt(), b = v[3].toInt();
+        caps.push_back({QRectF(l, t, r - l, b - t), v[5].trimmed().toInt(nullptr, 16)});
+    }
+    QRectF all;
+    for (const Cap& c : caps) all = all.united(c.r);
     p.setPen(QPen(QColor(0x3a, 0x40, 0x4c), 1.5));
     p.setBrush(QColor(0x17, 0x1a, 0x1f));
-    p.drawRoundedRect(QRectF(4, 68, W - 8, 222), 12, 12);
-    // 22.8 key units across: u + gap = 26.9 pixels per unit fits the 613 pixels inside the frame.
-    const qreal u = 24.4, x0 = 16, y0 = 82, gap = 2.5;
-    struct Row {
-        std::vector<std::pair<qreal, const char*>> keys;
-        qreal y;
-    };
-    const std::vector<Row> rows = {
-        {{{1, "Esc"}, {0.6, nullptr}, {1, "F1"},      {1, "F2"},  {1, "F3"},      {1, "F4"}, {0.5, nullptr},
-          {1, "F5"},  {1, "F6"},      {1, "F7"},      {1, "F8"},  {0.5, nullptr}, {1, "F9"}, {1, "F10"},
-          {1, "F11"}, {1, "F12"},     {0.4, nullptr}, {1, "Prt"}, {1, "Scr"},     {1, "Pau"}},
-         0},
-        {{{1, "`"},  {1, "1"},  {1, "2"},       {1, "3"},   {1, "4"}, {1, "5"},    {1, "6"},       {1, "7"},
-          {1, "8"},  {1, "9"},  {1, "0"},       {1, "-"},   {1, "="}, {2, "Back"}, {0.4, nullptr}, {1, "Ins"},
-          {1, "Hm"}, {1, "PU"}, {0.4, nullptr}, {1, "Num"}, {1, "/"}, {1, "*"},    {1, "-"}},
-         1.3},
-        {{{1.5, "Tab"},   {1, "Q"},    {1, "W"},       {1, "E"},   {1, "R"},   {1, "T"},
-          {1, "Y"},       {1, "U"},    {1, "I"},       {1, "O"},   {1, "P"},   {1, "["},
-          {1, "]"},       {1.5, "\\"}, {0.4, nullptr}, {1, "Del"}, {1, "End"}, {1, "PD"},
-          {0.4, nullptr}, {1, "7"},    {1, "8"},       {1, "9"},   {1, "+"}},
-         2.3},
-        {{{1.75, "Caps"},
-          {1, "A"},
-          {1, "S"},
-          {1, "D"},
-          {1, "F"},
-          {1, "G"},
-          {1, "H"},
-          {1, "J"},
-          {1, "K"},
-          {1, "L"},
-          {1, ";"},
-          {1, "'"},
-          {2.25, "Enter"},
-          {3.8, nullptr},
-          {1, "4"},
-          {1, "5"},
-          {1, "6"}},
-         3.3},
-        {{{2.25, "Shift"},
-          {1, "Z"},
-          {1, "X"},
-          {1, "C"},
-          {1, "V"},
-          {1, "B"},
-          {1, "N"},
-          {1, "M"},
-          {1, ","},
-          {1, "."},
-          {1, "/"},
-          {2.75, "Shift"},
-          {1.4, nullptr},
-          {1, "Up"},
-          {1.4, nullptr},
-          {1, "1"},
-          {1, "2"},
-          {1, "3"},
-          {1, "Ent"}},
-         4.3},
-        {{{1.25, "Ctrl"},
-          {1.25, "Win"},
-          {1.25, "Alt"},
-          {6.25, nullptr},
-          {1.25, "Alt"},
-          {1.25, "Fn"},
-          {1.25, "Menu"},
-          {1.25, "Ctrl"},
-          {0.4, nullptr},
-          {1, "Lt"},
-          {1, "Dn"},
-          {1, "Rt"},
-          {0.4, nullptr},
-          {2, "0"},
-          {1, "."}},
-         5.3},
-    };
+    p.drawRoundedRect(all.adjusted(-10, -10, 10, 10), 12, 12);
     p.setFont(Font(8, QFont::Normal));
-    for (const Row& row : rows) {
-        qreal x = x0;
-        const qreal y = y0 + row.y * (u + gap);
-        for (size_t i = 0; i < row.keys.size(); ++i) {
-            const auto& [width, label] = row.keys[i];
-            const qreal kw = width * u + (width - 1) * gap;
-            const bool space = !label && width > 6;
-            if (label || space) {
-                const QRectF k(x, y, kw, u);
-                p.setPen(QPen(QColor(0x4a, 0x52, 0x60, 200), 1));
-                p.setBrush(QColor(0x26, 0x2a, 0x32, 120));
-                p.drawRoundedRect(k, 3, 3);
-                if (label) {
-                    p.setPen(QColor(0xd8, 0xdc, 0xe2));
-                    p.drawText(k.adjusted(3, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop,
-                               QString::fromLatin1(label));
-                }
-            }
-            x += kw + gap;
-        }
+    for (const Cap& c : caps) {
+        const QRectF k = c.r.adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(QColor(0x4a, 0x52, 0x60, 200), 1));
+        p.setBrush(QColor(0x26, 0x2a, 0x32, 120));
+        p.drawRoundedRect(k, 3, 3);
+        p.setPen(QColor(0xd8, 0xdc, 0xe2));
+        p.drawText(k.adjusted(3, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop, KeyCapLabel(c.vk));
     }
     p.end();
     Save(img, "keyimg.png");
@@ -1556,7 +1519,7 @@ int main(int argc, char** argv) {
     // devices
     MousePictures();
     PadPictures();
-    KeyboardPicture();
+    KeyboardPicture(data);
     // program folder
     WriteIcon(data + "appico.ico");
     WriteSound(data + "DrvSound.wav");

@@ -23,6 +23,7 @@
 #include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
 #include "core/config/VeskVariant.h"
+#include "core/device/tolm/KbKeyStore.h"
 #include "core/device/transport/HidTransport.h"
 #include "core/keys/MacroFiles.h"
 #include "core/platform/Clock.h"
@@ -38,6 +39,7 @@
 #include "gui/keys/KeyMarkDlg.h"
 #include "gui/keys/MacroDlg.h"
 #include "gui/pages/DpiDlg.h"
+#include "gui/pages/KbSettingDlg.h"
 #include "gui/pages/LODDlg.h"
 #include "gui/pages/MsSettingDlg.h"
 #include "gui/pages/PadSettingDlg.h"
@@ -155,6 +157,19 @@ void CTarselDlg::ShowText(const QString& text, const char* caption) {
     if (m_msSettings) m_msSettings->HoldPreview(true);  // the preview stands still while the box is open
     platform::ShowMessage(text.toStdString(), caption);
     if (m_msSettings) m_msSettings->HoldPreview(false);
+}
+
+// The function picked for keyboard key k: stored in the current profile, the key redrawn and,
+// with ApplyNow, the keys sent to the keyboard.
+void CTarselDlg::StoreKbKey(int k, const keys::KeyInfo& ki) {
+    auto* rec = reinterpret_cast<uint8_t*>(CurrentProfile());
+    if (!rec || k < 0) return;
+    const device::tolm::KbStoreResult r = device::tolm::StoreKeyFunction(rec, k, ki);
+    if (r == device::tolm::KbStoreResult::kTooManyMacros) return ShowText(T("tc_msg26"));
+    if (r != device::tolm::KbStoreResult::kStored && r != device::tolm::KbStoreResult::kStoredDefault) return;
+    if (auto* kb = dynamic_cast<CKbSettingDlg*>(m_kbDlg))
+        kb->MarkKey(k, r == device::tolm::KbStoreResult::kStored);
+    if (gVar.opt.ApplyNow) m_workers[1].Request(1);
 }
 
 void CTarselDlg::PostClose() {
@@ -478,7 +493,17 @@ void CTarselDlg::BuildPages() {
         pagesOk = m_msSettings->Init(FromRect(o.rcSubDlg));
         m_msDlg->hide();
     }
-    page(m_kbDlg, "CKbSettingDlg", static_cast<bool>(m_pairs.kb));
+    if (m_pairs.kb) {
+        KbPageHooks hooks;
+        hooks.profile = [this] { return CurrentProfile(); };
+        hooks.apply = [this](uint32_t flags) { m_workers[1].Request(flags); };
+        hooks.model = m_pairs.kb.dev.get();
+        hooks.storeKey = [this](int k, const keys::KeyInfo& ki) { StoreKbKey(k, ki); };
+        auto* kb = new CKbSettingDlg(this, std::move(hooks));
+        m_kbDlg = kb;
+        pagesOk = kb->Init(FromRect(o.rcSubDlg), m_pairs.kb.dev->GetNumEnterPos()) && pagesOk;
+        kb->hide();
+    }
     if (m_pairs.pad) {
         PadPageHooks hooks;
         hooks.profile = [this] { return CurrentProfile(); };

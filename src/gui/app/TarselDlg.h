@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/app/ApplyWorker.h"
+#include "core/config/KeyInfo.h"
 #include "core/device/DevicePairs.h"
 #include "core/device/KbMonitor.h"
 #include "core/device/transport/Hotplug.h"
@@ -214,6 +215,7 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     void OnCommand(QObject* sender, uintptr_t id);
     bool RecordingRefused();
     void SetBusy(bool on);
+    void StoreKbKey(int k, const keys::KeyInfo& ki);
     void PlaceNaviButtons();
     void Destroy();
     void PostClose();

@@ -81,27 +81,18 @@ void CLedPadDlg::Create() {
                           dirPics[i][0], dirPics[i][1], true, tips, nullptr, kDirAt[i].x(), kDirAt[i].y());
     }
     const std::string filled = "bar_ov.png";
-    auto slider = [&](std::unique_ptr<CPngSliderBar>& s, int id, const QRect& r, int max, const QImage& thumb,
-                      const std::string& track, const std::string* fill, int points) {
-        s = std::make_unique<CPngSliderBar>();
-        if (!CreateSlider(s.get(), this, thumb, nullptr, &m_bg, points == 256 ? 0 : 1, max, id, id, track,
-                          fill, nullptr, r, r)) {
-            s.reset();
-            return;
-        }
-        s->Thumb().SetCrossOffset((r.height() - s->Thumb().height()) / 2);
-        s->Thumb().SetScalePos(average_scale_on_bar(r.width(), points == 256 ? 14 : 10, points));
-    };
-    slider(m_speed, kSliderSpeed, kSpeedRect, 3, m_imgThumb, "bar.png", &filled, 3);
-    slider(m_bright, kSliderBrightness, kBrightRect, 4, m_imgThumb, "bar.png", &filled, 4);
+    m_speed = MakePageSlider(this, &m_bg, kSliderSpeed, kSpeedRect, 1, 3, m_imgThumb, "bar.png", &filled, 10);
+    m_bright =
+        MakePageSlider(this, &m_bg, kSliderBrightness, kBrightRect, 1, 4, m_imgThumb, "bar.png", &filled, 10);
     if (m_speed) m_speed->SetPos(1, false);
     if (m_bright) {
         m_bright->Thumb().SetValueMap(std::vector<int>(std::begin(kBrightValues), std::end(kBrightValues)));
         m_bright->SetPos(kBrightValues[0], false);
     }
     for (int c = 0; c < 3; ++c)
-        slider(m_rgb[static_cast<size_t>(c)], kSliderRed + c, kRedRect.translated(0, 21 * c), 255,
-               m_imgRgbThumb, "rgb_bar.png", nullptr, 256);
+        m_rgb[static_cast<size_t>(c)] =
+            MakePageSlider(this, &m_bg, kSliderRed + c, kRedRect.translated(0, 21 * c), 0, 255, m_imgRgbThumb,
+                           "rgb_bar.png", nullptr, 14);
     for (int i = 0; i < 8; ++i)
         m_presets[static_cast<size_t>(i)] =
             QRect(kRedRect.left() - 15 + 22 * i, kRedRect.bottom() + 1 + 42 + 14, 17, 17);
@@ -289,20 +280,8 @@ bool CLedPadDlg::event(QEvent* e) {
 
 void CLedPadDlg::mousePressEvent(QMouseEvent* e) {
     DestroyMenuEx();
-    const QPoint at = e->position().toPoint();
-    for (int i = 0; i < 8; ++i)
-        if (m_presets[static_cast<size_t>(i)].contains(at)) return SetPanelColour(kPresets[i]);
-    if (m_wheel.contains(at)) {
-        // Inside the wheel's ellipse: the wheel's own colour there.
-        const QPointF c = QRectF(m_wheel).center();
-        const double dx = (at.x() - c.x()) / (m_wheel.width() / 2.0),
-                     dy = (at.y() - c.y()) / (m_wheel.height() / 2.0);
-        if (dx * dx + dy * dy <= 1.0) {
-            const QRgb px = m_imgWheel.pixel(at - m_wheel.topLeft());
-            return SetPanelColour(MakeGdi(static_cast<uint8_t>(qRed(px)), static_cast<uint8_t>(qGreen(px)),
-                                          static_cast<uint8_t>(qBlue(px))));
-        }
-    }
+    if (const auto c = PickedPanelColour(m_imgWheel, m_wheel, m_presets, e->position().toPoint()))
+        return SetPanelColour(*c);
     QWidget::mousePressEvent(e);
 }
 
@@ -330,6 +309,18 @@ void CLedPadDlg::paintEvent(QPaintEvent*) {
     };
     value(m_speed.get(), kSpeedRect, m_speedText);
     value(m_bright.get(), kBrightRect, m_brightText);
+    // Each slider's title above it and the meaning of its two ends below it.
+    p.setPen(QColorFromGdi(gVar.opt.Txt_clr));
+    auto titles = [&](const CPngSliderBar* s, const QRect& r, const char* title, const char* low,
+                      const char* high) {
+        if (!s || !s->isVisibleTo(this)) return;
+        const int l = r.left(), t = r.top(), b = r.bottom() + 1;
+        DrawPageText(p, Edges(l, t - 22, l + 100, t - 3), PageText(title), Qt::AlignLeft);
+        DrawPageText(p, Edges(l, b, l + 60, b + 20), PageText(low), Qt::AlignLeft);
+        DrawPageText(p, Edges(r.right() - 59, b, r.right() + 1, b + 20), PageText(high), Qt::AlignRight);
+    };
+    titles(m_speed.get(), kSpeedRect, "tc_speed", "tc_adv_str2", "tc_adv_str3");
+    titles(m_bright.get(), kBrightRect, "tc_brightness", "tc_adv_str11", "tc_adv_str12");
 }
 
 }  // namespace tarsel::gui

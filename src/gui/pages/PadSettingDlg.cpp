@@ -5,6 +5,7 @@
 #include "core/config/GlobalVars.h"
 #include "core/platform/Hooks.h"
 #include "gui/pages/PadMarkDlg.h"
+#include "gui/pages/PageCommon.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/SkinMenu.h"
 #include "gui/ui/SkinPaths.h"
@@ -21,13 +22,7 @@ CPadSettingDlg::~CPadSettingDlg() = default;
 bool CPadSettingDlg::Init(const QRect& rect) {
     setGeometry(rect);
     setMask(PageRegion(rect.size()));
-    const QImage main = LoadPicture(FixedSkinFolder() + "main_nr.png");
-    m_bg = CropPicture(main, rect.x(), rect.y(), rect.width(), rect.height());
-    if (!HasPicture(m_bg)) {  // a background smaller than the page: what there is, on black
-        m_bg = QImage(rect.size(), QImage::Format_ARGB32);
-        m_bg.fill(Qt::black);
-        QPainter(&m_bg).drawImage(QPoint(0, 0), main, QRect(rect.topLeft(), rect.size()));
-    }
+    m_bg = SubPageBackground(rect);
     bool ok = true;
     const QImage pad = LoadPicture(FixedSkinFolder() + "pad_nr.png");
     if (!HasPicture(pad)) {

@@ -6,6 +6,7 @@
 #include "core/platform/Texts.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/PngSlider.h"
+#include "gui/ui/SkinPaths.h"
 
 namespace tarsel::gui {
 
@@ -44,6 +45,42 @@ void PaintColourPanel(QPainter& p, const ColourPanelLook& look) {
         DrawPageText(p, Edges(r.right() + 5, r.top() - 1, r.right() + 35, r.top() + 14),
                      QString::number(s->GetValue()), Qt::AlignLeft);
     }
+}
+
+std::optional<GdiColour> PickedPanelColour(const QImage& wheel, const QRect& wheelRect,
+                                           const std::array<QRect, 8>& presets, QPoint at) {
+    for (int i = 0; i < 8; ++i)
+        if (presets[static_cast<size_t>(i)].contains(at)) return kPresetColours[i];
+    if (!wheelRect.isValid() || !wheelRect.contains(at)) return std::nullopt;
+    const QPointF c = QRectF(wheelRect).center();
+    const double dx = (at.x() - c.x()) / (wheelRect.width() / 2.0),
+                 dy = (at.y() - c.y()) / (wheelRect.height() / 2.0);
+    if (dx * dx + dy * dy > 1.0) return std::nullopt;
+    const QRgb px = wheel.pixel(at - wheelRect.topLeft());
+    return MakeGdi(static_cast<uint8_t>(qRed(px)), static_cast<uint8_t>(qGreen(px)),
+                   static_cast<uint8_t>(qBlue(px)));
+}
+
+QImage SubPageBackground(const QRect& rect) {
+    const QImage main = LoadPicture(FixedSkinFolder() + "main_nr.png");
+    QImage bg = CropPicture(main, rect.x(), rect.y(), rect.width(), rect.height());
+    if (HasPicture(bg)) return bg;
+    bg = QImage(rect.size(), QImage::Format_ARGB32);
+    bg.fill(Qt::black);
+    QPainter(&bg).drawImage(QPoint(0, 0), main, QRect(rect.topLeft(), rect.size()));
+    return bg;
+}
+
+std::unique_ptr<CPngSliderBar> MakePageSlider(QWidget* page, const QImage* background, int id, const QRect& r,
+                                              int min, int max, const QImage& thumb, const std::string& track,
+                                              const std::string* fill, int thumbSize) {
+    auto s = std::make_unique<CPngSliderBar>();
+    if (!CreateSlider(s.get(), page, thumb, nullptr, background, min, max, id, id, track, fill, nullptr, r,
+                      r))
+        return nullptr;
+    s->Thumb().SetCrossOffset((r.height() - s->Thumb().height()) / 2);
+    s->Thumb().SetScalePos(average_scale_on_bar(r.width(), thumbSize, max - min + 1));
+    return s;
 }
 
 }  // namespace tarsel::gui

@@ -40,5 +40,43 @@ TEST(TolmLightPage, PaintingChangesOnlyEditableGroupsInsideTheirTables) {
     EXPECT_EQ(std::vector<uint8_t>(p.P(), p.P() + sizeof(profiles::ProfileRecord)), before);
 }
 
+TEST(TolmLightPage, OptionLabelGroupStoreAndPreviewGating) {
+    TolmConfig cfg("EffectNum=14\nColorfulEffect=2,5\nShowEffect=5\n");
+    for (auto [e, colourful] : {std::pair{1, true}, {4, true}, {0, false}, {2, false}, {-1, false}})
+        EXPECT_EQ(ColourfulOption(e), colourful) << e;
+    EXPECT_EQ(GroupToStore(14), 14);
+    EXPECT_EQ(GroupToStore(15), 0);
+    keys::KbPreviewParams p;
+    p.kind = 1;
+    p.colour = 0x0000FF;
+    // Bit 1 of ShowEffect is clear: the empty description, whatever the kind.
+    EXPECT_EQ(PreviewOf(1, p), (std::vector<uint32_t>{12, 0, 0}));
+    EXPECT_EQ(PreviewOf(2, p), keys::BuildKbPreview(p));
+    EXPECT_EQ(PreviewOf(40, p), (std::vector<uint32_t>{12, 0, 0}));
+}
+
+TEST(TolmLightPage, SelectionTakesKeysByAnyCornerAndSmallDragsAreClicks) {
+    // Two keys of 40 x 36 side by side, a third below.
+    const std::vector<keys::KbPreviewKey> keys = {
+        {0, 0, 40, 36, 27, 0}, {43, 0, 83, 36, 112, 2}, {0, 40, 40, 76, 192, 16}};
+    EXPECT_EQ(KeysInSelection(keys, 35, 30, 42, 38), (std::vector<int>{0}));  // one corner of the first only
+    EXPECT_EQ(KeysInSelection(keys, 38, 30, 45, 45), (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(KeysInSelection(keys, 10, 10, 30, 30).empty());  // inside a key, touching no corner
+    for (auto [w, h, click] : {std::tuple{0, 0, true}, {0, 30, true}, {40, 5, true}, {41, 5, false}})
+        EXPECT_EQ(DragIsClick(keys, w, h), click) << w << "x" << h;
+}
+
+TEST(TolmLightPage, ReactiveKeysTellTheLeftModifiersAndTheKeypadEnter) {
+    for (auto [vk, keypad, code] : {std::tuple{16, false, 160},
+                                    {17, false, 162},
+                                    {18, false, 164},
+                                    {163, false, 163},
+                                    {161, false, 161},
+                                    {13, false, 13},
+                                    {13, true, 253},
+                                    {65, false, 65}})
+        EXPECT_EQ(ReactiveKeyCode(vk, keypad), code) << vk;
+}
+
 }  // namespace
 }  // namespace tarsel::test

@@ -72,6 +72,7 @@ class KbPadWindowTest : public ::testing::Test {
         dlg->Dialogs().confirm = [](QWidget*, const QString&) { return true; };
     }
     void TearDown() override {
+        app::gVar.opt.ApplyNow = 0;
         dlg.reset();
         scoped.reset();
         transport.reset();
@@ -92,6 +93,13 @@ class KbPadWindowTest : public ::testing::Test {
     std::vector<uint8_t> PirnEntry(int p) {
         const auto& m = Emu<sim::PirnEmulator>("pirn").Matrix();
         return {m.begin() + 4 * p, m.begin() + 4 * p + 4};
+    }
+    // The window shown with ApplyNow on (every change sent at once), then the tab `tab` clicked.
+    void ShowTab(int tab) {
+        app::gVar.opt.ApplyNow = 1;
+        ASSERT_TRUE(dlg->Init());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+        ClickOn(dlg->TabButton(tab));
     }
     // A left click at the centre of `w`, delivered to the window where the user would click.
     void ClickOn(QWidget* w) {

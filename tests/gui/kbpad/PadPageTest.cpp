@@ -18,18 +18,11 @@ class PadPageTest : public KbPadWindowTest {
   protected:
     void SetUp() override {
         KbPadWindowTest::SetUp();
-        app::gVar.opt.ApplyNow = 1;
-        ASSERT_TRUE(dlg->Init());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
-        ClickOn(dlg->TabButton(CTarselDlg::kTabPad));
+        ShowTab(CTarselDlg::kTabPad);
         pad = dynamic_cast<CPadSettingDlg*>(dlg->PadContainer());
         ASSERT_NE(pad, nullptr);
         ASSERT_TRUE(pad->isVisible());
         light = pad->LightPage();
-    }
-    void TearDown() override {
-        app::gVar.opt.ApplyNow = 0;
-        KbPadWindowTest::TearDown();
     }
     device::pad::EffectRecord& Effect(int e) {
         return *device::pad::Effect(reinterpret_cast<uint8_t*>(dlg->CurrentProfile()), e);

@@ -2,6 +2,7 @@
 
 #include "core/config/GlobalVars.h"
 #include "core/device/tolm/TolmModel.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::device::tolm {
 
@@ -39,6 +40,57 @@ int PaintKeys(uint8_t* profile, int g, const std::vector<int>& matrixIndexes, ui
         colours[i] = colour;
     }
     return changed;
+}
+
+bool ColourfulOption(int e) {
+    const config::KbConfig& kb = app::gVar.kb;
+    for (int i = 0; i < kb.nColorfulEffect && i < 4; ++i)
+        if (kb.ColorfulEffect[i] == e + 1) return true;
+    return false;
+}
+
+int GroupToStore(int g) {
+    if (g >= 0 && g <= 14) return g;
+    app::Log("Get wrong nCurGameGroup value");
+    return 0;
+}
+
+std::vector<uint32_t> PreviewOf(int e, const keys::KbPreviewParams& p) {
+    if (e < 0 || e >= 32 || !(app::gVar.kb.ShowEffect & (1u << e))) return {12, 0, 0};
+    return keys::BuildKbPreview(p);
+}
+
+std::vector<int> KeysInSelection(const std::vector<keys::KbPreviewKey>& keys, int left, int top, int right,
+                                 int bottom) {
+    auto inside = [&](int x, int y) { return x >= left && x <= right && y >= top && y <= bottom; };
+    std::vector<int> out;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const keys::KbPreviewKey& k = keys[i];
+        if (inside(k.left, k.top) || inside(k.right, k.top) || inside(k.left, k.bottom) ||
+            inside(k.right, k.bottom))
+            out.push_back(static_cast<int>(i));
+    }
+    return out;
+}
+
+bool DragIsClick(const std::vector<keys::KbPreviewKey>& keys, int width, int height) {
+    if (width == 0 || height == 0) return true;
+    return !keys.empty() && width <= keys.front().right - keys.front().left;
+}
+
+int ReactiveKeyCode(int vk, bool keypadEnter) {
+    switch (vk) {
+        case 16:
+            return 160;
+        case 17:
+            return 162;
+        case 18:
+            return 164;
+        case 13:
+            return keypadEnter ? 253 : 13;
+        default:
+            return vk;
+    }
 }
 
 }  // namespace tarsel::device::tolm

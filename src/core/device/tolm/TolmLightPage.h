@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/keys/KbPreview.h"
+
 namespace tarsel::device::tolm {
 
 struct KbEffectControls {
@@ -23,5 +25,30 @@ bool GroupEditable(int g);
 // when the group may not be painted or an index lies outside the group's table. Returns the number
 // of keys whose colour changed, -1 when refused.
 int PaintKeys(uint8_t* profile, int g, const std::vector<int>& matrixIndexes, uint32_t colour);
+
+// ---- the keyboard view and the lighting page's rules ---------------------------------------------
+
+// Whether the option switch of effect e (0-based) is labelled as the multicolour switch: its
+// number (e + 1) is listed in ColorfulEffect.
+bool ColourfulOption(int e);
+
+// The group stored at offset 14840: a group above 14 is stored as 0 (with a debug log line).
+int GroupToStore(int g);
+
+// The preview description of effect e with `p`: the empty type-0 description (12 bytes) when e's
+// bit of ShowEffect is clear, else the kind's own description.
+std::vector<uint32_t> PreviewOf(int e, const keys::KbPreviewParams& p);
+
+// The keys a drag selection takes: every key one of whose four corners lies inside the selection
+// (left, top, right, bottom, edges included), in layout order.
+std::vector<int> KeysInSelection(const std::vector<keys::KbPreviewKey>& keys, int left, int top, int right,
+                                 int bottom);
+// Whether a drag of `width` x `height` pixels counts as a click: of zero size, or not wider than
+// the first key.
+bool DragIsClick(const std::vector<keys::KbPreviewKey>& keys, int width, int height);
+
+// The key code a reactive preview lights for a pressed key: plain Shift, Ctrl and Alt count as the
+// left keys (160, 162, 164); the keypad Enter is 253.
+int ReactiveKeyCode(int vk, bool keypadEnter);
 
 }  // namespace tarsel::device::tolm

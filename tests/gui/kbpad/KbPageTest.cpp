@@ -1,0 +1,208 @@
+// The keyboard's tab on the desk set, used as a user does: an effect chosen from its list, the
+// speed and brightness sliders clicked, the per-key colour effect with a group chosen, a key painted
+// by a click on the keyboard picture, keys painted by a drag over them and every key filled; each
+// change is in the profile at once and, with ApplyNow, in the keyboard's memory. With the mode
+// switch on, a click on a key opens the key function picker instead.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include "KbPadWindowSupport.h"
+#include "core/device/tolm/TolmModel.h"
+#include "core/profiles/ProfileRecord.h"
+#include "gui/keys/KeyFunPickDlg.h"
+#include "gui/pages/ColorBtnDlg.h"
+#include "gui/pages/KBColorDlg.h"
+#include "gui/pages/KbSettingDlg.h"
+#include "gui/pages/LedKbDlg_TolmStd.h"
+#include "gui/ui/PngSlider.h"
+#include "gui/ui/SkinMenu.h"
+#include "gui/ui/WindowInput.h"
+
+namespace tarsel::gui::test {
+namespace {
+
+namespace tolm = device::tolm;
+
+class KbPageTest : public KbPadWindowTest {
+  protected:
+    void SetUp() override {
+        KbPadWindowTest::SetUp();
+        ShowTab(CTarselDlg::kTabKeyboard);
+        kb = dynamic_cast<CKbSettingDlg*>(dlg->KeyboardContainer());
+        ASSERT_NE(kb, nullptr);
+        ASSERT_TRUE(kb->isVisible());
+        light = kb->LightPage();
+        view = kb->View();
+        ASSERT_NE(light, nullptr);
+    }
+    uint8_t* Profile() { return reinterpret_cast<uint8_t*>(dlg->CurrentProfile()); }
+    // Clicks inside `w` at `local`, through the window.
+    void ClickIn(QWidget* w, QPoint local) {
+        QTest::mouseClick(dlg->windowHandle(), Qt::LeftButton, Qt::NoModifier, w->mapTo(dlg.get(), local));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+    void ClickKey(int k) { ClickIn(view, view->Keys()[static_cast<size_t>(k)].rc.center()); }
+    // The keyboard's memory after the quick applies asked so far.
+    const sim::TolmEmulator& Keyboard(int applies) {
+        dlg->Worker(CTarselDlg::kTabKeyboard)->WaitCompleted(applies);
+        return Emu<sim::TolmEmulator>("kb");
+    }
+    // Profile byte i of the keyboard's configuration image.
+    uint8_t ImageByte(int applies, int i) { return Keyboard(applies).Image()[8 + static_cast<size_t>(i)]; }
+    CKbSettingDlg* kb = nullptr;
+    CLedKbDlg_TolmStd* light = nullptr;
+    CKBColorDlg* view = nullptr;
+};
+
+TEST_F(KbPageTest, EffectSlidersAndPerKeyPaintingReachTheKeyboard) {
+    int applies = dlg->Worker(CTarselDlg::kTabKeyboard)->Completed();
+    // Effect 4 (index 3): speed, brightness, option switch and colour shown.
+    ChooseEntry(light->EffectChooser(), 3);
+    EXPECT_EQ(tolm::CurrentEffect(Profile()), 3);
+    EXPECT_TRUE(light->SpeedSlider()->isVisible());
+    EXPECT_TRUE(light->EffectSwatch()->isVisible());
+    EXPECT_FALSE(light->GroupChooser()->isVisible());
+    EXPECT_EQ(ImageByte(++applies, 5), 4);  // effect code: index + EffectBase 1
+
+    // Speed 4 and brightness 2: the effect's byte pair (18 + 2 * 3, + 1) holds them less one.
+    CPngSliderBar* speed = light->SpeedSlider();
+    ClickIn(speed, QPoint(speed->Thumb().PixelOf(4), speed->height() / 2));
+    CPngSliderBar* bright = light->BrightnessSlider();
+    ClickIn(bright, QPoint(bright->Thumb().PixelOf(2), bright->height() / 2));
+    EXPECT_EQ(tolm::Effect(Profile(), 3)->speed, 4);
+    EXPECT_EQ(tolm::Effect(Profile(), 3)->brightness, 2);
+    EXPECT_EQ(light->SpeedText(), "4");
+    applies += 2;
+    EXPECT_EQ(ImageByte(applies, 18 + 2 * 3 + 1), 0x31);
+
+    // The per-key colour effect (index 13): the group chooser and the paint and fill swatches.
+    ChooseEntry(light->EffectChooser(), 13);
+    ASSERT_TRUE(light->GroupChooser()->isVisible());
+    EXPECT_TRUE(light->PaintSwatch()->isVisible());
+    EXPECT_FALSE(light->SpeedSlider()->isVisible());
+    EXPECT_EQ(ImageByte(++applies, 4), 1);  // per-key mode
+    EXPECT_EQ(ImageByte(applies, 5), 14);
+    // Group 2 (id 1): its default keys (the arrows) light white on the picture.
+    ChooseEntry(light->GroupChooser(), 1);
+    EXPECT_EQ(tolm::CurrentGroup(Profile()), 1);
+    EXPECT_EQ(ImageByte(++applies, 6), 33);  // StartGp 32 + group
+
+    // Paint colour red from the first preset, then F1 (key 1: matrix and LED 2) clicked on the picture.
+    ClickIn(light, light->PresetRect(0).center());
+    EXPECT_EQ(light->PaintSwatch()->Colour(), 0x0000FFu);
+    ClickKey(1);
+    EXPECT_EQ(view->KeyColour(1), 0x0000FFu);
+    EXPECT_EQ(tolm::GroupColours(Profile(), 1)[2], 0x0000FFu);
+    // The block of groups 0 and 1 at GaoshouAddr: group 1's blue, green, red planes from byte 396.
+    std::vector<uint8_t> block = Keyboard(++applies).LedBlock(172);
+    ASSERT_EQ(block.size(), 792u);
+    EXPECT_EQ(block[396 + 2 * 132 + 2], 0xFF);  // red of LED 2
+    EXPECT_EQ(block[396 + 2], 0x00);            // blue of LED 2
+    // The same click again puts the light out.
+    ClickKey(1);
+    EXPECT_EQ(tolm::GroupColours(Profile(), 1)[2], 0u);
+    EXPECT_EQ(Keyboard(++applies).LedBlock(172)[396 + 2 * 132 + 2], 0x00);
+
+    // A drag from the bottom half of F2 to below F3 touches their lower corners only: both red.
+    const QRect f2 = view->Keys()[2].rc, f3 = view->Keys()[3].rc;
+    const QPoint from = view->mapTo(dlg.get(), QPoint(f2.left() - 2, f2.bottom() - 4));
+    const QPoint to = view->mapTo(dlg.get(), QPoint(f3.right() + 1, f3.bottom() + 2));
+    QTest::mousePress(dlg->windowHandle(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(dlg->windowHandle(), (from + to) / 2);
+    QTest::mouseMove(dlg->windowHandle(), to);
+    Screen("keyboard_selecting");
+    QTest::mouseRelease(dlg->windowHandle(), Qt::LeftButton, {}, to);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(view->KeyColour(2), 0x0000FFu);
+    EXPECT_EQ(view->KeyColour(3), 0x0000FFu);
+    EXPECT_EQ(view->KeyColour(4), 0u);
+    block = Keyboard(++applies).LedBlock(172);
+    EXPECT_EQ(block[396 + 2 * 132 + 3], 0xFF);
+    EXPECT_EQ(block[396 + 2 * 132 + 4], 0xFF);  // F3: matrix and LED 4
+    EXPECT_EQ(block[396 + 2 * 132 + 5], 0x00);
+    Screen("keyboard_perkey_painted");
+
+    // Fill with green: every key of the group; all groups are sent.
+    ClickOn(light->FillSwatch());
+    ClickIn(light, light->PresetRect(3).center());
+    EXPECT_EQ(view->KeyColour(40), 0x00FF00u);
+    EXPECT_EQ(tolm::GroupColours(Profile(), 1)[2], 0x00FF00u);
+    block = Keyboard(++applies).LedBlock(172);
+    EXPECT_EQ(block[396 + 132 + 2], 0xFF);  // green of LED 2
+    EXPECT_EQ(block[396 + 2 * 132 + 2], 0x00);
+    // Fill with black (the green slider down to 0): the fill swatch is off and no key lights.
+    CPngSliderBar* g = light->ColourSlider(1);
+    ClickIn(g, QPoint(g->Thumb().PixelOf(0), g->height() / 2));
+    EXPECT_EQ(light->FillSwatch()->Colour(), 0u);
+    EXPECT_EQ(view->KeyColour(40), 0u);
+    block = Keyboard(++applies).LedBlock(172);
+    EXPECT_EQ(std::count(block.begin() + 396, block.end(), 0), 396);
+
+    // Another effect keeps the chosen group in the profile and on the keyboard.
+    ChooseEntry(light->EffectChooser(), 0);
+    EXPECT_EQ(tolm::CurrentGroup(Profile()), 1);
+    EXPECT_EQ(ImageByte(++applies, 6), 33);
+    EXPECT_EQ(ImageByte(applies, 4), 0);
+}
+
+TEST_F(KbPageTest, InKeyAssignmentModeAClickOnAKeyOpensTheKeyPicker) {
+    ClickOn(light->ModeSwitch());
+    EXPECT_TRUE(light->ModeSwitch()->Checked());
+    EXPECT_EQ(view->Mode(), CKBColorDlg::kModeAssign);
+    EXPECT_FALSE(light->EffectChooser()->isVisible());
+    // The hover frame follows the mouse.
+    QTest::mouseMove(dlg->windowHandle(), view->mapTo(dlg.get(), view->Keys()[20].rc.center()));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(view->HoverKey(), 20);
+    Screen("keyboard_assign_mode");
+
+    const std::vector<uint8_t> before(Profile(), Profile() + sizeof(profiles::ProfileRecord));
+    // The picker opens on the key's current function; closed, then confirmed unchanged.
+    for (bool ok : {false, true}) {
+        CKeyFunPickDlg* seen = nullptr;
+        uint32_t funId = 0;
+        QTimer closer;  // answers the picker once it is open
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto* picker = qobject_cast<CKeyFunPickDlg*>(QApplication::activeModalWidget());
+            if (!picker || !picker->isVisible()) return;
+            closer.stop();
+            seen = picker;
+            funId = picker->Result().FunID;
+            ok ? picker->accept() : picker->reject();
+        });
+        closer.start(0);
+        ClickKey(20);
+        closer.stop();
+        ASSERT_NE(seen, nullptr) << ok;
+        EXPECT_EQ(funId, app::gVar.keys.g_defKEY[20].FunID);
+    }
+    EXPECT_EQ(std::vector<uint8_t>(Profile(), Profile() + sizeof(profiles::ProfileRecord)), before);
+
+    // Switched back: the lighting controls return and a click paints nothing (not the per-key effect).
+    ClickOn(light->ModeSwitch());
+    EXPECT_EQ(view->Mode(), CKBColorDlg::kModeLight);
+    EXPECT_TRUE(light->EffectChooser()->isVisible());
+}
+
+TEST_F(KbPageTest, AReactivePreviewLightsTheKeyPressedByItsPosition) {
+    ChooseEntry(light->EffectChooser(), 2);  // a reactive kind: keys light where they are pressed
+    ASSERT_TRUE(view->ReactivePreview());
+    auto indexOf = [&](int code) {
+        for (size_t i = 0; i < view->Keys().size(); ++i)
+            if (view->Keys()[i].code == code) return static_cast<int>(i);
+        return -1;
+    };
+    const int right = indexOf(0xA3), left = indexOf(0xA2);
+    ASSERT_GE(right, 0);
+    ASSERT_GE(left, 0);
+    // The right Ctrl key by its scan code (X11 keycode 105): it lights, the left one does not.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, 105, 0, 0);
+    QCoreApplication::sendEvent(dlg->focusWidget() ? dlg->focusWidget() : dlg.get(), &press);
+    EXPECT_NE(view->KeyColour(right), 0u);
+    EXPECT_EQ(view->KeyColour(left), 0u);
+    Screen("keyboard_reactive");
+}
+
+}  // namespace
+}  // namespace tarsel::gui::test
