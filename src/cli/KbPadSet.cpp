@@ -9,6 +9,7 @@
 #include "core/device/DevicePairs.h"
 #include "core/device/pad/PadModel.h"
 #include "core/device/tolm/DevTolm.h"
+#include "core/device/tolm/KbKeyStore.h"
 #include "core/device/tolm/TolmLightPage.h"
 #include "core/device/tolm/TolmModel.h"
 
@@ -102,19 +103,9 @@ uint32_t EditKeyboardKey(const Options& o, uint8_t* profile, std::string& error)
     if (fn.value_or(false)) {
         if (r->nFnSlot < 0 || r->nFnSlot >= tolm::kFnSlots)
             return error = "key '" + o.words[0] + "' has no Fn layer", 0;
-        r->FnFunID = ki.FunID;
-        r->FnModifiers = ki.Modifiers;
-        r->FnKey1 = ki.Key1;
-        r->FnModKey = 0;
-        r->FnParam = ki.Param;
-        std::memcpy(r->reserved3 + 20, &ki.MacroID, 4);  // the Fn layer's macro id (record offset 64)
+        tolm::PutKeyFunction(*r, tolm::kFnLayer, ki);
     } else {
-        r->FunID = ki.FunID;
-        r->Modifiers = ki.Modifiers;
-        r->Key1 = ki.Key1;
-        r->ModKey = 0;
-        r->Param = ki.Param;
-        std::memcpy(r->reserved1, &ki.MacroID, 4);  // the macro id (record offset 24)
+        tolm::PutKeyFunction(*r, tolm::kBaseLayer, ki);
     }
     return device::kTolmApplyMatrix;
 }

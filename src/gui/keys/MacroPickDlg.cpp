@@ -46,13 +46,17 @@ bool CPickMacroDlg::Init() {
     m_tree = new CTreeCtrlEx(this, kTreeId);
     m_tree->setObjectName("macroTree");
     m_tree->setGeometry(kTreeRect);
-    m_tree->SetLibrary(app::gPaths.userDataFolder, "Mac", "mcf");
+    FillTree(m_tree);
+    return true;
+}
+
+void CPickMacroDlg::FillTree(CTreeCtrlEx* tree) {
+    tree->SetLibrary(app::gPaths.userDataFolder, "Mac", "mcf");
     keys::ScanOptions o;
     o.recurse = gVar.opt.MacroDir != 0;
     o.pickerScan = true;
-    keys::ScanMacroFolder(app::gPaths.userDataFolder + "Mac", m_tree, 0, o, keys::OrdinaryMacros());
-    m_tree->expandAll();
-    return true;
+    keys::ScanMacroFolder(app::gPaths.userDataFolder + "Mac", tree, 0, o, keys::OrdinaryMacros());
+    tree->expandAll();
 }
 
 void CPickMacroDlg::OnCommand(CPngBtn* sender) {

@@ -27,6 +27,8 @@ class CPickMacroDlg : public CSkinDialog {
     // The chosen identifier (low 24 bits of the node's data), 0 until OK.
     uint32_t MacroId() const { return m_id; }
     CTreeCtrlEx* Tree() const { return m_tree; }
+    // Fills `tree` with the read-only scan of the macro library (also the keyboard key picker's).
+    static void FillTree(CTreeCtrlEx* tree);
 
   protected:
     void OnCommand(CPngBtn* sender) override;

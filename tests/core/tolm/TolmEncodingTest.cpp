@@ -9,49 +9,41 @@ using namespace tarsel::device;
 
 namespace {
 
-keys::KeyInfo Key(uint32_t funId, uint8_t mods = 0, uint8_t key1 = 0, uint32_t param = 0, uint32_t hw = 0) {
-    keys::KeyInfo ki;
-    ki.FunID = funId;
-    ki.Modifiers = mods;
-    ki.Key1 = key1;
-    ki.Param = param;
-    ki.HwIndex = hw;
-    return ki;
-}
+using test::KeyFun;
 
 TEST(TolmEncoding, KeyFunctionsBecomeMatrixEntries) {
     test::TolmConfig cfg;
     keys::MacroList.Add(test::MakeMacro(0x77, 1));
-    keys::KeyInfo macro = Key(0x05000000);
+    keys::KeyInfo macro = KeyFun(0x05000000);
     macro.MacroID = 0x77;
-    keys::KeyInfo lost = Key(0x05000000);
+    keys::KeyInfo lost = KeyFun(0x05000000);
     lost.MacroID = 0x78;
     struct Case {
         const char* what;
         keys::KeyInfo ki;
         uint32_t code;
     } cases[] = {
-        {"left button", Key(0x01000011), 0x070000F0},
-        {"middle button", Key(0x01000013), 0x070000F1},
-        {"mouse 0x17", Key(0x01000017), 0x130},
-        {"Shift+A", Key(0x020000A0, 0x02, 0x41), 0x0204},
-        {"key 250", Key(0x020000A0, 0, 250), 0x20000000},
-        {"right Win alone", Key(0x020000A0, 0x80, 0), 0x060000E3},
-        {"two modifiers alone", Key(0x020000A0, 0x03, 0), 0},
-        {"Enter of the main block", Key(0x020000A0, 0, 13, 0, 81), 0x28},
-        {"Enter of the keypad", Key(0x020000A0, 0, 13, 0, 130), 0x58},
-        {"media 0x22", Key(0x03000022), 0x040000CD},
-        {"media 0x39", Key(0x04000039), 0x0400022A},
+        {"left button", KeyFun(0x01000011), 0x070000F0},
+        {"middle button", KeyFun(0x01000013), 0x070000F1},
+        {"mouse 0x17", KeyFun(0x01000017), 0x130},
+        {"Shift+A", KeyFun(0x020000A0, 0x02, 0x41), 0x0204},
+        {"key 250", KeyFun(0x020000A0, 0, 250), 0x20000000},
+        {"right Win alone", KeyFun(0x020000A0, 0x80, 0), 0x060000E3},
+        {"two modifiers alone", KeyFun(0x020000A0, 0x03, 0), 0},
+        {"Enter of the main block", KeyFun(0x020000A0, 0, 13, 0, 81), 0x28},
+        {"Enter of the keypad", KeyFun(0x020000A0, 0, 13, 0, 130), 0x58},
+        {"media 0x22", KeyFun(0x03000022), 0x040000CD},
+        {"media 0x39", KeyFun(0x04000039), 0x0400022A},
         {"macro, loop mode 1", macro, 0x10000500},
         {"macro that is gone", lost, tolm::kInvalidCode},
-        {"fire key on left Shift", Key(0x080000A4, 0, 0, 0x00A00510), 0x1005E120},
-        {"fire key on a button", Key(0x080000A4, 0, 0, 0x00F00302), 0x0203F020},
-        {"disabled", Key(0x080000A2), 0},
-        {"special 0xAB", Key(0x080000AB), 0x0650},
-        {"special 0xB3", Key(0x080000B3), 0x0D000200},
-        {"hardware code", Key(0x09000001, 0, 0, 0x12345678), 0x12345678},
-        {"unknown group", Key(0x0B000001), tolm::kInvalidCode},
-        {"empty", Key(0), tolm::kInvalidCode},
+        {"fire key on left Shift", KeyFun(0x080000A4, 0, 0, 0x00A00510), 0x1005E120},
+        {"fire key on a button", KeyFun(0x080000A4, 0, 0, 0x00F00302), 0x0203F020},
+        {"disabled", KeyFun(0x080000A2), 0},
+        {"special 0xAB", KeyFun(0x080000AB), 0x0650},
+        {"special 0xB3", KeyFun(0x080000B3), 0x0D000200},
+        {"hardware code", KeyFun(0x09000001, 0, 0, 0x12345678), 0x12345678},
+        {"unknown group", KeyFun(0x0B000001), tolm::kInvalidCode},
+        {"empty", KeyFun(0), tolm::kInvalidCode},
     };
     for (const Case& c : cases) EXPECT_EQ(tolm::KeyCode(c.ki), c.code) << c.what;
 }

@@ -62,6 +62,18 @@ struct TolmProfile {
     profiles::ProfileRecord record;
 };
 
+// A key function with the fields the keyboard encodes.
+inline keys::KeyInfo KeyFun(uint32_t funId, uint8_t mods = 0, uint8_t key1 = 0, uint32_t param = 0,
+                            uint32_t hw = 0) {
+    keys::KeyInfo ki;
+    ki.FunID = funId;
+    ki.Modifiers = mods;
+    ki.Key1 = key1;
+    ki.Param = param;
+    ki.HwIndex = hw;
+    return ki;
+}
+
 inline keys::StMacro MakeMacro(uint32_t id, uint32_t loop = 0, uint8_t firstKey = 0x41) {
     keys::StMacro m{};
     m.dwMagic = keys::kMacroMagic;
