@@ -136,6 +136,9 @@ int RunTarsel(int argc, char** argv) {
     if (!start.ok) return 0;  // no program folder: silent end
     SetProgramFolder(start.programFolder);
     SetMenuAlign(app::gVar.opt.MenuAlign);  // the skinned menu is part of the program
+    // The window's background is the largest picture it decodes before its first frame: it is
+    // decoded on a helper thread while the rest of the start-up runs.
+    PreloadPictures({GetSkinFolder() + "main_nr.png"});
 
     SingleInstance instance(QString::fromStdString(start.instanceName));
     bool shown = false;
@@ -198,6 +201,7 @@ int RunTarsel(int argc, char** argv) {
         rc = QApplication::exec();
         instance.SetRequestHandler(nullptr);  // the window is going away
     }
+    WaitPicturePreload();
     device::SetSystemPointerSource({});
     if (transport.control) transport.control->Stop();
     UnloadAppFont();

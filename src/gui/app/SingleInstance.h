@@ -6,12 +6,14 @@
 //
 // The socket lives in the user's runtime folder ($XDG_RUNTIME_DIR, private to the user), else in
 // the temporary folder with the user id in its name, so another account can neither take the name
-// nor talk to this copy.
-#include <QLocalServer>
+// nor talk to this copy. Plain Unix sockets with socket notifiers: no network library to load at
+// start.
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
+
+class QSocketNotifier;
 
 namespace tarsel::gui {
 
@@ -31,13 +33,15 @@ class SingleInstance : public QObject {
     void SetRequestHandler(std::function<bool(const QString& title)> handler) {
         m_handler = std::move(handler);
     }
-    bool Listening() const { return m_server && m_server->isListening(); }
+    bool Listening() const { return m_fd >= 0; }
 
   private:
     void OnConnection();
+    void OnReadable(int fd);
 
     QString m_path;
-    std::unique_ptr<QLocalServer> m_server;
+    int m_fd = -1;  // the listening socket
+    std::unique_ptr<QSocketNotifier> m_notifier;
     std::function<bool(const QString&)> m_handler;
 };
 

@@ -1,12 +1,13 @@
 #pragma once
 // The profile sound: a WAV file played looping in the background until stopped or destroyed.
-// Without an audio output the request is logged once and nothing plays.
+// Without an audio output (or without the sound library) the request is logged once and nothing
+// plays. The sound library is loaded the first time a sound is asked for (SoundBackend.h).
 #include <memory>
 #include <string>
 
-class QSoundEffect;
-
 namespace tarsel::gui {
+
+class SoundBackend;
 
 class CSoundPlayer {
   public:
@@ -22,8 +23,15 @@ class CSoundPlayer {
     bool Playing() const { return m_playing; }
 
   private:
-    std::unique_ptr<QSoundEffect> m_effect;
+    SoundBackend* Backend();
+
+    std::unique_ptr<SoundBackend> m_backend;
+    bool m_bLoadTried = false;
     bool m_playing = false;
 };
+
+// Where the sound library is looked for, in this order: beside the program, in lib/tarsel/ of the
+// installation, then where this build made it.
+std::string FindSoundLibrary();
 
 }  // namespace tarsel::gui

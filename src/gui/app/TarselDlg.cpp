@@ -75,6 +75,9 @@ constexpr uint32_t kFunGamePreset = 0x080000C0;
 constexpr uint32_t kFunGamePresetOff = 0x080000C2;
 constexpr int kSensorChoices[3] = {0x3050, 0x3325, 0x3360};
 constexpr const char* kMacroTopTitle = "TarselMacroTopWindow";
+// At exit, how long the window waits for the attached keyboard's mode 0 on the search thread: a
+// search running there ends within its tries, the mode takes two matrix writes and one pause.
+constexpr uint32_t kExitModeBoundMs = 3000;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString T(const char* key) { return QString::fromStdString(Text(key)); }
@@ -95,6 +98,14 @@ void MakeTextButton(CPngBtn* b, QWidget* parent, const QImage& nr, const QImage&
     b->setGeometry(r);
     b->MarkCreated(true);
     b->show();
+}
+
+// Gives the attached key-switch keyboard its own keys back (mode 0); a refusal is answered with one
+// more try after the pause the keyboard needs. Runs off the UI thread.
+bool SendOwnMode(device::CHidDev* sw) {
+    if (sw->UpdateMatrix(0)) return true;
+    platform::GetClock().SleepMs(device::kKbModeRetryMs);
+    return sw->UpdateMatrix(0) != 0;
 }
 
 // Lift-off value of level L in tenths of a millimetre (the lift-off page's table), or -1.
@@ -167,7 +178,6 @@ void CTarselDlg::PostClose() {
 }
 
 bool CTarselDlg::Start() {
-    const std::string& prog = app::gPaths.programFolder;
     // Tray modes need a notification area: without one the window would stay out of reach, so it
     // then behaves as without a tray icon (shown at start, Exit ends the program).
     const bool wantsTray = gVar.opt.TrayIcon == 1 || gVar.opt.TrayIcon == 3;
@@ -175,13 +185,6 @@ bool CTarselDlg::Start() {
     if (wantsTray && !m_bTrayMode)
         Log("TrayIcon: no notification area on this desktop; the window stays reachable");
     m_bShownAtStart = !(m_bTrayMode && gVar.opt.TrayIcon == 1);
-    // Window icon: appico.ico of the program folder, else the built-in one.
-    QIcon icon(Q(platform::FindFileNoCase(prog, "appico.ico")));
-    if (icon.isNull() || icon.availableSizes().isEmpty()) {
-        Log("Load Icon err=%x", static_cast<unsigned>(ENOENT));
-        icon = QApplication::windowIcon();  // the built-in one
-    }
-    setWindowIcon(icon);
     setWindowTitle(Q(gVar.pszTitle));
 
     for (int& lod : app::g_nCurLODLevel) lod = (gVar.ms.LOD >> 8) & 0xFF;
@@ -210,8 +213,10 @@ bool CTarselDlg::Start() {
     // (each search pauses as the device needs, up to several hundred milliseconds per device).
     // Without the skin's background the controls are not made (the user was told); the window
     // still starts, shows and handles its devices.
+    // The first frame shows the frame of the window only (background, left panel, buttons); the
+    // pages are built right after it (BuildPages), their larger pictures decoded meanwhile on the
+    // preload thread. A click that needs a page before then builds the pages at once.
     BuildUi();
-    if (m_pairs.ms) m_popup = std::make_unique<CNotifyDlg>(this, QPoint(50, 50));
     m_bStarting = true;
     SetBusy(true);
     if (m_hotplug) {
@@ -221,7 +226,13 @@ bool CTarselDlg::Start() {
         Log("no device notifications: the device must be present at start");
     }
     if (m_bTrayMode) SetupTray();
-    if (m_bShownAtStart) ShowWindowFromTray();
+    if (m_bShownAtStart)
+        ShowWindowFromTray();
+    else  // no first frame to wait for
+        QTimer::singleShot(0, this, [this] {
+            PreloadPagePictures();
+            EnsurePages();
+        });
 
     device::CHidDrv* sw = m_pairs.kbSw ? m_pairs.kbSw.drv.get() : nullptr;
     device::CHidDrv* ms = m_pairs.ms ? m_pairs.ms.drv.get() : nullptr;
@@ -253,6 +264,7 @@ bool CTarselDlg::Init() {
 int CTarselDlg::SearchesPending() const { return m_search ? m_search->Pending() : 0; }
 
 void CTarselDlg::FinishStart(int found) {
+    EnsurePages();  // the profiles, the mode and the busy mark go to the pages
     // Devices unplugged while the search ran are dropped now that it is back.
     bool removed = false;
     for (int kind = 0; kind < 3; ++kind)
@@ -302,11 +314,29 @@ void CTarselDlg::EndStart(bool ok) {
     emit Started(ok);
 }
 
+void CTarselDlg::PreloadPagePictures() {
+    // The large pictures of the pages, decoded while the pages are being made; the small ones are
+    // quicker decoded where they are used.
+    const std::string skins = GetSkinFolder(), fixed = FixedSkinFolder(), device = DevicePictureFolder();
+    std::vector<std::string> files{skins + "main_dn.png"};
+    if (m_pairs.ms) {
+        for (const std::string& f : {device + "mouse_nr.png", fixed + "ms_mk.skn", device + "mouse_dn.png",
+                                     device + "mouse2_nr.png", device + "mouse3_nr.png"})
+            files.push_back(f);
+        if (gVar.ms.ShowLOD) files.push_back(skins + "height_nr.png");
+    }
+    if (m_pairs.kb) files.push_back(fixed + "keyimg.png");
+    if (m_pairs.pad) files.push_back(fixed + "pad_nr.png");
+    PreloadPictures(std::move(files));
+}
+
 bool CTarselDlg::BuildUi() {
     const std::string skins = GetSkinFolder();
+    // The pressed background is not drawn in the first frame: it is decoded meanwhile and handed
+    // to the text buttons when the pages are built (UsePressedBackground).
     m_bgNormal = LoadPicture(skins + "main_nr.png");
-    m_bgDown = LoadPicture(skins + "main_dn.png");
-    if (!HasPicture(m_bgNormal) || !HasPicture(m_bgDown)) {
+    m_bgDown = m_bgNormal;
+    if (!HasPicture(m_bgNormal) || platform::FindFileNoCase(skins, "main_dn.png").empty()) {
         ShowText("Load skins failed.", "Error");
         resize(640, 480);
         return false;
@@ -408,6 +438,41 @@ bool CTarselDlg::BuildUi() {
         if (i >= modes) m_modes[static_cast<size_t>(i)]->hide();
     }
 
+    m_nCurTab = m_pairs.ms ? kTabMouse : (m_pairs.kb ? kTabKeyboard : kTabPad);
+    m_bUiBuilt = true;
+    PlaceNaviButtons();
+    // The first frame already marks the page that BuildPages shows first.
+    if (CPngBtn* b = m_navi[static_cast<size_t>((m_nCurTab == kTabMouse ? kPageDpi : kPageLight) - 1)].get())
+        b->SetChecked(true);
+    return true;
+}
+
+void CTarselDlg::EnsurePages() {
+    if (m_bUiBuilt && !m_bPagesBuilt) BuildPages();
+}
+
+void CTarselDlg::UsePressedBackground() {
+    const QImage down = LoadPicture(GetSkinFolder() + "main_dn.png");
+    if (!HasPicture(down)) return;  // unreadable: the buttons keep the normal look when pressed
+    m_bgDown = down;
+    for (CPngBtn* b : {m_reset.get(), m_apply.get(), m_status.get()})
+        if (b) b->SetImages(b->x(), b->y(), b->width(), b->height(), &m_bgNormal, &m_bgDown, &m_bgDown);
+}
+
+void CTarselDlg::BuildPages() {
+    m_bPagesBuilt = true;
+    // Window icon: appico.ico of the program folder, else the built-in one. Not drawn in the
+    // caption-less window itself, so it is decoded after the first frame too.
+    QIcon icon(Q(platform::FindFileNoCase(app::gPaths.programFolder, "appico.ico")));
+    if (icon.isNull() || icon.availableSizes().isEmpty()) {
+        Log("Load Icon err=%x", static_cast<unsigned>(ENOENT));
+        icon = QApplication::windowIcon();  // the built-in one
+    }
+    setWindowIcon(icon);
+    if (m_tray) m_tray->setIcon(icon);
+    UsePressedBackground();
+    if (m_pairs.ms) m_popup = std::make_unique<CNotifyDlg>(this, QPoint(50, 50));  // the mouse's reports
+    const auto& o = gVar.opt;
     // Pages, hidden until their navigation button is chosen.
     // Every page's window shape leaves the left panel to the window (PageContainer.h).
     auto page = [&](CPageContainer*& c, const char* name, bool exists) {
@@ -465,10 +530,8 @@ bool CTarselDlg::BuildUi() {
     macroRecording = [this] { return m_macroPage && m_macroPage->Recording(); };
     qApp->installEventFilter(this);
 
-    m_nCurTab = m_pairs.ms ? kTabMouse : (m_pairs.kb ? kTabKeyboard : kTabPad);
-    m_bUiBuilt = true;
-    PlaceNaviButtons();
     SelectPage(m_nCurTab == kTabMouse ? kPageDpi : kPageLight);
+    if (m_bStarting) SetBusy(true);  // busy until the devices have answered
     if (m_msSettings) {
         // The device's report-rate and lift-off reports reach the settings pages.
         showReportRate = [this](int code) { m_msSettings->ShowReportRate(code); };
@@ -479,8 +542,8 @@ bool CTarselDlg::BuildUi() {
         if (auto* lod = qobject_cast<CLODDlg*>(m_msSettings->SubPage(CMsSettingDlg::kKindLod)))
             lodValueTenths = [lod](int level) { return lod->OnDeviceLevel(level); };
     }
+    Log("Pages built");
     if (!pagesOk) PostClose();  // the mouse picture's mask does not fit it (the user was told)
-    return pagesOk;
 }
 
 int CTarselDlg::ModeCount() const {
@@ -536,6 +599,7 @@ void CTarselDlg::PlaceDeviceTabs() {
 
 void CTarselDlg::SelectTab(int tab) {
     if (!m_bUiBuilt || tab < kTabMouse || tab > kTabPad) return;
+    EnsurePages();
     m_nCurTab = tab;
     for (int i = 0; i < 3; ++i) m_tabs[static_cast<size_t>(i)]->SetChecked(i + 1 == tab);
     PlaceNaviButtons();
@@ -553,6 +617,7 @@ bool CTarselDlg::RecordingRefused() {
 void CTarselDlg::SelectPage(int n) {
     DestroyMenuEx();
     if (!m_bUiBuilt || n < kPageLight || n > kPageRecoil) return;
+    EnsurePages();
     if (RecordingRefused()) return;
     CPngBtn* light = m_navi[kPageLight - 1].get();
     if (n == kPageLight && (!light || !light->IsCreated() || gVar.ms.ShowLED == 0) && m_nCurTab == kTabMouse)
@@ -596,7 +661,8 @@ void CTarselDlg::SetDeviceStatus(bool connected) {
 bool CTarselDlg::Busy() const {
     const CPageContainer* c =
         m_nCurTab == kTabMouse ? m_msDlg : (m_nCurTab == kTabKeyboard ? m_kbDlg : m_padDlg);
-    return c && c->Busy();
+    if (!c) return m_bStarting;  // pages not built yet: they will be busy until the search ends
+    return c->Busy();
 }
 
 void CTarselDlg::SetBusy(bool on) {
@@ -639,7 +705,10 @@ void CTarselDlg::OnCommand(QObject* sender, uintptr_t id) {
     if (is(m_exit)) return OnExitButton();
     if (is(m_min)) return showMinimized();
     // Until the start-up search has ended there is no profile and no worker to act on.
-    if (m_bStarting && !is(m_home) && !is(m_facebook) && !is(m_twitter)) {
+    // Choosing another page of the device's own container is fine: the container is marked busy.
+    bool devicePage = false;
+    for (int page : {kPageLight, kPageDpi, kPageSetting, kPageLod}) devicePage |= is(m_navi[page - 1]);
+    if (m_bStarting && !is(m_home) && !is(m_facebook) && !is(m_twitter) && !devicePage) {
         Log("Command ignored: the devices are still being searched");
         return;
     }
@@ -1031,17 +1100,30 @@ void CTarselDlg::PlayProfileSound() {
 void CTarselDlg::StopProfileSound() { m_sound.Stop(); }
 
 void CTarselDlg::ExitProgram() {
-    // The attached keyboard goes back to its own mode 0 (once more after a pause when it fails).
-    if (m_pairs.kbSw && CurrentProfile() && Connected(m_pairs.kbSw) && !m_pairs.kbSw.dev->UpdateMatrix(0)) {
-        platform::GetClock().SleepMs(device::kKbModeRetryMs);  // the window is closing: no timer
-        m_pairs.kbSw.dev->UpdateMatrix(0);
-    }
+    if (m_exitMode) return;  // already on its way out: waiting for the attached keyboard
     if (m_store && m_bProfilesLoaded && !m_store->SaveAll())
         Log("Exit: saving the profiles failed (%s)", m_store->ProFilePath().c_str());
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this && (w->windowTitle() == kMacroTopTitle || w->windowTitle() == kMsgTopWindowTitle))
             w->close();
-    PostClose();
+    if (!(m_pairs.kbSw && CurrentProfile() && Connected(m_pairs.kbSw))) return PostClose();
+    // The attached keyboard goes back to its own mode 0, once more after a pause when it refuses.
+    // That runs on the search thread with the window already hidden, and the window closes once
+    // the mode is in; should the search thread not get to it within the bound (a device search
+    // hanging in its retries), the window closes anyway and Destroy sends the mode itself.
+    device::CHidDev* sw = m_pairs.kbSw.dev.get();
+    m_exitMode = std::make_shared<std::atomic<bool>>(false);
+    hide();
+    m_search->Run(
+        [sw, sent = m_exitMode] {
+            SendOwnMode(sw);
+            sent->store(true);
+            return 0;
+        },
+        [this](int) { PostClose(); });
+    After(kExitModeBoundMs, [this] {
+        if (!m_bDestroyed) PostClose();
+    });
 }
 
 bool CTarselDlg::OnQueryEndSession() {
@@ -1055,6 +1137,7 @@ void CTarselDlg::Destroy() {
     m_bDestroyed = true;
     Log("DestroyWindow START");
     m_search->Stop();  // before the drivers go: a search may be using them
+    if (m_exitMode && !m_exitMode->load()) SendOwnMode(m_pairs.kbSw.dev.get());  // the search thread did not
     EndStart(false);
     StopProfileSound();
     if (qApp) qApp->removeEventFilter(this);
@@ -1137,14 +1220,19 @@ QImage CTarselDlg::Render() {
 }
 
 void CTarselDlg::paintEvent(QPaintEvent*) {
-    QImage off(size(), QImage::Format_ARGB32_Premultiplied);
-    off.fill(Qt::black);
-    QPainter p(&off);
+    if (m_bUiBuilt && !m_bPagesBuilt && !m_bPagesQueued) {  // the first frame: the pages right after it
+        m_bPagesQueued = true;
+        PreloadPagePictures();
+        QTimer::singleShot(0, this, [this] {
+            if (!m_bClosing) EnsurePages();
+        });
+    }
+    // Straight onto the window's own buffer, which is already drawn off screen.
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
     if (gVar.opt.clrMask != 0) p.fillRect(rect(), QColor(255, 255, 255, 200));
     if (isMinimized()) {
         windowIcon().paint(&p, rect());
-        p.end();
-        QPainter(this).drawImage(0, 0, off);
         return;
     }
     if (HasPicture(m_bgNormal)) p.drawImage(0, 0, m_bgNormal);
@@ -1182,8 +1270,6 @@ void CTarselDlg::paintEvent(QPaintEvent*) {
         p.drawText(QRect(b->x() + b->width() + 5, b->y() - 2, 90, b->height() + 4),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
     }
-    p.end();
-    QPainter(this).drawImage(0, 0, off);
 }
 
 // ---- message dispatch ------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -185,6 +186,10 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     // arrival, and before a companion keyboard's mode is sent again). Default: a single-shot timer;
     // tests replace it to run the pauses on the virtual clock.
     std::function<void(uint32_t ms, std::function<void()> fn)> startTimer;
+    // The pages are built after the window's first frame; this builds them now when they are not
+    // yet (a click that needs them, the end of the start-up search, tests that look at them).
+    void EnsurePages();
+    bool PagesBuilt() const { return m_bPagesBuilt; }
     // Device searches queued or running on the search thread.
     int SearchesPending() const;
 
@@ -203,7 +208,10 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
   private:
     // The companion keyboard asks for a key set of mode 1 (keyboard monitor thread).
     bool SwitchKeySet(int index) override;
-    bool BuildUi();
+    bool BuildUi();  // the frame: background, left panel, buttons
+    void BuildPages();
+    void UsePressedBackground();
+    void PreloadPagePictures();
     void OnCommand(QObject* sender, uintptr_t id);
     bool RecordingRefused();
     void SetBusy(bool on);
@@ -289,10 +297,14 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     bool m_bDevConnected = false;
     bool m_bShownAtStart = true;
     bool m_bUiBuilt = false;
+    bool m_bPagesBuilt = false;
+    bool m_bPagesQueued = false;  // queued after the first frame
     bool m_bDestroyed = false;
     bool m_bClosing = false;
     CSoundPlayer m_sound;  // the looping profile sound
     bool m_bQuitOnClose = true;
+    // Set when the exit sends the attached keyboard its mode 0; true once that has been done.
+    std::shared_ptr<std::atomic<bool>> m_exitMode;
     bool m_bTrayMode = false;  // TrayIcon 1 or 3 and a notification area to put the icon in
     std::array<QString, 4> m_lastPopup;
     std::vector<QRect> m_naviCaptionRects;

@@ -1,17 +1,22 @@
 #include "gui/ui/Picture.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "core/config/GlobalVars.h"
@@ -27,13 +32,70 @@ namespace {
 // background for the window and for each page, the check boxes, the DPI tiles), and decoding them
 // is most of the work before the first frame. A file whose size or time changed is read again.
 // QImage shares its pixels: whoever paints into a loaded picture gets a copy of its own.
+// A file is decoded outside the lock, so that a picture decoded ahead on the preload thread does
+// not hold up the others; whoever wants a file that is being decoded waits for that decoding.
 struct CachedPicture {
     QImage image;
     off_t size = 0;
     timespec mtime{};
+    bool loading = false;  // being decoded by another thread
 };
 std::mutex g_pictureMutex;
+std::condition_variable g_pictureDecoded;
 std::unordered_map<std::string, CachedPicture> g_pictures;
+
+// The thread that decodes pictures ahead of their first use, one file after another; it ends when
+// nothing is left to decode and is joined before the cache goes.
+struct Preloader {
+    std::mutex mutex;
+    std::deque<std::string> queue;
+    bool running = false;
+    std::thread thread;
+    ~Preloader() { Wait(); }
+    void Wait() {
+        std::thread t;
+        {
+            std::lock_guard lock(mutex);
+            queue.clear();
+            t = std::move(thread);
+        }
+        if (t.joinable()) t.join();
+    }
+};
+Preloader g_preloader;
+
+// Large pictures are decoded into memory that is mapped in one go: in a fresh buffer the first
+// touch of each page costs a fault of its own, a good part of decoding the window's background.
+constexpr size_t kMapInOneGoBytes = 256 * 1024;
+struct MappedPixels {
+    void* data;
+    size_t bytes;
+};
+void UnmapPixels(void* info) {
+    auto* m = static_cast<MappedPixels*>(info);
+    ::munmap(m->data, m->bytes);
+    delete m;
+}
+
+bool DecodePicture(const std::string& file, QImage* out) {
+    QImageReader reader(QString::fromStdString(file));
+    const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    if (size.isValid() && format != QImage::Format_Invalid) {
+        const qsizetype depth = QImage::toPixelFormat(format).bitsPerPixel();
+        const qsizetype perLine = (size.width() * depth + 31) / 32 * 4;
+        const size_t bytes = static_cast<size_t>(perLine) * static_cast<size_t>(size.height());
+        if (bytes >= kMapInOneGoBytes) {
+            void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+            // The reader decodes into a picture of its size and format as it stands.
+            if (p != MAP_FAILED)
+                *out = QImage(static_cast<uchar*>(p), size.width(), size.height(), perLine, format,
+                              UnmapPixels, new MappedPixels{p, bytes});
+        }
+    }
+    return reader.read(out);
+}
 }  // namespace
 
 QImage LoadPicture(const std::string& path) {
@@ -46,19 +108,56 @@ QImage LoadPicture(const std::string& path) {
             found = platform::FindFileNoCase(path.substr(0, slash + 1), path.substr(slash + 1));
         if (found.empty() || ::stat(found.c_str(), &st) != 0) return {};
     }
-    std::lock_guard lock(g_pictureMutex);
-    CachedPicture& c = g_pictures[found];
-    if (!c.image.isNull() && c.size == st.st_size && c.mtime.tv_sec == st.st_mtim.tv_sec &&
-        c.mtime.tv_nsec == st.st_mtim.tv_nsec)
-        return c.image;
-    QImage img;
-    if (!img.load(QString::fromStdString(found))) {
-        g_pictures.erase(found);
-        return {};
+    std::unique_lock lock(g_pictureMutex);
+    g_pictureDecoded.wait(lock, [&] {
+        const auto it = g_pictures.find(found);
+        return it == g_pictures.end() || !it->second.loading;
+    });
+    {
+        const CachedPicture& c = g_pictures[found];
+        if (!c.image.isNull() && c.size == st.st_size && c.mtime.tv_sec == st.st_mtim.tv_sec &&
+            c.mtime.tv_nsec == st.st_mtim.tv_nsec)
+            return c.image;
     }
-    c = {img, st.st_size, st.st_mtim};
-    return img;
+    g_pictures[found].loading = true;
+    lock.unlock();
+    QImage img;
+    const bool ok = DecodePicture(found, &img);
+    lock.lock();
+    if (ok)
+        g_pictures[found] = {img, st.st_size, st.st_mtim, false};
+    else
+        g_pictures.erase(found);
+    lock.unlock();
+    g_pictureDecoded.notify_all();
+    return ok ? img : QImage();
 }
+
+void PreloadPictures(std::vector<std::string> paths) {
+    Preloader& p = g_preloader;
+    std::lock_guard lock(p.mutex);
+    p.queue.insert(p.queue.end(), paths.begin(), paths.end());
+    if (p.running || p.queue.empty()) return;
+    p.running = true;
+    if (p.thread.joinable()) p.thread.join();  // it has left its loop already
+    p.thread = std::thread([&p] {
+        for (;;) {
+            std::string next;
+            {
+                std::lock_guard l(p.mutex);
+                if (p.queue.empty()) {
+                    p.running = false;
+                    return;
+                }
+                next = std::move(p.queue.front());
+                p.queue.pop_front();
+            }
+            LoadPicture(next);
+        }
+    });
+}
+
+void WaitPicturePreload() { g_preloader.Wait(); }
 
 QImage CropPicture(const QImage& src, int x, int y, int width, int height) {
     if (src.isNull() || width <= 0 || height <= 0 || x < 0 || y < 0) return {};

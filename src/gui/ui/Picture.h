@@ -24,6 +24,12 @@ inline bool HasPicture(const QImage& img) { return img.width() > 0; }
 // Loads a picture; the file name is matched without regard to case. A missing or unreadable file
 // gives a null picture (width 0), never an error.
 QImage LoadPicture(const std::string& path);
+// Decodes `paths` into the picture cache on a helper thread, in this order, so that the first
+// LoadPicture of each finds it ready (or waits only for the rest of its decoding). Files asked for
+// while a preload runs are decoded after the ones before them.
+void PreloadPictures(std::vector<std::string> paths);
+// Drops what is still queued and waits for the file being decoded.
+void WaitPicturePreload();
 // Copy of an area, in the source's format; null when the area is empty or not inside the source.
 QImage CropPicture(const QImage& src, int x, int y, int width, int height);
 // New ARGB picture width x height: the background's area (bgX, bgY) at (0, 0) when a background is

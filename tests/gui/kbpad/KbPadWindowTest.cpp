@@ -66,8 +66,9 @@ TEST_F(KbPadWindowTest, DeskSetFindsEveryDeviceShowsThreeTabsAndAppliesToKeyboar
     EXPECT_TRUE(Logged("Device PAD IN"));
     EXPECT_NE(pairs.pad.drv->GetCmdHandle(), device::kNoHandle);
 
-    // At the end the key-switch keyboard gets its own keys back.
+    // At the end the key-switch keyboard gets its own keys back (on the search thread).
     dlg->ExitProgram();
+    settle();
     EXPECT_EQ(PirnEntry(111), (std::vector<uint8_t>{0, 0, 0xE3, 0}));
 }
 

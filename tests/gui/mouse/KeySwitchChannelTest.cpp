@@ -48,6 +48,16 @@ class KeySwitchChannelTest : public MouseWindowTest {
         });
     }
 
+    // The keyboard leaves the three matrix reads of the next mode unanswered.
+    void RefuseNextMode() {
+        sim::Fault f;
+        f.kind = sim::FaultKind::kNoAnswer;
+        f.count = 3;
+        f.device = "pirn";
+        std::string err;
+        ASSERT_TRUE(hub->AddFault(f, &err)) << err;
+    }
+
     struct Pause {
         uint32_t ms;
         std::function<void()> fn;
@@ -59,12 +69,7 @@ class KeySwitchChannelTest : public MouseWindowTest {
 
 TEST_F(KeySwitchChannelTest, RefusedModeIsSentAgainAfterAPauseWhileTheWindowAnswers) {
     // The keyboard does not answer the three matrix reads of the first try.
-    sim::Fault f;
-    f.kind = sim::FaultKind::kNoAnswer;
-    f.count = 3;
-    f.device = "pirn";
-    std::string err;
-    ASSERT_TRUE(hub->AddFault(f, &err)) << err;
+    RefuseNextMode();
     ASSERT_TRUE(dlg->Init());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
     Settle();
@@ -116,6 +121,53 @@ TEST_F(KeySwitchChannelTest, ReturningKeyboardGetsItsChannelAndModeAgain) {
     EXPECT_EQ(Logged("KbMonitor: switch channel open"), 2);
     EXPECT_EQ(PirnEntry(111), (std::vector<uint8_t>{1, 0, 0x30, 0x5B}));
     EXPECT_NE(dlg->KeyboardMonitor().Handle(), device::kNoHandle);
+}
+
+// The virtual clock, noting which threads slept.
+class SleepRecordingClock final : public platform::Clock {
+  public:
+    explicit SleepRecordingClock(platform::VirtualClock& inner) : m_inner(inner) {}
+    void SleepMs(uint32_t ms) override {
+        {
+            std::lock_guard lock(mutex);
+            sleeps.push_back({std::this_thread::get_id(), ms});
+        }
+        m_inner.SleepMs(ms);
+    }
+    uint64_t NowMs() const override { return m_inner.NowMs(); }
+    platform::LocalTime Local() const override { return m_inner.Local(); }
+    std::mutex mutex;
+    std::vector<std::pair<std::thread::id, uint32_t>> sleeps;
+
+  private:
+    platform::VirtualClock& m_inner;
+};
+
+TEST_F(KeySwitchChannelTest, ExitGivesTheKeyboardItsOwnKeysBackWithoutPausingTheWindow) {
+    ASSERT_TRUE(dlg->Init());
+    Settle();
+    ASSERT_EQ(PirnEntry(111), (std::vector<uint8_t>{1, 0, 0x30, 0x5B}));
+    // The keyboard refuses the first mode 0: it does not answer the matrix reads of that try.
+    RefuseNextMode();
+    SleepRecordingClock rec(clock.clock);
+    platform::SetClock(&rec);
+
+    dlg->ExitProgram();
+    EXPECT_FALSE(dlg->isVisible());  // gone from the screen at once
+    for (int i = 0; i < 100000 && Logged("DestroyWindow END") == 0; ++i)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    platform::SetClock(&clock.clock);
+    ASSERT_EQ(Logged("DestroyWindow END"), 1);
+    EXPECT_EQ(PirnEntry(111), (std::vector<uint8_t>{0, 0, 0xE3, 0}));
+    EXPECT_EQ(Logged("UpdateMatrix GetCommand Err."), 1);
+    // The keyboard's pause ran on the search thread; the UI thread never slept.
+    bool pausedElsewhere = false;
+    for (const auto& [thread, ms] : rec.sleeps) {
+        EXPECT_NE(thread, std::this_thread::get_id()) << ms << " ms on the UI thread";
+        pausedElsewhere |= ms == device::kKbModeRetryMs;
+    }
+    EXPECT_TRUE(pausedElsewhere);
+    EXPECT_EQ(timers.size(), 1u);  // the bound, not needed
 }
 
 }  // namespace
