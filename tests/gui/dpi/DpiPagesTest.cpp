@@ -266,7 +266,7 @@ TEST_F(DpiPages, DeviceDpiButtonMovesTheDeviceTile) {
     ASSERT_TRUE(sim::SendSimControl(hub->StateDir(), {"press", "dpi-up"}, &reply, &connected)) << reply;
     // The report travels through the control socket and the listener thread: wait for it to
     // arrive, however loaded the machine is, rather than for a fixed number of event-loop turns.
-    QTest::qWaitFor([&] { return dpi->DeviceLevel() != before; }, 60000);
+    (void)QTest::qWaitFor([&] { return dpi->DeviceLevel() != before; }, 60000);
     ASSERT_EQ(dpi->DeviceLevel(), before + 1);
     EXPECT_TRUE(dpi->Tile(before + 1)->DeviceCurrent());
     EXPECT_FALSE(dpi->Tile(before)->DeviceCurrent());
