@@ -58,9 +58,6 @@ CLedKbDlg_TolmStd::~CLedKbDlg_TolmStd() = default;
 void CLedKbDlg_TolmStd::Create() {
     const std::string skins = GetSkinFolder();
     m_imgThumb = LoadPicture(skins + "slider.png");
-    m_imgRgbThumb = LoadPicture(skins + "rgbslider.png");
-    m_imgWheel = LoadPicture(skins + "Colorwheel.png");
-    m_imgRing = LoadPicture(skins + "ColorRing.png");
     const bool tips = gVar.opt.BtnTips != 0;
     auto button = [&](std::unique_ptr<CPngBtn>& b, QPoint at, const char* nr, const char* ov, const char* dn,
                       bool check) {
@@ -107,17 +104,11 @@ void CLedKbDlg_TolmStd::Create() {
                               &filled, 10);
     for (auto* s : {m_speed.get(), m_bright.get()})
         if (s) s->SetPos(1, false);
-    for (int c = 0; c < 3; ++c)
-        m_rgb[static_cast<size_t>(c)] =
-            MakePageSlider(this, &m_bg, kSliderRed + c, kRedRect.translated(0, 21 * c), 0, 255, m_imgRgbThumb,
-                           "rgb_bar.png", nullptr, 14);
+    m_colours.Create(this, &m_bg, kSliderRed, kRedRect, kWheelAt, kRingAt,
+                     [this](GdiColour c) { SetPanelColour(c); });
     if (gVar.opt.RGBBarDrop)
-        for (auto& s : m_rgb)
-            if (s) s->setEnabled(false);
-    const QRect blue = kRedRect.translated(0, 42);
-    for (int i = 0; i < 8; ++i)
-        m_presets[static_cast<size_t>(i)] = QRect(blue.left() - 15 + 22 * i, blue.bottom() + 1 + 14, 17, 17);
-    m_wheel = HasPicture(m_imgWheel) ? QRect(kWheelAt, m_imgWheel.size()) : QRect();
+        for (int c = 0; c < 3; ++c)
+            if (CPngSliderBar* s = m_colours.Slider(c)) s->setEnabled(false);
     RefreshTexts();
     m_group->ClearList(0);
     for (int g = 0; g < gVar.kb.GaoshouGroupNum && g < 10; ++g)
@@ -125,7 +116,7 @@ void CLedKbDlg_TolmStd::Create() {
     m_group->hide();
     m_loading = true;  // nothing is stored or sent before the first load
     SetActiveSwatch(m_swatches[0].get());
-    SetPanelColour(m_panel);
+    SetPanelColour(m_colours.Colour());
     m_loading = false;
 }
 
@@ -226,13 +217,11 @@ void CLedKbDlg_TolmStd::ShowLightControls(bool on) {
                  m_effect.get(), m_group.get(), m_speed.get(), m_bright.get(), m_option.get(), m_dir[0].get(),
                  m_dir[1].get(), m_reset.get(), m_paint.get(), m_fill.get(), m_swatches[0].get()})
             if (w) w->hide();
-        for (auto& s : m_rgb)
-            if (s) s->hide();
+        m_colours.SetSlidersVisible(false);
     } else {
         m_effect->show();
         m_reset->show();
-        for (auto& s : m_rgb)
-            if (s) s->show();
+        m_colours.SetSlidersVisible(true);
         m_loading = true;
         SelectEffect(m_effect->CurrentId());
         m_loading = false;
@@ -351,10 +340,7 @@ void CLedKbDlg_TolmStd::SwatchColour(int index, GdiColour c) {
 }
 
 void CLedKbDlg_TolmStd::SetPanelColour(GdiColour c) {
-    for (int ch = 0; ch < 3; ++ch)
-        if (m_rgb[static_cast<size_t>(ch)])
-            m_rgb[static_cast<size_t>(ch)]->SetPos((c >> (8 * ch)) & 0xFF, false);
-    m_panel = c;
+    m_colours.Show(c);
     update();
     if (m_active && m_active->isVisibleTo(this) && !m_loading) SwatchColour(m_active->Index(), c);
 }
@@ -369,13 +355,8 @@ bool CLedKbDlg_TolmStd::event(QEvent* e) {
         case kMsgSliderSet:
         case kMsgSliderMove: {
             const int id = static_cast<int>(m->LParam());
-            if (id >= kSliderRed && id < kSliderRed + 3) {
-                if (m->Msg() == kMsgSliderSet && m_rgb[0] && m_rgb[1] && m_rgb[2])
-                    SetPanelColour(MakeGdi(static_cast<uint8_t>(m_rgb[0]->GetValue()),
-                                           static_cast<uint8_t>(m_rgb[1]->GetValue()),
-                                           static_cast<uint8_t>(m_rgb[2]->GetValue())));
-                update();
-            } else if (m->Msg() == kMsgSliderSet && (id == kSliderSpeed || id == kSliderBrightness)) {
+            if (m_colours.OnSlider(m->Msg(), id)) return true;
+            if (m->Msg() == kMsgSliderSet && (id == kSliderSpeed || id == kSliderBrightness)) {
                 (id == kSliderSpeed ? m_speedText : m_brightText) = QString::number(value);
                 update();
                 BuildPreview();
@@ -453,8 +434,7 @@ bool CLedKbDlg_TolmStd::event(QEvent* e) {
 void CLedKbDlg_TolmStd::mousePressEvent(QMouseEvent* e) {
     DestroyMenuEx();
     if (AssignMode()) return QWidget::mousePressEvent(e);
-    if (const auto c = PickedPanelColour(m_imgWheel, m_wheel, m_presets, e->position().toPoint()))
-        return SetPanelColour(*c);
+    if (m_colours.OnPress(e->position().toPoint())) return;
     QWidget::mousePressEvent(e);
 }
 
@@ -476,15 +456,7 @@ void CLedKbDlg_TolmStd::paintEvent(QPaintEvent*) {
     text("tc_ms3", 36, 5, 186, 23);
     text("tc_kb1", 56, 43, 250, 60);
     if (AssignMode()) return;
-    const bool panel = m_rgb[0] && m_rgb[0]->isVisibleTo(this);
-    if (panel)
-        PaintColourPanel(p, {&m_imgRing,
-                             kRingAt,
-                             &m_imgWheel,
-                             kWheelAt,
-                             {m_rgb[0].get(), m_rgb[1].get(), m_rgb[2].get()},
-                             m_panel,
-                             &m_presets});
+    if (m_colours.Slider(0) && m_colours.Slider(0)->isVisibleTo(this)) PaintColourPanel(p, m_colours.Look());
     p.setPen(QColorFromGdi(gVar.opt.Txt_clr));
     auto shown = [&](const QWidget* w) { return w && w->isVisibleTo(this); };
     if (shown(m_group.get())) text("tc_adv_str6", 360, 50, 565, 68);

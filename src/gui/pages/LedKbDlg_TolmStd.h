@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "gui/pages/ColourPanel.h"
 #include "gui/ui/Pixels.h"
 
 namespace tarsel::device {
@@ -71,11 +72,11 @@ class CLedKbDlg_TolmStd : public QWidget {
     CPngBtn* ResetButton() const { return m_reset.get(); }
     CPngSliderBar* SpeedSlider() const { return m_speed.get(); }
     CPngSliderBar* BrightnessSlider() const { return m_bright.get(); }
-    CPngSliderBar* ColourSlider(int c) const { return m_rgb[static_cast<size_t>(c)].get(); }
+    CPngSliderBar* ColourSlider(int c) const { return m_colours.Slider(c); }
     CColorBtnDlg* EffectSwatch() const { return m_swatches[0].get(); }
     CColorBtnDlg* PaintSwatch() const { return m_paint.get(); }
     CColorBtnDlg* FillSwatch() const { return m_fill.get(); }
-    QRect PresetRect(int i) const { return m_presets[static_cast<size_t>(i)]; }
+    QRect PresetRect(int i) const { return m_colours.PresetRect(i); }
     QString SpeedText() const { return m_speedText; }
     QString BrightnessText() const { return m_brightText; }
     bool PerKeyEffect() const;
@@ -101,18 +102,15 @@ class CLedKbDlg_TolmStd : public QWidget {
 
     KbPageHooks m_hooks;
     CKBColorDlg* m_view;
-    QImage m_bg, m_imgThumb, m_imgRgbThumb, m_imgWheel, m_imgRing;
+    QImage m_bg, m_imgThumb;
     std::unique_ptr<CComboBtn> m_effect, m_group;
     std::unique_ptr<CPngSliderBar> m_speed, m_bright;
-    std::array<std::unique_ptr<CPngSliderBar>, 3> m_rgb;
     std::array<std::unique_ptr<CPngBtn>, 2> m_dir;
     std::unique_ptr<CPngBtn> m_mode, m_option, m_reset;
     std::array<std::unique_ptr<CColorBtnDlg>, kEffectSwatches> m_swatches;
     std::unique_ptr<CColorBtnDlg> m_paint, m_fill;
     CColorBtnDlg* m_active = nullptr;
-    std::array<QRect, 8> m_presets;
-    QRect m_wheel;
-    GdiColour m_panel = 0xFFC704;
+    InlineColourPanel m_colours;
     int m_shownEffect = -1;
     QString m_speedText, m_brightText;
     bool m_loading = false;

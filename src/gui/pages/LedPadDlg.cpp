@@ -48,9 +48,6 @@ CLedPadDlg::~CLedPadDlg() = default;
 void CLedPadDlg::Create() {
     const std::string skins = GetSkinFolder();
     m_imgThumb = LoadPicture(skins + "slider.png");
-    m_imgRgbThumb = LoadPicture(skins + "rgbslider.png");
-    m_imgWheel = LoadPicture(skins + "Colorwheel.png");
-    m_imgRing = LoadPicture(skins + "ColorRing.png");
     const bool tips = gVar.opt.BtnTips != 0;
 
     m_reset = std::make_unique<CPngBtn>();
@@ -89,17 +86,11 @@ void CLedPadDlg::Create() {
         m_bright->Thumb().SetValueMap(std::vector<int>(std::begin(kBrightValues), std::end(kBrightValues)));
         m_bright->SetPos(kBrightValues[0], false);
     }
-    for (int c = 0; c < 3; ++c)
-        m_rgb[static_cast<size_t>(c)] =
-            MakePageSlider(this, &m_bg, kSliderRed + c, kRedRect.translated(0, 21 * c), 0, 255, m_imgRgbThumb,
-                           "rgb_bar.png", nullptr, 14);
-    for (int i = 0; i < 8; ++i)
-        m_presets[static_cast<size_t>(i)] =
-            QRect(kRedRect.left() - 15 + 22 * i, kRedRect.bottom() + 1 + 42 + 14, 17, 17);
-    m_wheel = HasPicture(m_imgWheel) ? QRect(kWheelAt, m_imgWheel.size()) : QRect();
+    m_colours.Create(this, &m_bg, kSliderRed, kRedRect, kWheelAt, kRingAt,
+                     [this](GdiColour c) { SetPanelColour(c); });
     RefreshTexts();
     m_loading = true;  // nothing is stored or sent before the first load
-    SetPanelColour(m_panel);
+    SetPanelColour(m_colours.Colour());
     m_loading = false;
     m_swatches[0]->SetSelected(true);
 }
@@ -208,10 +199,7 @@ int CLedPadDlg::SelectedSwatch() const {
 }
 
 void CLedPadDlg::SetPanelColour(GdiColour c) {
-    for (int ch = 0; ch < 3; ++ch)
-        if (m_rgb[static_cast<size_t>(ch)])
-            m_rgb[static_cast<size_t>(ch)]->SetPos((c >> (8 * ch)) & 0xFF, false);
-    m_panel = c;
+    m_colours.Show(c);
     update();
     const int k = SelectedSwatch();
     if (k >= 0 && m_swatches[static_cast<size_t>(k)]->isVisibleTo(this)) {
@@ -228,13 +216,8 @@ bool CLedPadDlg::event(QEvent* e) {
         case kMsgSliderSet:
         case kMsgSliderMove: {
             const int id = static_cast<int>(m->LParam());
-            if (id >= kSliderRed && id < kSliderRed + 3) {
-                if (m->Msg() == kMsgSliderSet && m_rgb[0] && m_rgb[1] && m_rgb[2])
-                    SetPanelColour(MakeGdi(static_cast<uint8_t>(m_rgb[0]->GetValue()),
-                                           static_cast<uint8_t>(m_rgb[1]->GetValue()),
-                                           static_cast<uint8_t>(m_rgb[2]->GetValue())));
-                update();
-            } else if (m->Msg() == kMsgSliderSet) {
+            if (m_colours.OnSlider(m->Msg(), id)) return true;
+            if (m->Msg() == kMsgSliderSet) {
                 if (id == kSliderSpeed) m_speedText = QString::number(value);
                 if (id == kSliderBrightness) m_brightText = QString::asprintf("%x%%", value);
                 update();
@@ -280,27 +263,26 @@ bool CLedPadDlg::event(QEvent* e) {
 
 void CLedPadDlg::mousePressEvent(QMouseEvent* e) {
     DestroyMenuEx();
-    if (const auto c = PickedPanelColour(m_imgWheel, m_wheel, m_presets, e->position().toPoint()))
-        return SetPanelColour(*c);
+    if (m_colours.OnPress(e->position().toPoint())) return;
     QWidget::mousePressEvent(e);
 }
 
 void CLedPadDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (HasPicture(m_bg)) p.drawImage(0, 0, m_bg);
-    if (HasPicture(m_imgRing)) p.drawImage(kRingAt, m_imgRing);
-    if (HasPicture(m_imgWheel)) p.drawImage(kWheelAt, m_imgWheel);
+    if (HasPicture(m_colours.Ring())) p.drawImage(m_colours.RingAt(), m_colours.Ring());
+    if (HasPicture(m_colours.Wheel())) p.drawImage(m_colours.WheelAt(), m_colours.Wheel());
     p.fillRect(QRect(QPoint(kRedRect.left() - 15, kRedRect.top() - 39),
                      QPoint(kRedRect.left() + 11, kRedRect.top() - 13)),
-               QColorFromGdi(m_panel));
-    for (int i = 0; i < 8; ++i) p.fillRect(m_presets[static_cast<size_t>(i)], QColorFromGdi(kPresets[i]));
+               QColorFromGdi(m_colours.Colour()));
+    for (int i = 0; i < 8; ++i) p.fillRect(m_colours.PresetRect(i), QColorFromGdi(kPresetColours[i]));
     p.setFont(PageFont());
     p.setPen(QColorFromGdi(gVar.opt.Btn_txt_clr_nr));
     for (int c = 0; c < 3; ++c)
-        if (m_rgb[static_cast<size_t>(c)]) {
-            const QRect r = kRedRect.translated(0, 21 * c);
-            DrawPageText(p, QRect(r.right() + 6, r.top() - 1, 34, 15),
-                         QString::number(m_rgb[static_cast<size_t>(c)]->GetValue()), Qt::AlignLeft);
+        if (const CPngSliderBar* s = m_colours.Slider(c)) {
+            const QRect r = m_colours.SliderRect(c);
+            DrawPageText(p, QRect(r.right() + 6, r.top() - 1, 34, 15), QString::number(s->GetValue()),
+                         Qt::AlignLeft);
             DrawPageText(p, QRect(r.left() - 11, r.top() - 1, 11, 15), QString("RGB")[c], Qt::AlignLeft);
         }
     auto value = [&](const CPngSliderBar* s, const QRect& r, const QString& text) {

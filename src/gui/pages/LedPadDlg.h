@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/keys/PadPreview.h"
+#include "gui/pages/ColourPanel.h"
 #include "gui/ui/Pixels.h"
 
 namespace tarsel::device {
@@ -40,8 +41,6 @@ class CLedPadDlg : public QWidget {
     static constexpr int kSliderSpeed = 148, kSliderBrightness = 149, kSliderRed = 2167;
     static constexpr GdiColour kSwatchDefaults[keys::kPadSwatches] = {0x0000FF, 0xFF0000, 0x00FF00, 0xFF0080,
                                                                       0x03C6FA, 0x6A03FA, 0xFFFFFF};
-    static constexpr GdiColour kPresets[8] = {0x0000FF, 0x0080FF, 0x00FFFF, 0x00FF00,
-                                              0xFF0000, 0xFFFF00, 0xFF00FF, 0xFFFFFF};
 
     CLedPadDlg(QWidget* parent, const QImage& background, CPadMarkDlg* view, const PadPageHooks& hooks);
     ~CLedPadDlg() override;
@@ -56,13 +55,13 @@ class CLedPadDlg : public QWidget {
     CComboBtn* EffectChooser() const { return m_effect.get(); }
     CPngSliderBar* SpeedSlider() const { return m_speed.get(); }
     CPngSliderBar* BrightnessSlider() const { return m_bright.get(); }
-    CPngSliderBar* ColourSlider(int c) const { return m_rgb[static_cast<size_t>(c)].get(); }
+    CPngSliderBar* ColourSlider(int c) const { return m_colours.Slider(c); }
     CPngBtn* DirectionButton(int i) const { return m_dir[static_cast<size_t>(i)].get(); }
     CPngBtn* OptionSwitch() const { return m_option.get(); }
     CPngBtn* ResetButton() const { return m_reset.get(); }
     CColorBtnDlg* Swatch(int k) const { return m_swatches[static_cast<size_t>(k)].get(); }
-    QRect PresetRect(int i) const { return m_presets[static_cast<size_t>(i)]; }
-    GdiColour PanelColour() const { return m_panel; }
+    QRect PresetRect(int i) const { return m_colours.PresetRect(i); }
+    GdiColour PanelColour() const { return m_colours.Colour(); }
     QString SpeedText() const { return m_speedText; }
     QString BrightnessText() const { return m_brightText; }
     keys::PadLight CurrentLight() const;
@@ -81,16 +80,13 @@ class CLedPadDlg : public QWidget {
 
     PadPageHooks m_hooks;
     CPadMarkDlg* m_view;
-    QImage m_bg, m_imgThumb, m_imgRgbThumb, m_imgWheel, m_imgRing;
+    QImage m_bg, m_imgThumb;
     std::unique_ptr<CComboBtn> m_effect;
     std::unique_ptr<CPngSliderBar> m_speed, m_bright;
-    std::array<std::unique_ptr<CPngSliderBar>, 3> m_rgb;
     std::array<std::unique_ptr<CPngBtn>, 2> m_dir;
     std::unique_ptr<CPngBtn> m_option, m_reset;
     std::array<std::unique_ptr<CColorBtnDlg>, keys::kPadSwatches> m_swatches;
-    std::array<QRect, 8> m_presets;
-    QRect m_wheel;
-    GdiColour m_panel = 0xFFC704;
+    InlineColourPanel m_colours;
     keys::PadEffectControls m_shown;
     int m_shownEffect = -1;
     QString m_speedText, m_brightText;
