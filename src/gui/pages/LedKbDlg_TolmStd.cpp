@@ -42,8 +42,9 @@ constexpr QPoint kWheelAt{610, 59}, kRingAt{599, 50};
 constexpr QRect kEffectSwatchRect = QRect(32, 130, 23, 23);
 constexpr QRect kPaintRect = QRect(360, 144, 20, 20), kFillRect = QRect(420, 144, 20, 20);
 // Flags of a keyboard quick apply: 1 the key matrix, 2 the profile bytes and effect colours, 4 every
-// per-key colour group, 16 the current group only.
-constexpr uint32_t kApplyLight = 2, kApplyColours = 6, kApplyKeys = 18, kApplyReset = 1;
+// per-key colour group, 16 the current group only. A reset changes the effect, its settings and
+// every group's colours, so it sends them all with the key matrix.
+constexpr uint32_t kApplyLight = 2, kApplyColours = 6, kApplyKeys = 18, kApplyReset = 7;
 }  // namespace
 
 CLedKbDlg_TolmStd::CLedKbDlg_TolmStd(QWidget* parent, const QImage& background, CKBColorDlg* view,

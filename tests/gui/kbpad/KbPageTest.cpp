@@ -146,6 +146,93 @@ TEST_F(KbPageTest, EffectSlidersAndPerKeyPaintingReachTheKeyboard) {
     EXPECT_EQ(ImageByte(applies, 4), 0);
 }
 
+TEST_F(KbPageTest, ResetPutsBackTheLightingDefaultsInTheProfileAndOnTheKeyboard) {
+    int applies = dlg->Worker(CTarselDlg::kTabKeyboard)->Completed();
+    // Effect 1 (index 0, current after start) slowed to speed 1 and its option switched off.
+    CPngSliderBar* speed = light->SpeedSlider();
+    ClickIn(speed, QPoint(speed->Thumb().PixelOf(1), speed->height() / 2));
+    ClickOn(light->OptionSwitch());
+    applies += 2;
+    EXPECT_EQ(ImageByte(applies, 18), 0x00);
+    EXPECT_EQ(ImageByte(applies, 19), 0x03);
+    // F1 (LED 2) painted red in group 2, with the per-key effect.
+    ChooseEntry(light->EffectChooser(), 13);
+    ChooseEntry(light->GroupChooser(), 1);
+    ClickIn(light, light->PresetRect(0).center());
+    ClickKey(1);
+    applies += 3;
+    ASSERT_EQ(tolm::GroupColours(Profile(), 1)[2], 0x0000FFu);
+    EXPECT_EQ(Keyboard(applies).LedBlock(172)[396 + 2 * 132 + 2], 0xFF);
+
+    ClickOn(light->ResetButton());
+    // The desk set's defaults: effect 1 at speed 3, brightness 4, direction 1 with the option on;
+    // group 1 current; group 2 lights only its arrows, in white.
+    EXPECT_EQ(tolm::CurrentEffect(Profile()), 0);
+    const tolm::EffectRecord* fx = tolm::Effect(Profile(), 0);
+    EXPECT_EQ(fx->speed, 3);
+    EXPECT_EQ(fx->brightness, 4);
+    EXPECT_EQ(fx->direction, 1);
+    EXPECT_EQ(fx->multicolour, 1);
+    EXPECT_EQ(tolm::CurrentGroup(Profile()), 0);
+    const uint32_t* group2 = tolm::GroupColours(Profile(), 1);
+    EXPECT_EQ(group2[2], 0u);
+    EXPECT_EQ(std::count(group2, group2 + tolm::kGroupColours, 0xFFFFFFu), 4);
+    // The page shows them.
+    EXPECT_EQ(light->EffectChooser()->CurrentId(), 0);
+    EXPECT_EQ(light->SpeedSlider()->GetValue(), 3);
+    EXPECT_EQ(light->SpeedText(), "3");
+    EXPECT_TRUE(light->OptionSwitch()->Checked());
+    EXPECT_FALSE(light->GroupChooser()->isVisible());
+    // The keyboard has them: effect code 1, group 1 (StartGp 32), effect 1's bytes 0x07 and 0x23.
+    ++applies;
+    EXPECT_EQ(ImageByte(applies, 4), 0);
+    EXPECT_EQ(ImageByte(applies, 5), 1);
+    EXPECT_EQ(ImageByte(applies, 6), 32);
+    EXPECT_EQ(ImageByte(applies, 18), 0x07);
+    EXPECT_EQ(ImageByte(applies, 19), 0x23);
+    Screen("keyboard_reset");
+    // Back on the per-key effect, F1 is dark in the keyboard's colour memory.
+    ChooseEntry(light->EffectChooser(), 13);
+    EXPECT_EQ(Keyboard(++applies).LedBlock(172)[396 + 2 * 132 + 2], 0x00);
+}
+
+TEST_F(KbPageTest, OptionSwitchAndDirectionButtonsEachReachTheKeyboard) {
+    int applies = dlg->Worker(CTarselDlg::kTabKeyboard)->Completed();
+    // Effect 4 (index 3) shows the option switch, on by default; each press turns it over. The
+    // effect's first byte (18 + 2 * 3) holds 7 in its low half while the option is on.
+    ChooseEntry(light->EffectChooser(), 3);
+    ++applies;
+    ASSERT_TRUE(light->OptionSwitch()->isVisible());
+    EXPECT_TRUE(light->OptionSwitch()->Checked());
+    for (const bool on : {false, true}) {
+        ClickOn(light->OptionSwitch());
+        EXPECT_EQ(light->OptionSwitch()->Checked(), on);
+        EXPECT_EQ(tolm::Effect(Profile(), 3)->multicolour, on ? 1 : 0);
+        EXPECT_EQ(ImageByte(++applies, 24) & 0x0F, on ? 7 : 0) << on;
+    }
+
+    // The desk set shows direction buttons for no effect; with them on for effect 6 (index 5), as
+    // another product's keyboard section may set, each button checks itself and clears the other.
+    // Without a direction table the second direction is 8 in the high half of the effect's byte.
+    app::gVar.kb.LedOpt[5].sw[2] = 1;
+    ChooseEntry(light->EffectChooser(), 5);
+    ++applies;
+    ASSERT_TRUE(light->DirectionButton(1)->isVisible());
+    EXPECT_TRUE(light->DirectionButton(0)->Checked());
+    struct Press {
+        int button, direction, nibble;
+    };
+    for (const Press& p : {Press{1, 2, 0x80}, Press{1, 2, 0x80}, Press{0, 1, 0x00}, Press{0, 1, 0x00}}) {
+        ClickOn(light->DirectionButton(p.button));
+        EXPECT_TRUE(light->DirectionButton(p.button)->Checked()) << p.button;
+        EXPECT_FALSE(light->DirectionButton(1 - p.button)->Checked()) << p.button;
+        EXPECT_EQ(tolm::Effect(Profile(), 5)->direction, p.direction);
+        EXPECT_EQ(ImageByte(++applies, 28) & 0xF0, p.nibble) << p.button;
+    }
+    EXPECT_EQ(tolm::CurrentEffect(Profile()), 5);
+    Screen("keyboard_direction");
+}
+
 TEST_F(KbPageTest, InKeyAssignmentModeAClickOnAKeyOpensTheKeyPicker) {
     ClickOn(light->ModeSwitch());
     EXPECT_TRUE(light->ModeSwitch()->Checked());
