@@ -462,15 +462,11 @@ void CLedKbDlg_TolmStd::paintEvent(QPaintEvent*) {
     auto shown = [&](const QWidget* w) { return w && w->isVisibleTo(this); };
     if (shown(m_group.get())) text("tc_adv_str6", 360, 50, 565, 68);
     if (shown(m_bright.get())) {
-        text("tc_brightness", 360, 53, 460, 72);
-        text("tc_adv_str11", 360, 88, 420, 108);
-        text("tc_adv_str12", 500, 88, 560, 108, Qt::AlignRight);
+        DrawSliderCaptions(p, kBrightRect, "tc_brightness", "tc_adv_str11", "tc_adv_str12");
         DrawPageText(p, Edges(570, 73, 600, 93), m_brightText, Qt::AlignLeft);
     }
     if (shown(m_speed.get())) {
-        text("tc_speed", 360, 126, 460, 145);
-        text("tc_adv_str2", 360, 161, 420, 181);
-        text("tc_adv_str3", 500, 161, 560, 181, Qt::AlignRight);
+        DrawSliderCaptions(p, kSpeedRect, "tc_speed", "tc_adv_str2", "tc_adv_str3");
         DrawPageText(p, Edges(570, 146, 595, 166), m_speedText, Qt::AlignLeft);
     }
     if (shown(m_paint.get())) text("tc_adv_str7", 360, 124, 420, 144);

@@ -291,18 +291,11 @@ void CLedPadDlg::paintEvent(QPaintEvent*) {
     };
     value(m_speed.get(), kSpeedRect, m_speedText);
     value(m_bright.get(), kBrightRect, m_brightText);
-    // Each slider's title above it and the meaning of its two ends below it.
     p.setPen(QColorFromGdi(gVar.opt.Txt_clr));
-    auto titles = [&](const CPngSliderBar* s, const QRect& r, const char* title, const char* low,
-                      const char* high) {
-        if (!s || !s->isVisibleTo(this)) return;
-        const int l = r.left(), t = r.top(), b = r.bottom() + 1;
-        DrawPageText(p, Edges(l, t - 22, l + 100, t - 3), PageText(title), Qt::AlignLeft);
-        DrawPageText(p, Edges(l, b, l + 60, b + 20), PageText(low), Qt::AlignLeft);
-        DrawPageText(p, Edges(r.right() - 59, b, r.right() + 1, b + 20), PageText(high), Qt::AlignRight);
-    };
-    titles(m_speed.get(), kSpeedRect, "tc_speed", "tc_adv_str2", "tc_adv_str3");
-    titles(m_bright.get(), kBrightRect, "tc_brightness", "tc_adv_str11", "tc_adv_str12");
+    if (m_speed && m_speed->isVisibleTo(this))
+        DrawSliderCaptions(p, kSpeedRect, "tc_speed", "tc_adv_str2", "tc_adv_str3");
+    if (m_bright && m_bright->isVisibleTo(this))
+        DrawSliderCaptions(p, kBrightRect, "tc_brightness", "tc_adv_str11", "tc_adv_str12");
 }
 
 }  // namespace tarsel::gui

@@ -22,6 +22,15 @@ void DrawPageText(QPainter& p, const QRect& r, const QString& text, int align) {
                p.fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
 }
 
+void DrawSliderCaptions(QPainter& p, const QRect& track, const char* title, const char* low,
+                        const char* high) {
+    const int l = track.left(), r = track.right() + 1, mid = l + track.width() / 2;
+    const int t = track.top(), b = track.bottom() + 1;
+    DrawPageText(p, Edges(l, t - 22, r, t - 3), PageText(title), Qt::AlignLeft);
+    DrawPageText(p, Edges(l, b, mid, b + 20), PageText(low), Qt::AlignLeft);
+    DrawPageText(p, Edges(mid, b, r, b + 20), PageText(high), Qt::AlignRight);
+}
+
 void PaintColourPanel(QPainter& p, const ColourPanelLook& look) {
     if (look.ring && HasPicture(*look.ring)) p.drawImage(look.ringAt, *look.ring);
     if (look.wheel && HasPicture(*look.wheel)) p.drawImage(look.wheelAt, *look.wheel);

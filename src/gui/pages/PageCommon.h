@@ -31,6 +31,10 @@ QFont PageFont();
 inline QRect Edges(int l, int t, int r, int b) { return QRect(QPoint(l, t), QPoint(r - 1, b - 1)); }
 // One line, vertically centred, cut with an ellipsis; `align` gives the horizontal alignment.
 void DrawPageText(QPainter& p, const QRect& r, const QString& text, int align);
+// The texts of a lighting page's slider whose track is at `track`: its title above it over the
+// track's width, the meanings of its two ends below its two halves.
+void DrawSliderCaptions(QPainter& p, const QRect& track, const char* title, const char* low,
+                        const char* high);
 
 // The background of a tab's settings page at `rect` of the window: main_nr.png of the fixed skin
 // folder cut there (what there is of it, on black, when the picture is smaller).

@@ -9,6 +9,7 @@
 
 #include "KbPadWindowSupport.h"
 #include "core/device/tolm/TolmModel.h"
+#include "core/platform/Texts.h"
 #include "core/profiles/ProfileRecord.h"
 #include "gui/keys/KeyFunPickDlg.h"
 #include "gui/pages/ColorBtnDlg.h"
@@ -231,6 +232,29 @@ TEST_F(KbPageTest, OptionSwitchAndDirectionButtonsEachReachTheKeyboard) {
     }
     EXPECT_EQ(tolm::CurrentEffect(Profile()), 5);
     Screen("keyboard_direction");
+}
+
+// The window reads its language once at start; a page handed other texts relabels itself.
+TEST_F(KbPageTest, OtherLanguageTextsRelabelThePageAndKeepTheProfile) {
+    ChooseEntry(light->EffectChooser(), 3);
+    ASSERT_EQ(light->EffectChooser()->Text(), "Ripple");
+    const std::vector<uint8_t> before(Profile(), Profile() + sizeof(profiles::ProfileRecord));
+    const QRect title(36, 5, 150, 18);  // "Lighting"
+    const QImage english = light->Render().copy(title);
+
+    ASSERT_GT(app::LoadTexts(start.programFolder + "Text/de/text.xml"), 0);
+    light->RefreshTexts();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(light->EffectChooser()->Text(), "Kräuseln");
+    EXPECT_EQ(light->EffectChooser()->CurrentId(), 3);
+    EXPECT_NE(light->Render().copy(title), english);
+    EXPECT_EQ(std::vector<uint8_t>(Profile(), Profile() + sizeof(profiles::ProfileRecord)), before);
+    Screen("keyboard_german");
+    // The chosen effect stays the one the page stores to: its speed changes, nothing else.
+    CPngSliderBar* speed = light->SpeedSlider();
+    ClickIn(speed, QPoint(speed->Thumb().PixelOf(2), speed->height() / 2));
+    EXPECT_EQ(tolm::CurrentEffect(Profile()), 3);
+    EXPECT_EQ(tolm::Effect(Profile(), 3)->speed, 2);
 }
 
 TEST_F(KbPageTest, InKeyAssignmentModeAClickOnAKeyOpensTheKeyPicker) {
