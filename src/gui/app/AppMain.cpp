@@ -1,5 +1,7 @@
 #include "gui/app/AppMain.h"
 
+#include <dlfcn.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -7,12 +9,14 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <thread>
 
 #include "core/app/Startup.h"
 #include "core/config/GlobalVars.h"
 #include "core/device/vesk/VeskApply.h"
 #include "core/device/vesk/VeskArea.h"
 #include "core/platform/Folders.h"
+#include "core/platform/Hooks.h"
 #include "core/platform/Log.h"
 #include "core/platform/PointerSettings.h"
 #include "gui/app/FirstFrame.h"
@@ -41,6 +45,35 @@ void OnTerminate(int) {
     const char c = 1;
     [[maybe_unused]] ssize_t n = write(g_signalPipe[1], &c, 1);
 }
+// The desktop's font configuration is read on the first text the window draws: some ten
+// milliseconds of the first frame. It is read on a helper thread at start instead, while the
+// application object is built; Qt then finds it loaded. The font library is the one Qt's font
+// database already brought in; where there is none, nothing is done.
+class FontConfigWarmUp {
+    static constexpr int kWarmUpNice = 10;  // the nice value of this thread alone on Linux
+
+  public:
+    FontConfigWarmUp() {
+        void* lib = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_NOLOAD);
+        if (!lib) return;
+        auto* init = reinterpret_cast<int (*)()>(dlsym(lib, "FcInit"));
+        if (init) m_thread = std::thread([init, lib] {
+            // Below the window's own work and the background's decoding, which the first frame
+            // waits for first: this thread takes what processor time they leave.
+            setpriority(PRIO_PROCESS, 0, kWarmUpNice);
+            init();
+            dlclose(lib);
+        });
+        else
+            dlclose(lib);
+    }
+    ~FontConfigWarmUp() {
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+  private:
+    std::thread m_thread;
+};
 }  // namespace
 
 std::string AppUsage() {
@@ -123,22 +156,31 @@ int RunTarsel(int argc, char** argv) {
         return 0;
     }
 
-    QApplication qapp(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);  // a window hidden in the tray keeps running
-    InstallGuiHooks();                               // the loaders' messages show as skinned boxes
-
-    // The program folder first, so that the loaders' messages find the dialog pictures.
-    SetProgramFolder(platform::ResolveProgramFolder(opt.programDir));
+    FontConfigWarmUp fonts;
+    // The configuration is read before the application object is built, so that the window's
+    // background (the largest picture of the first frame) is decoded on a helper thread meanwhile.
+    // What the loaders have to tell the user is kept and shown, in order, once dialogs can be.
     app::StartupOptions so;
     so.programDir = opt.programDir;
     so.dataDir = opt.dataDir;
-    const app::StartupResult start = app::RunStartup(so);
+    std::vector<platform::ScopedMessageCapture::Message> loaderMessages;
+    app::StartupResult start;
+    {
+        platform::ScopedMessageCapture capture;
+        start = app::RunStartup(so);
+        loaderMessages = capture.Take();
+    }
+    if (start.ok) {
+        SetProgramFolder(start.programFolder);
+        PreloadPictures({GetSkinFolder() + "main_nr.png"}, true);
+    }
+
+    QApplication qapp(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);  // a window hidden in the tray keeps running
+    InstallGuiHooks();                               // the loaders' messages show as skinned boxes
+    for (const auto& m : loaderMessages) platform::ShowMessage(m.text, m.caption);
     if (!start.ok) return 0;  // no program folder: silent end
-    SetProgramFolder(start.programFolder);
     SetMenuAlign(app::gVar.opt.MenuAlign);  // the skinned menu is part of the program
-    // The window's background is the largest picture it decodes before its first frame: it is
-    // decoded on a helper thread while the rest of the start-up runs.
-    PreloadPictures({GetSkinFolder() + "main_nr.png"});
 
     SingleInstance instance(QString::fromStdString(start.instanceName));
     bool shown = false;

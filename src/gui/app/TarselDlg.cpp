@@ -332,6 +332,16 @@ void CTarselDlg::PreloadPagePictures() {
 
 bool CTarselDlg::BuildUi() {
     const std::string skins = GetSkinFolder();
+    // The background is still being decoded on the preload thread: the buttons' own pictures are
+    // decoded here meanwhile, so that they are ready when the buttons are put on the background.
+    for (const char* file : {"min_nr.png", "min_ov.png", "exit_nr.png", "exit_ov.png", "light_nr.png",
+                             "light_dn.png", "DPI_nr.png", "DPI_dn.png", "setting_nr.png", "setting_dn.png",
+                             "LOD_nr.png", "LOD_dn.png", "mac_nr.png", "mac_dn.png", "trajectory_nr.png",
+                             "trajectory_dn.png", "dev_ms_nr.png", "dev_ms_dn.png", "dev_kb_nr.png",
+                             "dev_kb_dn.png", "dev_pad_nr.png", "dev_pad_dn.png", "add_nr.png", "add_ov.png",
+                             "del_nr.png", "del_ov.png", "edit_nr.png", "edit_ov.png", "radio_nr.png",
+                             "radio_ov.png", "radio_dn.png"})
+        LoadPicture(skins + file);
     // The pressed background is not drawn in the first frame: it is decoded meanwhile and handed
     // to the text buttons when the pages are built (UsePressedBackground).
     m_bgNormal = LoadPicture(skins + "main_nr.png");

@@ -1,6 +1,5 @@
 #include "gui/ui/Picture.h"
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <QFontDatabase>
@@ -22,6 +21,7 @@
 #include "core/config/GlobalVars.h"
 #include "core/platform/Folders.h"
 #include "core/platform/Hooks.h"
+#include "gui/ui/PngDecode.h"
 #include "gui/ui/SkinMenu.h"
 #include "gui/ui/SkinPaths.h"
 
@@ -48,7 +48,7 @@ std::unordered_map<std::string, CachedPicture> g_pictures;
 // nothing is left to decode and is joined before the cache goes.
 struct Preloader {
     std::mutex mutex;
-    std::deque<std::string> queue;
+    std::deque<std::pair<std::string, bool>> queue;  // file, decoded by the direct decoder only
     bool running = false;
     std::thread thread;
     ~Preloader() { Wait(); }
@@ -64,41 +64,16 @@ struct Preloader {
 };
 Preloader g_preloader;
 
-// Large pictures are decoded into memory that is mapped in one go: in a fresh buffer the first
-// touch of each page costs a fault of its own, a good part of decoding the window's background.
-constexpr size_t kMapInOneGoBytes = 256 * 1024;
-struct MappedPixels {
-    void* data;
-    size_t bytes;
-};
-void UnmapPixels(void* info) {
-    auto* m = static_cast<MappedPixels*>(info);
-    ::munmap(m->data, m->bytes);
-    delete m;
+// The common kind of skin PNG is decoded directly; anything else by Qt's reader, unless only the
+// direct decoder may run (before the application object exists, Qt's reader must not be used).
+bool DecodePicture(const std::string& file, QImage* out, bool directOnly) {
+    if (DecodePngFile(file, out) == PngDecodeResult::Decoded) return true;
+    return !directOnly && QImageReader(QString::fromStdString(file)).read(out);
 }
 
-bool DecodePicture(const std::string& file, QImage* out) {
-    QImageReader reader(QString::fromStdString(file));
-    const QSize size = reader.size();
-    const QImage::Format format = reader.imageFormat();
-    if (size.isValid() && format != QImage::Format_Invalid) {
-        const qsizetype depth = QImage::toPixelFormat(format).bitsPerPixel();
-        const qsizetype perLine = (size.width() * depth + 31) / 32 * 4;
-        const size_t bytes = static_cast<size_t>(perLine) * static_cast<size_t>(size.height());
-        if (bytes >= kMapInOneGoBytes) {
-            void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-            // The reader decodes into a picture of its size and format as it stands.
-            if (p != MAP_FAILED)
-                *out = QImage(static_cast<uchar*>(p), size.width(), size.height(), perLine, format,
-                              UnmapPixels, new MappedPixels{p, bytes});
-        }
-    }
-    return reader.read(out);
-}
-}  // namespace
-
-QImage LoadPicture(const std::string& path) {
+// A file the direct decoder cannot take is left out of the cache when `directOnly`: the next
+// LoadPicture decodes it with Qt's reader.
+QImage LoadPictureAs(const std::string& path, bool directOnly) {
     if (path.empty()) return {};
     std::string found = path;
     struct stat st {};
@@ -122,7 +97,7 @@ QImage LoadPicture(const std::string& path) {
     g_pictures[found].loading = true;
     lock.unlock();
     QImage img;
-    const bool ok = DecodePicture(found, &img);
+    const bool ok = DecodePicture(found, &img, directOnly);
     lock.lock();
     if (ok)
         g_pictures[found] = {img, st.st_size, st.st_mtim, false};
@@ -132,17 +107,20 @@ QImage LoadPicture(const std::string& path) {
     g_pictureDecoded.notify_all();
     return ok ? img : QImage();
 }
+}  // namespace
 
-void PreloadPictures(std::vector<std::string> paths) {
+QImage LoadPicture(const std::string& path) { return LoadPictureAs(path, false); }
+
+void PreloadPictures(std::vector<std::string> paths, bool beforeApplication) {
     Preloader& p = g_preloader;
     std::lock_guard lock(p.mutex);
-    p.queue.insert(p.queue.end(), paths.begin(), paths.end());
+    for (std::string& f : paths) p.queue.emplace_back(std::move(f), beforeApplication);
     if (p.running || p.queue.empty()) return;
     p.running = true;
     if (p.thread.joinable()) p.thread.join();  // it has left its loop already
     p.thread = std::thread([&p] {
         for (;;) {
-            std::string next;
+            std::pair<std::string, bool> next;
             {
                 std::lock_guard l(p.mutex);
                 if (p.queue.empty()) {
@@ -152,7 +130,7 @@ void PreloadPictures(std::vector<std::string> paths) {
                 next = std::move(p.queue.front());
                 p.queue.pop_front();
             }
-            LoadPicture(next);
+            LoadPictureAs(next.first, next.second);
         }
     });
 }

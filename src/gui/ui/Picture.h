@@ -26,8 +26,10 @@ inline bool HasPicture(const QImage& img) { return img.width() > 0; }
 QImage LoadPicture(const std::string& path);
 // Decodes `paths` into the picture cache on a helper thread, in this order, so that the first
 // LoadPicture of each finds it ready (or waits only for the rest of its decoding). Files asked for
-// while a preload runs are decoded after the ones before them.
-void PreloadPictures(std::vector<std::string> paths);
+// while a preload runs are decoded after the ones before them. `beforeApplication`: asked before
+// the Qt application object exists, when only the direct PNG decoder may run; a file it cannot
+// take is decoded by the first LoadPicture instead.
+void PreloadPictures(std::vector<std::string> paths, bool beforeApplication = false);
 // Drops what is still queued and waits for the file being decoded.
 void WaitPicturePreload();
 // Copy of an area, in the source's format; null when the area is empty or not inside the source.
