@@ -50,20 +50,21 @@ void OnTerminate(int) {
 // application object is built; Qt then finds it loaded. The font library is the one Qt's font
 // database already brought in; where there is none, nothing is done.
 class FontConfigWarmUp {
-    static constexpr int kWarmUpNice = 10;  // the nice value of this thread alone on Linux
+    static constexpr int kWarmUpNice = 19;  // the nice value of this thread alone on Linux
 
   public:
     FontConfigWarmUp() {
         void* lib = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_NOLOAD);
         if (!lib) return;
         auto* init = reinterpret_cast<int (*)()>(dlsym(lib, "FcInit"));
-        if (init) m_thread = std::thread([init, lib] {
-            // Below the window's own work and the background's decoding, which the first frame
-            // waits for first: this thread takes what processor time they leave.
-            setpriority(PRIO_PROCESS, 0, kWarmUpNice);
-            init();
-            dlclose(lib);
-        });
+        if (init)
+            m_thread = std::thread([init, lib] {
+                // Below the window's own work and the background's decoding, which the first frame
+                // waits for first: this thread takes what processor time they leave.
+                setpriority(PRIO_PROCESS, 0, kWarmUpNice);
+                init();
+                dlclose(lib);
+            });
         else
             dlclose(lib);
     }
@@ -179,7 +180,7 @@ int RunTarsel(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);  // a window hidden in the tray keeps running
     InstallGuiHooks();                               // the loaders' messages show as skinned boxes
     for (const auto& m : loaderMessages) platform::ShowMessage(m.text, m.caption);
-    if (!start.ok) return 0;  // no program folder: silent end
+    if (!start.ok) return 0;                // no program folder: silent end
     SetMenuAlign(app::gVar.opt.MenuAlign);  // the skinned menu is part of the program
 
     SingleInstance instance(QString::fromStdString(start.instanceName));

@@ -334,19 +334,39 @@ bool CTarselDlg::BuildUi() {
     const std::string skins = GetSkinFolder();
     // The background is still being decoded on the preload thread: the buttons' own pictures are
     // decoded here meanwhile, so that they are ready when the buttons are put on the background.
-    for (const char* file : {"min_nr.png", "min_ov.png", "exit_nr.png", "exit_ov.png", "light_nr.png",
-                             "light_dn.png", "DPI_nr.png", "DPI_dn.png", "setting_nr.png", "setting_dn.png",
-                             "LOD_nr.png", "LOD_dn.png", "mac_nr.png", "mac_dn.png", "trajectory_nr.png",
-                             "trajectory_dn.png", "dev_ms_nr.png", "dev_ms_dn.png", "dev_kb_nr.png",
-                             "dev_kb_dn.png", "dev_pad_nr.png", "dev_pad_dn.png", "add_nr.png", "add_ov.png",
-                             "del_nr.png", "del_ov.png", "edit_nr.png", "edit_ov.png", "radio_nr.png",
-                             "radio_ov.png", "radio_dn.png"})
+    for (const char* file :
+         {"min_nr.png",        "min_ov.png",     "exit_nr.png",   "exit_ov.png",    "light_nr.png",
+          "light_dn.png",      "DPI_nr.png",     "DPI_dn.png",    "setting_nr.png", "setting_dn.png",
+          "LOD_nr.png",        "LOD_dn.png",     "mac_nr.png",    "mac_dn.png",     "trajectory_nr.png",
+          "trajectory_dn.png", "dev_ms_nr.png",  "dev_ms_dn.png", "dev_kb_nr.png",  "dev_kb_dn.png",
+          "dev_pad_nr.png",    "dev_pad_dn.png", "add_nr.png",    "add_ov.png",     "del_nr.png",
+          "del_ov.png",        "edit_nr.png",    "edit_ov.png",   "radio_nr.png",   "radio_ov.png",
+          "radio_dn.png"})
         LoadPicture(skins + file);
+    // The profile list needs no picture: it is made meanwhile too.
+    m_list = new QListWidget(this);
+    m_list->setGeometry(kListRect);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setIconSize(QSize(16, 16));
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    const QColor txt = QColorFromGdi(gVar.opt.LstBox_txt_clr_nr),
+                 sel = QColorFromGdi(gVar.opt.Btn_txt_clr_dn);
+    m_list->setStyleSheet(QString("QListWidget{background:transparent;color:%1;}"
+                                  "QListWidget::item{height:20px;}"
+                                  "QListWidget::item:selected{color:%2;background:rgba(255,255,255,24);}")
+                              .arg(txt.name(), sel.name()));
+    if (const QFont* f = AppFont()) m_list->setFont(*f);
+    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        SendUiMessage(this, kMsgListItem, kListCtrlId, reinterpret_cast<intptr_t>(item));
+    });
     // The pressed background is not drawn in the first frame: it is decoded meanwhile and handed
     // to the text buttons when the pages are built (UsePressedBackground).
     m_bgNormal = LoadPicture(skins + "main_nr.png");
     m_bgDown = m_bgNormal;
     if (!HasPicture(m_bgNormal) || platform::FindFileNoCase(skins, "main_dn.png").empty()) {
+        delete m_list;  // no controls without the skin
+        m_list = nullptr;
         ShowText("Load skins failed.", "Error");
         resize(640, 480);
         return false;
@@ -414,21 +434,6 @@ bool CTarselDlg::BuildUi() {
         m_tabs[static_cast<size_t>(i)]->hide();
     }
 
-    m_list = new QListWidget(this);
-    m_list->setGeometry(kListRect);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setIconSize(QSize(16, 16));
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setFocusPolicy(Qt::NoFocus);
-    const QColor txt = QColorFromGdi(o.LstBox_txt_clr_nr), sel = QColorFromGdi(o.Btn_txt_clr_dn);
-    m_list->setStyleSheet(QString("QListWidget{background:transparent;color:%1;}"
-                                  "QListWidget::item{height:20px;}"
-                                  "QListWidget::item:selected{color:%2;background:rgba(255,255,255,24);}")
-                              .arg(txt.name(), sel.name()));
-    if (const QFont* f = AppFont()) m_list->setFont(*f);
-    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        SendUiMessage(this, kMsgListItem, kListCtrlId, reinterpret_cast<intptr_t>(item));
-    });
     image(m_add, "add_nr.png", "add_ov.png", "add_ov.png", kAddPos);
     image(m_del, "del_nr.png", "del_ov.png", "del_ov.png",
           QPoint(kAddPos.x() + kSmallBtn + kSmallGap, kAddPos.y()));

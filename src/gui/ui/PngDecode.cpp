@@ -1,12 +1,13 @@
 #include "gui/ui/PngDecode.h"
 
-#include <png.h>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
-#include <vector>
+
+#include "core/platform/PngPixels.h"
 
 namespace tarsel::gui {
 
@@ -37,97 +38,61 @@ QImage NewPixels(int width, int height, QImage::Format format) {
     return QImage(width, height, format);
 }
 
-bool AllOpaque(const QImage& img) {
-    for (int y = 0; y < img.height(); ++y) {
-        const auto* px = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
-        uint32_t all = 0xFF000000u;
-        for (int x = 0; x < img.width(); ++x) all &= px[x];
-        if ((all & 0xFF000000u) != 0xFF000000u) return false;
+// The file mapped in one go, its pages already in place (no fault of its own for each page).
+class MappedFile {
+  public:
+    explicit MappedFile(const std::string& file) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+            static_cast<uint64_t>(st.st_size) <= static_cast<uint64_t>(kPngMaxPixelBytes)) {
+            void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE,
+                             fd, 0);
+            if (p != MAP_FAILED)
+                m_data = static_cast<const uint8_t*>(p), m_size = static_cast<size_t>(st.st_size);
+        }
+        ::close(fd);
     }
-    return true;
-}
+    ~MappedFile() {
+        if (m_data) ::munmap(const_cast<uint8_t*>(m_data), m_size);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    const uint8_t* Data() const { return m_data; }
+    size_t Size() const { return m_size; }
 
-void Quiet(png_structp, png_const_charp) {}  // warnings about ancillary chunks: the picture is fine
-void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-
-struct Header {
-    png_uint_32 width = 0, height = 0;
-    int depth = 0, colourType = 0, interlace = 0;
-};
-
-// libpng reports errors by a long jump back to the setjmp of the running call; the two functions
-// below keep every C++ object outside that stretch, so that nothing is skipped by the jump.
-bool ReadHeader(png_structp png, png_infop info, FILE* fp, Header* h) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_init_io(png, fp);
-    png_set_sig_bytes(png, 8);
-    png_read_info(png, info);
-    png_get_IHDR(png, info, &h->width, &h->height, &h->depth, &h->colourType, &h->interlace, nullptr,
-                 nullptr);
-    return true;
-}
-
-bool ReadPixels(png_structp png, png_infop info, bool addAlpha, png_bytepp rows) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_set_bgr(png);  // B, G, R, A in memory: a 32-bit 0xAARRGGBB pixel on this byte order
-    if (addAlpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    png_read_update_info(png, info);
-    png_read_image(png, rows);
-    png_read_end(png, nullptr);
-    return true;
-}
-
-struct PngReader {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    ~PngReader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+  private:
+    const uint8_t* m_data = nullptr;
+    size_t m_size = 0;
 };
 
 }  // namespace
 
 PngDecodeResult DecodePngFile(const std::string& file, QImage* out) {
-    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "pixels are laid out for a little-endian machine");
-    std::unique_ptr<FILE, int (*)(FILE*)> fp(std::fopen(file.c_str(), "rbe"), &std::fclose);
-    if (!fp) return PngDecodeResult::NotHandled;
-    png_byte signature[8];
-    if (std::fread(signature, 1, sizeof signature, fp.get()) != sizeof signature ||
-        png_sig_cmp(signature, 0, sizeof signature) != 0)
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN,
+                  "0xAARRGGBB pixels are QImage's layout on this byte order");
+    const MappedFile bytes(file);
+    if (!bytes.Data()) return PngDecodeResult::NotHandled;
+    QImage img;
+    platform::PngInfo info;
+    const auto allocate = [&img](const platform::PngInfo& i, size_t* stride) -> uint8_t* {
+        img = NewPixels(static_cast<int>(i.width), static_cast<int>(i.height),
+                        i.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        if (img.isNull()) return nullptr;
+        *stride = static_cast<size_t>(img.bytesPerLine());
+        return img.bits();
+    };
+    if (platform::DecodePng(bytes.Data(), bytes.Size(), static_cast<size_t>(kPngMaxPixelBytes), allocate,
+                            &info) != platform::PngResult::Decoded)
         return PngDecodeResult::NotHandled;
-
-    PngReader r;
-    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &Fail, &Quiet);
-    if (!r.png) return PngDecodeResult::NotHandled;
-    r.info = png_create_info_struct(r.png);
-    Header h;
-    if (!r.info || !ReadHeader(r.png, r.info, fp.get(), &h)) return PngDecodeResult::NotHandled;
-
-    // The kinds Qt's reader decodes without further steps; colour-space chunks make it attach a
-    // colour space to the picture, which is left to it.
-    const bool rgb = h.colourType == PNG_COLOR_TYPE_RGB, rgba = h.colourType == PNG_COLOR_TYPE_RGB_ALPHA;
-    if (h.depth != 8 || !(rgb || rgba) || h.interlace != PNG_INTERLACE_NONE || h.width == 0 || h.height == 0)
-        return PngDecodeResult::NotHandled;
-    for (png_uint_32 chunk : {PNG_INFO_tRNS, PNG_INFO_gAMA, PNG_INFO_cHRM, PNG_INFO_sRGB, PNG_INFO_iCCP})
-        if (png_get_valid(r.png, r.info, chunk)) return PngDecodeResult::NotHandled;
-    if (static_cast<qsizetype>(h.width) * static_cast<qsizetype>(h.height) * 4 > kPngMaxPixelBytes)
-        return PngDecodeResult::NotHandled;
-
-    const int width = static_cast<int>(h.width), height = static_cast<int>(h.height);
-    QImage img = NewPixels(width, height, rgba ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (img.isNull()) return PngDecodeResult::NotHandled;
-    std::vector<png_bytep> rows(h.height);
-    for (int y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = img.scanLine(y);
-    if (!ReadPixels(r.png, r.info, rgb, rows.data())) return PngDecodeResult::NotHandled;
-
     // A large picture without a single see-through pixel (a window or page background) is marked
     // as opaque: the same pixels, but drawn as a plain copy instead of blended pixel by pixel.
-    if (rgba && static_cast<size_t>(img.sizeInBytes()) >= kMapInOneGoBytes && AllOpaque(img))
+    if (info.alpha && info.opaque && static_cast<size_t>(img.sizeInBytes()) >= kMapInOneGoBytes)
         img.reinterpretAsFormat(QImage::Format_RGB32);
-
-    png_uint_32 resX = 0, resY = 0;
-    int unit = 0;
-    if (png_get_pHYs(r.png, r.info, &resX, &resY, &unit) && unit == PNG_RESOLUTION_METER) {
-        img.setDotsPerMeterX(static_cast<int>(resX));
-        img.setDotsPerMeterY(static_cast<int>(resY));
+    if (info.hasDensity) {
+        img.setDotsPerMeterX(static_cast<int>(info.dotsPerMetreX));
+        img.setDotsPerMeterY(static_cast<int>(info.dotsPerMetreY));
     }
     *out = std::move(img);
     return PngDecodeResult::Decoded;
