@@ -65,6 +65,27 @@ constexpr QPoint kFirstMode{37, 139};
 constexpr int kModeSize = 17;
 constexpr QRect kListRect{QPoint(37, 171), QPoint(256, 330)};  // (37, 171)-(257, 331)
 constexpr QPoint kAddPos{37, 346};
+
+// The pictures of the window's own picture buttons: normal, hovered, pressed.
+struct ButtonPictures {
+    const char *normal, *hovered, *pressed;
+};
+constexpr ButtonPictures kMinPictures{"min_nr.png", "min_ov.png", "min_ov.png"},
+    kExitPictures{"exit_nr.png", "exit_ov.png", "exit_ov.png"},
+    kAddPictures{"add_nr.png", "add_ov.png", "add_ov.png"},
+    kDelPictures{"del_nr.png", "del_ov.png", "del_ov.png"},
+    kEditPictures{"edit_nr.png", "edit_ov.png", "edit_ov.png"},
+    kModePictures{"radio_nr.png", "radio_ov.png", "radio_dn.png"};
+// Navigation buttons and device tabs: the normal picture also for hovering.
+constexpr ButtonPictures kNaviPictures[6] = {{"light_nr.png", "light_nr.png", "light_dn.png"},
+                                             {"DPI_nr.png", "DPI_nr.png", "DPI_dn.png"},
+                                             {"setting_nr.png", "setting_nr.png", "setting_dn.png"},
+                                             {"LOD_nr.png", "LOD_nr.png", "LOD_dn.png"},
+                                             {"mac_nr.png", "mac_nr.png", "mac_dn.png"},
+                                             {"trajectory_nr.png", "trajectory_nr.png", "trajectory_dn.png"}};
+constexpr ButtonPictures kTabPictures[3] = {{"dev_ms_nr.png", "dev_ms_nr.png", "dev_ms_dn.png"},
+                                            {"dev_kb_nr.png", "dev_kb_nr.png", "dev_kb_dn.png"},
+                                            {"dev_pad_nr.png", "dev_pad_nr.png", "dev_pad_dn.png"}};
 constexpr int kSmallBtn = 22;
 constexpr int kSmallGap = 10;
 constexpr QRect kHomeDefault{QPoint(450, 773), QPoint(609, 792)};  // (450, 773)-(610, 793)
@@ -334,15 +355,12 @@ bool CTarselDlg::BuildUi() {
     const std::string skins = GetSkinFolder();
     // The background is still being decoded on the preload thread: the buttons' own pictures are
     // decoded here meanwhile, so that they are ready when the buttons are put on the background.
-    for (const char* file :
-         {"min_nr.png",        "min_ov.png",     "exit_nr.png",   "exit_ov.png",    "light_nr.png",
-          "light_dn.png",      "DPI_nr.png",     "DPI_dn.png",    "setting_nr.png", "setting_dn.png",
-          "LOD_nr.png",        "LOD_dn.png",     "mac_nr.png",    "mac_dn.png",     "trajectory_nr.png",
-          "trajectory_dn.png", "dev_ms_nr.png",  "dev_ms_dn.png", "dev_kb_nr.png",  "dev_kb_dn.png",
-          "dev_pad_nr.png",    "dev_pad_dn.png", "add_nr.png",    "add_ov.png",     "del_nr.png",
-          "del_ov.png",        "edit_nr.png",    "edit_ov.png",   "radio_nr.png",   "radio_ov.png",
-          "radio_dn.png"})
-        LoadPicture(skins + file);
+    std::vector<ButtonPictures> all{kMinPictures, kExitPictures, kAddPictures,
+                                    kDelPictures, kEditPictures, kModePictures};
+    all.insert(all.end(), std::begin(kNaviPictures), std::end(kNaviPictures));
+    all.insert(all.end(), std::begin(kTabPictures), std::end(kTabPictures));
+    for (const ButtonPictures& b : all)
+        for (const char* file : {b.normal, b.hovered, b.pressed}) LoadPicture(skins + file);
     // The profile list needs no picture: it is made meanwhile too.
     m_list = new QListWidget(this);
     m_list->setGeometry(kListRect);
@@ -375,15 +393,15 @@ bool CTarselDlg::BuildUi() {
     EnableDragByBackground(this);
     const auto& o = gVar.opt;
     const bool tips = o.BtnTips != 0;
-    auto image = [&](std::unique_ptr<CPngBtn>& b, const char* nr, const char* ov, const char* dn, QPoint at,
-                     const QString* text = nullptr) {
+    auto image = [&](std::unique_ptr<CPngBtn>& b, const ButtonPictures& pictures, QPoint at) {
         b = std::make_unique<CPngBtn>();
-        CreateImageButton(b.get(), this, &m_bgNormal, &at, nr, ov, dn, false, tips, text, at.x(), at.y());
+        CreateImageButton(b.get(), this, &m_bgNormal, &at, pictures.normal, pictures.hovered,
+                          pictures.pressed, false, tips, nullptr, at.x(), at.y());
         if (!b->IsCreated()) b->hide();
     };
 
-    image(m_min, "min_nr.png", "min_ov.png", "min_ov.png", QPoint(o.ptMinBtn.x, o.ptMinBtn.y));
-    image(m_exit, "exit_nr.png", "exit_ov.png", "exit_ov.png", QPoint(o.ptMinBtn.x + 27, o.ptMinBtn.y));
+    image(m_min, kMinPictures, QPoint(o.ptMinBtn.x, o.ptMinBtn.y));
+    image(m_exit, kExitPictures, QPoint(o.ptMinBtn.x + 27, o.ptMinBtn.y));
     m_reset = std::make_unique<CPngBtn>();
     MakeTextButton(m_reset.get(), this, m_bgNormal, m_bgDown, QRect(o.ptResetBtn.x, o.ptResetBtn.y, 120, 27),
                    T("tc_restore"));
@@ -412,33 +430,21 @@ bool CTarselDlg::BuildUi() {
         MakeTextButton(m_status.get(), this, m_bgNormal, m_bgDown, FromRect(o.rcDevStatusBtn), T("tc_msg13"));
     }
 
-    // Navigation buttons: normal and pressed pictures (the normal one also for hovering).
-    static const char* const kNavi[6][2] = {
-        {"light_nr.png", "light_dn.png"},     {"DPI_nr.png", "DPI_dn.png"},
-        {"setting_nr.png", "setting_dn.png"}, {"LOD_nr.png", "LOD_dn.png"},
-        {"mac_nr.png", "mac_dn.png"},         {"trajectory_nr.png", "trajectory_dn.png"}};
     for (int i = 0; i < 6; ++i) {
         if (i == kPageLod - 1 && gVar.ms.ShowLOD == 0) continue;
-        image(m_navi[static_cast<size_t>(i)], kNavi[i][0], kNavi[i][0], kNavi[i][1],
-              QPoint(o.ptNavi.x, o.ptNavi.y));
+        image(m_navi[static_cast<size_t>(i)], kNaviPictures[i], QPoint(o.ptNavi.x, o.ptNavi.y));
     }
     if (m_navi[kPageRecoil - 1] && !config::VeskVariant(o.MsFw).IsGun()) m_navi[kPageRecoil - 1]->hide();
     if (m_navi[kPageLight - 1] && gVar.ms.ShowLED == 0) m_navi[kPageLight - 1]->hide();
 
-    static const char* const kTabPics[3][2] = {{"dev_ms_nr.png", "dev_ms_dn.png"},
-                                               {"dev_kb_nr.png", "dev_kb_dn.png"},
-                                               {"dev_pad_nr.png", "dev_pad_dn.png"}};
     for (int i = 0; i < 3; ++i) {
-        image(m_tabs[static_cast<size_t>(i)], kTabPics[i][0], kTabPics[i][0], kTabPics[i][1],
-              kTabRects[i].topLeft());
+        image(m_tabs[static_cast<size_t>(i)], kTabPictures[i], kTabRects[i].topLeft());
         m_tabs[static_cast<size_t>(i)]->hide();
     }
 
-    image(m_add, "add_nr.png", "add_ov.png", "add_ov.png", kAddPos);
-    image(m_del, "del_nr.png", "del_ov.png", "del_ov.png",
-          QPoint(kAddPos.x() + kSmallBtn + kSmallGap, kAddPos.y()));
-    image(m_edit, "edit_nr.png", "edit_ov.png", "edit_ov.png",
-          QPoint(kAddPos.x() + 2 * (kSmallBtn + kSmallGap), kAddPos.y()));
+    image(m_add, kAddPictures, kAddPos);
+    image(m_del, kDelPictures, QPoint(kAddPos.x() + kSmallBtn + kSmallGap, kAddPos.y()));
+    image(m_edit, kEditPictures, QPoint(kAddPos.x() + 2 * (kSmallBtn + kSmallGap), kAddPos.y()));
     if (o.HideDrvOpt & 2) {
         m_list->hide();
         m_add->hide(), m_del->hide(), m_edit->hide();
@@ -449,7 +455,7 @@ bool CTarselDlg::BuildUi() {
     const int spacing = gVar.ms.ModeSp != 0 ? gVar.ms.ModeSp : (modes == 2 ? 100 : 64);
     for (int i = 0; i < 3; ++i) {
         const QPoint at(kFirstMode.x() + i * spacing, kFirstMode.y());
-        image(m_modes[static_cast<size_t>(i)], "radio_nr.png", "radio_ov.png", "radio_dn.png", at);
+        image(m_modes[static_cast<size_t>(i)], kModePictures, at);
         if (i >= modes) m_modes[static_cast<size_t>(i)]->hide();
     }
 
