@@ -55,7 +55,7 @@ TEST(TarselctlNames, TextOutputShowsControlCharactersEscaped) {
     Result r = c.Run("profiles list");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "  x\\n* 0x1  forged\n")) << r.out;
-    EXPECT_FALSE(Has(r.out, "\n* 0x1")) << r.out;
+    EXPECT_FALSE(Has(r.out, "\n* 0x1  forged")) << r.out;  // real identifiers may start with 0x1 too
     r = c.Run("profiles show \"$(printf 'x\\n* 0x1  forged')\"");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "  x\\n* 0x1  forged")) << r.out;
