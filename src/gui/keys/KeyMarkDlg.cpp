@@ -16,8 +16,7 @@ using app::gVar;
 CKeyMarkDlg::CKeyMarkDlg(QWidget* parent, const QImage* pageBackground) : QWidget(parent) {
     setObjectName("CKeyMarkDlg");
     if (pageBackground) m_bg = *pageBackground;
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &CKeyMarkDlg::OnTimer);
+    m_timer = new AnimationTimer(this, [this] { OnTimer(); });
     EnableDragByBackground(this);
 }
 
@@ -114,9 +113,7 @@ void CKeyMarkDlg::ShowModePicture(int modeIndex) {
 }
 
 void CKeyMarkDlg::StartPreview(const std::vector<uint32_t>& description) {
-    m_timer.stop();
-    const int period = m_preview.Start(description);
-    if (period > 0) m_timer.start(period);
+    m_timer->Start(m_preview.Start(description));
     update(m_litRect);
 }
 

@@ -5,13 +5,13 @@
 // timer 800 steps the preview (keys::LightPreview), whose light is blended over the lit pixels that
 // the mask ms_mk.skn names. A left press on the view drags the main window.
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <memory>
 #include <vector>
 
 #include "core/keys/LightPreview.h"
+#include "gui/ui/AnimationTimer.h"
 #include "gui/ui/Pixels.h"
 
 namespace tarsel::gui {
@@ -50,8 +50,8 @@ class CKeyMarkDlg : public QWidget {
     void OnTimer();
 
     const keys::LightPreview& Preview() const { return m_preview; }
-    bool PreviewTimerActive() const { return m_timer.isActive(); }
-    int PreviewIntervalMs() const { return m_timer.interval(); }
+    bool PreviewTimerActive() const { return m_timer->IsActive(); }
+    int PreviewIntervalMs() const { return m_timer->Period(); }
     bool MaskLoaded() const { return !m_mask.empty(); }
     CPngBtn* Mark(int i) const { return m_marks[static_cast<size_t>(i)].get(); }
     // The picture currently shown (before the light) and the frame as painted.
@@ -88,7 +88,7 @@ class CKeyMarkDlg : public QWidget {
     int m_nHighlight = -1;
     int m_nShownMode = 0;
     keys::LightPreview m_preview;
-    QTimer m_timer;
+    AnimationTimer* m_timer;  // owned by this view
 };
 
 }  // namespace tarsel::gui

@@ -33,8 +33,7 @@ CKBColorDlg::CKBColorDlg(QWidget* parent, const QImage& background) : QWidget(pa
     setMouseTracking(true);
     m_imgKeys = LoadPicture(FixedSkinFolder() + "keyimg.png");
     m_selected.fill(-1);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, [this] { Tick(); });
+    m_timer = new AnimationTimer(this, [this] { Tick(); });
 }
 
 CKBColorDlg::~CKBColorDlg() = default;
@@ -108,13 +107,12 @@ int CKBColorDlg::KeyAt(QPoint p) const {
 
 void CKBColorDlg::SetPreview(const std::vector<uint32_t>& description) {
     if (gVar.kb.MaxEftKeyIndex > 140) return;  // too many keys to animate
-    m_timer.stop();
+    m_timer->Stop();
     m_preview.SetPreview(description, static_cast<int>(gVar.kb.KbDrawType));
     m_bHasPreview = true;
     m_bReactive = m_preview.Reactive();
     TakePreviewColours();
-    const int period = m_preview.Period();
-    if (period > 0) m_timer.start(period);
+    m_timer->Start(m_preview.Period());
 }
 
 void CKBColorDlg::TakePreviewColours() {

@@ -6,12 +6,12 @@
 // 0x481 (key index) and 0x482 (the selected-key list holds the keys).
 #include <QImage>
 #include <QPainterPath>
-#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <vector>
 
 #include "core/keys/KbPreview.h"
+#include "gui/ui/AnimationTimer.h"
 #include "gui/ui/Pixels.h"
 
 namespace tarsel::gui {
@@ -68,7 +68,7 @@ class CKBColorDlg : public QWidget {
     void KeyPressed(int code);
     // Runs `n` timer steps at once (the later frames, for tests and pictures).
     void StepFrames(int n);
-    int TimerPeriod() const { return m_timer.isActive() ? m_timer.interval() : 0; }
+    int TimerPeriod() const { return m_timer->IsActive() ? m_timer->Period() : 0; }
 
     QImage Render() const;
 
@@ -99,7 +99,7 @@ class CKBColorDlg : public QWidget {
     std::array<int16_t, kMaxKeys> m_selected;
     keys::KbPreview m_preview;
     bool m_bReactive = false, m_bHasPreview = false;
-    QTimer m_timer;
+    AnimationTimer* m_timer;  // owned by this view
 };
 
 }  // namespace tarsel::gui

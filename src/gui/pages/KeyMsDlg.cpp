@@ -78,9 +78,10 @@ CKeyMsDlg::CKeyMsDlg(CMsSettingDlg* container) : QWidget(container), m_container
         s->setObjectName(QStringLiteral("keyset%1").arg(k + 1));
         s->hide();
     }
+    // The hover timer runs while the pointer is over the list (from its enter to its leave event),
+    // so that the program does not wake while the pointer is elsewhere.
     m_hover.setInterval(kHoverMs);
     connect(&m_hover, &QTimer::timeout, this, &CKeyMsDlg::OnHoverTimer);
-    m_hover.start();
 }
 
 CKeyMsDlg::~CKeyMsDlg() = default;
@@ -344,6 +345,12 @@ void CKeyMsDlg::OnCommand(CPngBtn* sender) {
 }
 
 bool CKeyMsDlg::event(QEvent* e) {
+    if (e->type() == QEvent::Enter) {
+        m_hover.start();
+    } else if (e->type() == QEvent::Leave) {
+        m_hover.stop();
+        OnHoverTimer();  // the pointer has left: no button is marked any more
+    }
     if (e->type() == UiMessageEvent::EventType()) {
         auto* m = static_cast<UiMessageEvent*>(e);
         if (m->Msg() == kMsgCommand) {

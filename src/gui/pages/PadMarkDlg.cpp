@@ -19,8 +19,7 @@ CPadMarkDlg::CPadMarkDlg(QWidget* parent, const QImage& background) : QWidget(pa
         keys::BuildPadRing(pad.ptEft1.x, pad.ptEft1.y, pad.ptEft2.x, pad.ptEft2.y, pad.EftGridW);
     if (ring.over) platform::ShowMessage("m_nGridNum over", "Warning");
     m_preview = std::make_unique<keys::PadPreview>(std::move(ring));
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
+    m_timer = new AnimationTimer(this, [this] {
         m_preview->Step();
         update();
     });
@@ -41,9 +40,7 @@ bool CPadMarkDlg::Load(const QImage& padPicture) {
 }
 
 void CPadMarkDlg::SetPreview(const keys::PadLight& light) {
-    m_timer.stop();
-    const int period = m_preview->Start(light);
-    if (period > 0) m_timer.start(period);
+    m_timer->Start(m_preview->Start(light));
     update();
 }
 

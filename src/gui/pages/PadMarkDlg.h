@@ -3,12 +3,12 @@
 // of the pad lighting page's effect. The ring's zones come from ptEft1, ptEft2 and EftGridW; the
 // light falls only where the pad's mask (pd_mk.skn) lets it.
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 #include <memory>
 #include <vector>
 
 #include "core/keys/PadPreview.h"
+#include "gui/ui/AnimationTimer.h"
 
 namespace tarsel::gui {
 
@@ -28,7 +28,7 @@ class CPadMarkDlg : public QWidget {
     const keys::PadPreview& Preview() const { return *m_preview; }
     // Runs `n` animation steps at once (the timer's ticks, for pictures of later frames).
     void StepFrames(int n);
-    int TimerPeriod() const { return m_timer.isActive() ? m_timer.interval() : 0; }
+    int TimerPeriod() const { return m_timer->IsActive() ? m_timer->Period() : 0; }
     QImage Render() const;
 
   protected:
@@ -40,7 +40,7 @@ class CPadMarkDlg : public QWidget {
     QImage m_bg, m_imgNormal;
     std::vector<uint8_t> m_mask, m_colours;
     std::unique_ptr<keys::PadPreview> m_preview;
-    QTimer m_timer;
+    AnimationTimer* m_timer;  // owned by this view
 };
 
 }  // namespace tarsel::gui

@@ -141,17 +141,25 @@ class ButtonPageTest : public MouseWindowTest {
 TEST_F(ButtonPageTest, PlainButtonsDpiActionsSniperAndCombinationsReachTheMouse) {
     app::gVar.opt.ApplyNow = 1;  // every store is sent at once
     Open();
-    EXPECT_TRUE(page->HoverTimerActive());
     EXPECT_EQ(page->Caption(0)->Text(), "Left Click");
     EXPECT_FALSE(page->Caption(8)->isVisible());  // the demo mouse has 8 buttons
 
-    // The pointer over caption 3 marks button 3 on the mouse picture.
-    QCursor::setPos(page->Caption(2)->mapToGlobal(page->Caption(2)->rect().center()));
+    // The pointer over caption 3 marks button 3 on the mouse picture. The hover timer runs only
+    // while the pointer is over the list.
+    EXPECT_FALSE(page->HoverTimerActive());
+    const QPoint over = page->Caption(2)->mapTo(dlg.get(), page->Caption(2)->rect().center());
+    QCursor::setPos(dlg->mapToGlobal(over));
+    QTest::mouseMove(dlg->windowHandle(), over);
+    Pump();
+    EXPECT_TRUE(page->HoverTimerActive());
     page->OnHoverTimer();
     EXPECT_EQ(Ms()->MarkView()->Highlighted(), 2);
     Screen(Ms()->grab().toImage(), "buttons_column");
+    // Out of the window: the mark goes and the timer stops.
     QCursor::setPos(QPoint(0, 0));
-    page->OnHoverTimer();
+    QTest::mouseMove(dlg->windowHandle(), QPoint(5, 5));
+    Pump();
+    EXPECT_FALSE(page->HoverTimerActive());
     EXPECT_EQ(Ms()->MarkView()->Highlighted(), -1);
 
     // Button 2: middle click from the menu.

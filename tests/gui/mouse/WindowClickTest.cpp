@@ -10,6 +10,7 @@
 #include "gui/ui/MsgDlg.h"
 #include "gui/ui/PngBtn.h"
 #include "gui/ui/SkinMenu.h"
+#include "gui/ui/UiMessage.h"
 
 namespace tarsel::gui::test {
 namespace {
@@ -173,6 +174,41 @@ TEST_F(WindowClickTest, MousePicturesMarksAndPreviewFrames) {
 
 namespace tarsel::gui::test {
 namespace {
+
+// The light preview of the mouse picture wakes the program only while someone can see it: not with
+// the window minimized, not behind the lift-off page, and a preview chosen meanwhile runs once the
+// picture shows again.
+TEST_F(WindowClickTest, ThePreviewRunsOnlyWhileThePictureCanBeSeen) {
+    CKeyMarkDlg* view = Ms()->MarkView();
+    ASSERT_TRUE(view->isVisible());
+    auto blink = [](uint32_t period) {  // a blinking effect as the lighting page describes it
+        std::vector<uint32_t> d(430, 0);
+        d[0] = 430 * 4, d[1] = 4, d[2] = period, d[3] = 0x0000FF, d[13] = 2;
+        return d;
+    };
+    view->StartPreview(blink(30));
+    ASSERT_TRUE(view->PreviewTimerActive());
+
+    ClickAt(
+        QPoint(app::gVar.opt.ptMinBtn.x + 8, app::gVar.opt.ptMinBtn.y + 8));  // the window's minimize button
+    ASSERT_TRUE(dlg->isMinimized());
+    EXPECT_FALSE(view->PreviewTimerActive());
+    PostUiMessage(dlg.get(), kMsgTray, 0, kTrayLeftUp);  // back through the tray icon
+    Pump();
+    ASSERT_FALSE(dlg->isMinimized());
+    EXPECT_TRUE(view->PreviewTimerActive());
+    EXPECT_EQ(view->PreviewIntervalMs(), 30);
+
+    ClickAt(CentreOf(dlg->NaviButton(CTarselDlg::kPageLod)));  // the lift-off page hides the picture
+    ASSERT_FALSE(view->isVisible());
+    EXPECT_FALSE(view->PreviewTimerActive());
+    view->StartPreview(blink(40));  // an effect chosen meanwhile
+    EXPECT_FALSE(view->PreviewTimerActive());
+    ClickAt(CentreOf(dlg->NaviButton(CTarselDlg::kPageDpi)));
+    ASSERT_TRUE(view->isVisible());
+    EXPECT_TRUE(view->PreviewTimerActive());
+    EXPECT_EQ(view->PreviewIntervalMs(), 40);
+}
 
 TEST_F(WindowClickTest, TheDpiPopupStandsAtItsPlaceInTheWindow) {
     dlg->move(300, 200);
