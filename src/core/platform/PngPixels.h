@@ -2,7 +2,7 @@
 // Decoding of the common kind of PNG picture: 8-bit RGB or RGBA, not interlaced, without a
 // transparent colour and without colour-space chunks, which is what the skins are made of. The
 // whole compressed stream is inflated in large steps straight into the caller's memory, which is
-// several times quicker than a general decoder going row by row; the window's background, the
+// quicker than a general decoder going row by row; the window's background, the
 // largest picture of the first frame, is decoded this way while the program starts.
 #include <cstddef>
 #include <cstdint>

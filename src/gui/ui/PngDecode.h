@@ -1,8 +1,8 @@
 #pragma once
 // The program's own PNG decoder (core/platform/PngPixels) for the common kind of skin picture:
 // 8-bit RGB or RGBA, not interlaced, without a transparent colour or colour-space chunks. It gives
-// the same pixels and format as Qt's image reader (RGBA as ARGB32, RGB as RGB32) in about half the
-// time, without going through the reader's plugin loader, so it can run on a helper thread while
+// the same pixels and format as Qt's image reader (RGBA as ARGB32, RGB as RGB32), somewhat quicker
+// and without going through the reader's plugin loader, so it can run on a helper thread while
 // the application object is being built; large pictures are decoded into memory mapped in one go
 // (the first touch of each fresh page is a fault of its own).
 // One difference: a large RGBA picture whose every pixel is opaque comes as RGB32 (the same bytes),
