@@ -294,3 +294,17 @@ TEST(TarselctlMouse, FunctionNamesDoNotDependOnTheLanguageTexts) {
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(Has(r.err, "is not one this mouse shows")) << r.err;
 }
+
+TEST(TarselctlMouse, KeyConfigurationImportThatCannotSaveItsFileFails) {
+    Ctl c;
+    ASSERT_EQ(c.Run("macro new Kept --events kd:0x41,d:50,ku:0x41").status, 0);
+    ASSERT_EQ(c.Run("set --mode 1 key 4 macro:Kept").status, 0);
+    const std::string kyg = c.home.Path() + "k.kyg";
+    ASSERT_EQ(c.Run("keycfg export " + kyg).status, 0);
+    std::filesystem::create_directories(c.Data("keycfg.kyg"));  // a folder in the file's place
+    Result r = c.Run("keycfg import " + kyg);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tarselctl keycfg: Write keycfg failed: " + c.Data("keycfg.kyg") + "\n");
+    EXPECT_FALSE(std::filesystem::exists(c.Data("OrgMac")));
+    EXPECT_TRUE(Has(c.Run("read").out, "Kept")) << "the profile keeps its keys";
+}
