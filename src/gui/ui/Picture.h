@@ -64,10 +64,12 @@ QRegion RegionFromPicture(const QImage& picture, uint32_t flattenArgb, uint32_t 
 // Moves `w` (a top-level) to the middle of its parent window's frame; nothing without a parent.
 void CenterOnParent(QWidget* w, int width, int height);
 
-// The program font: made from appfont.ttf in the program folder when FontName is set.
+// The program font: the face FontName of appfont.ttf in the program folder (weight 90) when FontName
+// is set and the file can be registered; true then. Otherwise the dialog face at weight 600 and
+// FontSize pixels stands in. Either way the log says which font is used.
 bool LoadAppFont();
 void UnloadAppFont();
-// The program font, or null when there is none.
+// The program font: one shared object that every window uses (never null).
 const QFont* AppFont();
 // The font a control uses by itself when there is no program font ("MS Shell Dlg" stands for the
 // desktop's sans face here): pixel height, weight.

@@ -1,11 +1,13 @@
 // Picture operations: the light blend, masks, window shapes, composing and the skin folders.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 
 #include "UiTestUtil.h"
 #include "core/config/GlobalVars.h"
+#include "core/platform/Log.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/SkinPaths.h"
 
@@ -192,16 +194,42 @@ TEST(CenterOnParent, MiddleOfTheParentFrame) {
 namespace tarsel::gui {
 namespace {
 
-TEST(AppFont, NeedsAFaceNameAndTheFontFile) {
+TEST(AppFont, WithoutARegisteredFontFileOneSharedSemiboldFallback) {
     const std::string saved = app::gVar.opt.FontName;
+    QTemporaryDir dir;
+    SetProgramFolder(dir.path().toStdString() + "/");
+    std::vector<std::string> log;
+    app::SetupLog(0, dir.path().toStdString() + "/");
+    app::SetLogObserver([&](const std::string& line) { log.push_back(line); });
+    auto expectFallback = [&](const char* why) {
+        SCOPED_TRACE(why);
+        const QFont* f = AppFont();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f, AppFont());  // one object for every window
+        EXPECT_EQ(f->weight(), QFont::DemiBold);
+        EXPECT_EQ(f->pixelSize(), app::gVar.opt.FontSize > 0 ? app::gVar.opt.FontSize : 14);
+        EXPECT_NE(f->family(), "Tarsel Sans");
+    };
     app::gVar.opt.FontName.clear();
     EXPECT_FALSE(LoadAppFont());
-    EXPECT_EQ(AppFont(), nullptr);
-    QTemporaryDir dir;
-    SetProgramFolder(dir.path().toStdString());
+    expectFallback("no FontName");
     app::gVar.opt.FontName = "Tarsel Sans";
-    EXPECT_FALSE(LoadAppFont());  // no appfont.ttf in the program folder
-    EXPECT_EQ(AppFont(), nullptr);
+    EXPECT_FALSE(LoadAppFont());
+    expectFallback("no appfont.ttf");
+    // A file that is no font: it cannot be registered, so the named face does not exist.
+    QFile bad(dir.path() + "/appfont.ttf");
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a font");
+    bad.close();
+    log.clear();
+    EXPECT_FALSE(LoadAppFont());
+    expectFallback("unregistrable appfont.ttf");
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().find("could not be registered; the dialog face at weight 600 is used"),
+              std::string::npos)
+        << log.back();
+    app::SetLogObserver(nullptr);
+    app::ResetLog();
     UnloadAppFont();
     app::gVar.opt.FontName = saved;
     SetProgramFolder(TARSEL_SOURCE_DIR "/data/");
