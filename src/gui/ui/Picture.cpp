@@ -275,7 +275,9 @@ void UnloadAppFont() {
     g_fallback.reset();
 }
 
-const QFont* AppFont() {
+const QFont* AppFont() { return g_appFont.get(); }
+
+const QFont* UiFont() {
     if (g_appFont) return g_appFont.get();
     // One shared fallback object, made on first use (and again when FontSize changed).
     const int px = ProgramFontPixels();

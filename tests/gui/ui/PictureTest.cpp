@@ -203,9 +203,10 @@ TEST(AppFont, WithoutARegisteredFontFileOneSharedSemiboldFallback) {
     app::SetLogObserver([&](const std::string& line) { log.push_back(line); });
     auto expectFallback = [&](const char* why) {
         SCOPED_TRACE(why);
-        const QFont* f = AppFont();
+        EXPECT_EQ(AppFont(), nullptr);  // no program font: controls use their own
+        const QFont* f = UiFont();
         ASSERT_NE(f, nullptr);
-        EXPECT_EQ(f, AppFont());  // one object for every window
+        EXPECT_EQ(f, UiFont());  // one object for every window
         EXPECT_EQ(f->weight(), QFont::DemiBold);
         EXPECT_EQ(f->pixelSize(), app::gVar.opt.FontSize > 0 ? app::gVar.opt.FontSize : 14);
         EXPECT_NE(f->family(), "Tarsel Sans");
@@ -228,6 +229,17 @@ TEST(AppFont, WithoutARegisteredFontFileOneSharedSemiboldFallback) {
     EXPECT_NE(log.back().find("could not be registered; the dialog face at weight 600 is used"),
               std::string::npos)
         << log.back();
+    // A font file that registers: it is the program font and the windows' font.
+    const QString real = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    if (QFile::exists(real)) {
+        QFile::remove(dir.path() + "/appfont.ttf");
+        ASSERT_TRUE(QFile::copy(real, dir.path() + "/appfont.ttf"));
+        app::gVar.opt.FontName = "DejaVu Sans";
+        EXPECT_TRUE(LoadAppFont());
+        ASSERT_NE(AppFont(), nullptr);
+        EXPECT_EQ(UiFont(), AppFont());
+        EXPECT_EQ(AppFont()->family(), "DejaVu Sans");
+    }
     app::SetLogObserver(nullptr);
     app::ResetLog();
     UnloadAppFont();
