@@ -26,11 +26,11 @@ struct KeyCombo {
     uint8_t spare = 0;
 };
 
-// Key names come from the key function catalogue; the front end installs it. The built-in default
-// names letters, digits, function keys and the common keys.
+// Key names: those of the key function catalogue (keys::KeyName), unless a test replaces them.
 void SetKeyNameFunction(std::function<QString(int vk)> fn);
 QString KeyName(int vk);
-// Keyboard-layout remapping for KbType 1..3 (installed by the key catalogue; default: none).
+// Keyboard-layout remapping for KbType 1..3 of a captured key: the catalogue's (keys::KbTypeRemap,
+// capture direction), unless a test replaces it.
 void SetKeyRemapFunction(std::function<int(int vk, int kbType)> fn);
 int RemapKey(int vk, int kbType);
 
