@@ -8,6 +8,7 @@
 #include "core/device/HidDev.h"
 #include "core/device/vesk/VeskApply.h"
 #include "core/device/vesk/VeskDeviceState.h"
+#include "core/device/vesk/VeskPageModel.h"
 #include "core/platform/Texts.h"
 #include "core/profiles/ProfileRecord.h"
 #include "gui/ui/Picture.h"
@@ -23,7 +24,7 @@ using app::gVar;
 namespace {
 constexpr int kTrackWidth = 288;
 constexpr int kTrackHeight = 18;
-constexpr int kThumbWidth = 18;  // the values are spread so that the thumb stays on the track
+constexpr int kThumbWidth = 18;     // the values are spread so that the thumb stays on the track
 constexpr int kCheckBelow = 28;     // check boxes under their slider
 constexpr int kLiftOffBelow = 130;  // lift-off slider under the report-rate slider
 constexpr uint32_t kResetFlags = 0x6A;
@@ -55,8 +56,10 @@ CSysDlg::CSysDlg(CMsSettingDlg* container) : CMsSubPage(container, CMsSettingDlg
     MakeSlider(kDoubleClick, P(ms.ptDBClickSpeed));
     MakeSlider(kRate, P(ms.ptUsbRate));
     if (ms.ShowDebounce) MakeSlider(kDebounce, P(ms.ptDebounce));
+    // Lift-off and the calibration line only where the mouse receives them.
+    const device::LiftOffReach reach = device::ConfiguredLiftOffReach();
     const QPoint rate = P(ms.ptUsbRate);
-    MakeSlider(kLiftOff, rate.isNull() ? QPoint() : rate + QPoint(0, kLiftOffBelow));
+    if (reach.values) MakeSlider(kLiftOff, rate.isNull() ? QPoint() : rate + QPoint(0, kLiftOffBelow));
     if (Shown(kSpeed))
         MakeCheck(kPrecision, P(ms.ptSensitivity) + QPoint(0, kCheckBelow), "check_nr.png", "check_ov.png",
                   "check_dn.png");
@@ -65,7 +68,7 @@ CSysDlg::CSysDlg(CMsSettingDlg* container) : CMsSubPage(container, CMsSettingDlg
                   "check_dn.png");
     // The calibration switch: with the first ShowFixLine value set, placed by the other two (pixels
     // from the lift-off slider's bottom-left corner: the values are bytes).
-    if (ms.nShowFixLine > 0 && ms.ShowFixLine[0] != 0 && Shown(kLiftOff)) {
+    if (ms.nShowFixLine > 0 && ms.ShowFixLine[0] != 0 && Shown(kLiftOff) && reach.calibration) {
         const QRect lod = m_sliders[kLiftOff]->geometry();
         MakeCheck(kCalibration, QPoint(lod.left() + ms.ShowFixLine[1], lod.bottom() + 1 + ms.ShowFixLine[2]),
                   "sw_off.png", "sw_off.png", "sw_on.png");
@@ -140,18 +143,57 @@ void CSysDlg::Reload() {
 }
 
 void CSysDlg::SaveToModel() {
+    for (int s = 0; s < kSliders; ++s) SaveSlider(static_cast<Slider>(s));
+    for (int c = 0; c < kChecks; ++c) SaveCheck(static_cast<Check>(c));
+}
+
+// One control into the profile: a page saves what the user changed and nothing more, so that a
+// value another page changed meanwhile (the lift-off page's level 0) is not written back.
+void CSysDlg::SaveSlider(Slider s) {
     device::VeskModeRecord* m = CurrentMode();
-    if (!m) return;
-    auto value = [&](Slider s, int keep) { return m_sliders[s] ? m_sliders[s]->GetValue() : keep; };
-    auto checked = [&](Check c) { return m_checks[c] && m_checks[c]->Checked(); };
-    if (m_checks[kPrecision]) m->pointer.enhancePrecision = checked(kPrecision) ? 1 : 0;
-    m->pointer.speed = value(kSpeed, m->pointer.speed);
-    m->pointer.doubleClickMs = value(kDoubleClick, m->pointer.doubleClickMs);
-    m->pointer.wheelLines = checked(kOneScreen) ? -1 : value(kScroll, m->pointer.wheelLines);
-    m->reportRate = static_cast<uint32_t>(value(kRate, static_cast<int>(m->reportRate)));
-    if (gVar.ms.ShowDebounce && m_sliders[kDebounce]) app::g_nCurDebounce = value(kDebounce, 0);
-    m->lodValues[0] = static_cast<uint8_t>(value(kLiftOff, m->lodValues[0]));
-    if (m_checks[kCalibration]) m->calLine = checked(kCalibration) ? 1 : 0;
+    if (!m || !m_sliders[s]) return;
+    const int v = m_sliders[s]->GetValue();
+    switch (s) {
+        case kSpeed:
+            m->pointer.speed = v;
+            break;
+        case kScroll:  // one screen at a time keeps its -1
+            if (!(m_checks[kOneScreen] && m_checks[kOneScreen]->Checked())) m->pointer.wheelLines = v;
+            break;
+        case kDoubleClick:
+            m->pointer.doubleClickMs = v;
+            break;
+        case kRate:
+            m->reportRate = static_cast<uint32_t>(v);
+            break;
+        case kDebounce:
+            if (gVar.ms.ShowDebounce) app::g_nCurDebounce = v;
+            break;
+        case kLiftOff:
+            m->lodValues[0] = static_cast<uint8_t>(v);
+            break;
+        default:
+            break;
+    }
+}
+
+void CSysDlg::SaveCheck(Check c) {
+    device::VeskModeRecord* m = CurrentMode();
+    if (!m || !m_checks[c]) return;
+    const bool on = m_checks[c]->Checked();
+    switch (c) {
+        case kPrecision:
+            m->pointer.enhancePrecision = on ? 1 : 0;
+            break;
+        case kOneScreen:
+            m->pointer.wheelLines = on ? -1 : (m_sliders[kScroll] ? m_sliders[kScroll]->GetValue() : 3);
+            break;
+        case kCalibration:
+            m->calLine = on ? 1 : 0;
+            break;
+        default:
+            break;
+    }
 }
 
 void CSysDlg::Reset() {
@@ -195,7 +237,7 @@ void CSysDlg::OnSlider(int sliderId, bool released) {
         if (kSliderIds[s] != sliderId || !m_sliders[s]) continue;
         update();  // the value text
         if (!released) return;
-        SaveToModel();
+        SaveSlider(static_cast<Slider>(s));
         RequestQuickApply(kSliderFlags[s]);
         return;
     }
@@ -212,7 +254,7 @@ void CSysDlg::OnCheck(QObject* sender) {
             m_checks[c]->SetChecked(!m_checks[c]->Checked());
             return;
         }
-        SaveToModel();
+        SaveCheck(static_cast<Check>(c));
         RequestQuickApply(kCheckFlags[c]);
         update();
         return;
