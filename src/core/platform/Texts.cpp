@@ -90,6 +90,10 @@ std::vector<std::string> BuildKeys() {
         k.emplace_back(s);
     AddFamily(k, "tc_ex%d", 4);
     AddFamily(k, "tc_gunname%d", 7);
+    // Why an apply did not reach the device, and the signature lighting page's sub-mode controls.
+    for (const char* s : {"tc_nodev_apply", "tc_err_gone", "tc_err_noanswer", "tc_err_refused", "tc_ms2_sub",
+                          "tc_ms2_extra1", "tc_ms2_extra2"})
+        k.emplace_back(s);
     return k;
 }
 

@@ -10,10 +10,10 @@ using app::Text;
 using testutil::Fixture;
 using testutil::TempDir;
 
-TEST(TextKeys, ThreeHundredThirtyUniqueKeysInLoadOrder) {
+TEST(TextKeys, ThreeHundredThirtyUniqueKeysInLoadOrderThenTheProgramsOwn) {
     const auto& k = app::TextKeys();
-    ASSERT_EQ(k.size(), 330u);
-    EXPECT_EQ(std::set<std::string>(k.begin(), k.end()).size(), 330u);
+    ASSERT_EQ(k.size(), 337u);
+    EXPECT_EQ(std::set<std::string>(k.begin(), k.end()).size(), 337u);
     EXPECT_EQ(k.front(), "tc_title");
     EXPECT_EQ(k[43], "tc_keysnipe2");
     EXPECT_EQ(k[44], "tc_chiji1");
@@ -24,7 +24,10 @@ TEST(TextKeys, ThreeHundredThirtyUniqueKeysInLoadOrder) {
     EXPECT_EQ(k[269], "tc_game_mode10");
     EXPECT_EQ(k[270], "tc_brightness");
     EXPECT_EQ(k[319], "tc_ex1");
-    EXPECT_EQ(k.back(), "tc_gunname7");
+    EXPECT_EQ(k[329], "tc_gunname7");
+    // The texts of the apply failures' causes and of the signature page's sub-mode controls.
+    EXPECT_EQ(k[330], "tc_nodev_apply");
+    EXPECT_EQ(k.back(), "tc_ms2_extra2");
     for (const auto& key : k) EXPECT_LE(key.size(), 29u) << key;
 }
 
