@@ -165,6 +165,7 @@ TEST_F(DialogOwnerTest, TheNewRecoilDialogHasACancel) {
         ASSERT_NE(d.CancelButton(), nullptr);
         EXPECT_TRUE(d.CancelButton()->isVisible());
         EXPECT_EQ(d.CancelButton()->geometry().intersected(d.OkButton()->geometry()), QRect());
+        test::Pump();  // the dialog's first paint
         SaveScreen("dialog_new_recoil", d.grab().toImage());
         test::Click(d.CancelButton());
     });

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "core/config/KeyTables.h"
 #include "core/config/SensorTable.h"
 #include "core/platform/Texts.h"
 #include "core/profiles/ProfileStore.h"
@@ -245,6 +246,7 @@ TEST_F(WindowRulesTest, TheButtonListStandsWhereConfiguredAndIsAsHighAsItsRows) 
         Start();
         app::gVar.opt.ptKeyMsDlg = c.at;
         app::gVar.opt.ViewKeyNum = c.viewKeyNum;
+        config::BuildMouseKeyTables();  // the rows as a start-up with this ViewKeyNum makes them
         Make();
         CKeyMsDlg* list = Ms()->KeyPage();
         EXPECT_EQ(list->geometry(), c.want);
@@ -254,7 +256,6 @@ TEST_F(WindowRulesTest, TheButtonListStandsWhereConfiguredAndIsAsHighAsItsRows) 
             EXPECT_LE(list->Caption(s->nKeys - 1)->geometry().bottom(), list->height() - 1);
         }
     }
-    Screen(dlg->Render(), "button_list_rows");
 }
 
 TEST_F(WindowRulesTest, ApplyAndResetWithoutTheDeviceOrAFailingDeviceSayWhy) {
@@ -315,6 +316,7 @@ TEST_F(WindowRulesTest, FailuresShowTheErrorPicture) {
         ASSERT_NE(box, nullptr);
         error = box->ErrorIcon();
         EXPECT_EQ(box->parentWidget(), dlg.get());
+        Pump();  // the box's first paint
         QImage shot = dlg->Render();
         QPainter(&shot).drawImage(box->pos() - dlg->pos(), box->grab().toImage());
         Screen(shot, "apply_failed_box");
@@ -326,6 +328,7 @@ TEST_F(WindowRulesTest, FailuresShowTheErrorPicture) {
     WhenModal([&](QWidget* m) {
         auto* box = static_cast<CMsgDlg*>(m);
         error = box->ErrorIcon();
+        Pump();
         QImage shot = dlg->Render();
         QPainter(&shot).drawImage(box->pos() - dlg->pos(), box->grab().toImage());
         Screen(shot, "apply_without_device_box");
