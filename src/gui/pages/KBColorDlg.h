@@ -69,6 +69,7 @@ class CKBColorDlg : public QWidget {
     // Runs `n` timer steps at once (the later frames, for tests and pictures).
     void StepFrames(int n);
     int TimerPeriod() const { return m_timer->IsActive() ? m_timer->Period() : 0; }
+    const keys::KbPreview& Preview() const { return m_preview; }
 
     QImage Render() const;
 

@@ -237,7 +237,7 @@ TEST_F(KbPageTest, OptionSwitchAndDirectionButtonsEachReachTheKeyboard) {
 // The window reads its language once at start; a page handed other texts relabels itself.
 TEST_F(KbPageTest, OtherLanguageTextsRelabelThePageAndKeepTheProfile) {
     ChooseEntry(light->EffectChooser(), 3);
-    ASSERT_EQ(light->EffectChooser()->Text(), "Ripple");
+    ASSERT_EQ(light->EffectChooser()->Text(), "Rain");
     const std::vector<uint8_t> before(Profile(), Profile() + sizeof(profiles::ProfileRecord));
     const QRect title(36, 5, 150, 18);  // "Lighting"
     const QImage english = light->Render().copy(title);
@@ -245,7 +245,7 @@ TEST_F(KbPageTest, OtherLanguageTextsRelabelThePageAndKeepTheProfile) {
     ASSERT_GT(app::LoadTexts(start.programFolder + "Text/de/text.xml"), 0);
     light->RefreshTexts();
     QCoreApplication::processEvents();
-    EXPECT_EQ(light->EffectChooser()->Text(), "Kräuseln");
+    EXPECT_EQ(light->EffectChooser()->Text(), "Regen");
     EXPECT_EQ(light->EffectChooser()->CurrentId(), 3);
     EXPECT_NE(light->Render().copy(title), english);
     EXPECT_EQ(std::vector<uint8_t>(Profile(), Profile() + sizeof(profiles::ProfileRecord)), before);
