@@ -346,7 +346,7 @@ void CTarselDlg::PreloadPagePictures() {
             files.push_back(f);
         if (gVar.ms.ShowLOD) files.push_back(skins + "height_nr.png");
     }
-    if (m_pairs.kb) files.push_back(fixed + "keyimg.png");
+    if (m_pairs.kb) files.insert(files.end(), {fixed + "keyimg.png", fixed + "keylabel.png"});
     if (m_pairs.pad) files.push_back(fixed + "pad_nr.png");
     PreloadPictures(std::move(files));
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
+#include <cmath>
 
 #include "KbPadWindowSupport.h"
 #include "core/device/tolm/TolmModel.h"
@@ -255,6 +256,54 @@ TEST_F(KbPageTest, OtherLanguageTextsRelabelThePageAndKeepTheProfile) {
     ClickIn(speed, QPoint(speed->Thumb().PixelOf(2), speed->height() / 2));
     EXPECT_EQ(tolm::CurrentEffect(Profile()), 3);
     EXPECT_EQ(tolm::Effect(Profile(), 3)->speed, 2);
+}
+
+// WCAG contrast ratio of two colours.
+double Contrast(QRgb a, QRgb b) {
+    auto lum = [](QRgb c) {
+        auto lin = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+    };
+    const double x = lum(a), y = lum(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// The static effect in each preset colour: on every light the captions of the keys read clearly.
+// Their glyphs (pixels at least three-quarters covered) stand out from the light around them by a
+// contrast ratio of 2.5 or more (a dark edge or a light one adds to it); covered by the light they
+// stood at 1.4.
+TEST_F(KbPageTest, KeyCaptionsReadOnEveryLightColour) {
+    ChooseEntry(light->EffectChooser(), 4);  // static: every key in the effect colour
+    const QImage glyphs = QImage(QString::fromStdString(FixedSkinFolder() + "keylabel.png"));
+    ASSERT_FALSE(glyphs.isNull());
+    for (int preset = 0; preset < 8; ++preset) {
+        ClickIn(light, light->PresetRect(preset).center());
+        const QImage shown = view->Render();
+        for (const int code : {int('G'), 0x1B /* Esc */, 0x0D /* Enter */}) {
+            const auto& keys = view->Keys();
+            const auto key =
+                std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.code == code; });
+            ASSERT_NE(key, keys.end());
+            ASSERT_NE(key->colour, 0u);
+            const QRgb lightThere = shown.pixel(key->rc.right() - 3, key->rc.bottom() - 3);
+            double worst = 100;
+            int seen = 0;
+            for (int y = key->rc.top(); y <= key->rc.bottom(); ++y)
+                for (int x = key->rc.left(); x <= key->rc.right(); ++x)
+                    if (qAlpha(glyphs.pixel(x, y)) >= 192) {
+                        worst = std::min(worst, Contrast(shown.pixel(x, y), lightThere));
+                        ++seen;
+                    }
+            ASSERT_GT(seen, 0) << code;
+            EXPECT_GE(worst, 2.5) << "preset " << preset << " key " << code;
+        }
+        if (preset == 1) SaveScreen("kbpad_keyboard_captions_orange", view->Render());
+        if (preset == 2) SaveScreen("kbpad_keyboard_captions_yellow", view->Render());
+        if (preset == 4) SaveScreen("kbpad_keyboard_captions_blue", view->Render());
+    }
 }
 
 TEST_F(KbPageTest, InKeyAssignmentModeAClickOnAKeyOpensTheKeyPicker) {
