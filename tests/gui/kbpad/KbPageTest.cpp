@@ -306,6 +306,64 @@ TEST_F(KbPageTest, KeyCaptionsReadOnEveryLightColour) {
     }
 }
 
+// Drags over the keyboard picture with the per-key colour effect: every key the dragged rectangle
+// touches is painted, whichever way the drag goes; a drag that hardly moves is a click on its key.
+TEST_F(KbPageTest, DragsPaintEveryKeyTheyTouchInEveryDirection) {
+    ChooseEntry(light->EffectChooser(), 13);
+    ChooseEntry(light->GroupChooser(), 2);  // group 3: only F1 to F12 lit
+    auto key = [&](int code) -> const CKBColorDlg::Key& {
+        const auto& keys = view->Keys();
+        return *std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.code == code; });
+    };
+    const QRect space = key(' ').rc, w = key('W').rc, t = key('T').rc;
+    struct Drag {
+        const char* what;
+        QPoint from, to;
+        std::vector<int> painted;  // key codes
+    };
+    const Drag drags[] = {
+        {"along a row", key('J').rc.center(), key('L').rc.center(), {'J', 'K', 'L'}},
+        {"right to left", key('L').rc.center(), key('J').rc.center() + QPoint(0, 3), {'J', 'K', 'L'}},
+        {"box bottom to top",
+         t.bottomRight() + QPoint(2, 2),
+         w.topLeft() - QPoint(2, 2),
+         {'W', 'E', 'R', 'T'}},
+        {"across key edges", key('3').rc.center(), key('R').rc.center(), {'3', '4', 'E', 'R'}},
+        {"up a column", key(0xA2).rc.center(), key(0x09).rc.center(), {0x09, 0x14, 0xA0, 0xA2}},
+        {"inside one key", space.center() - QPoint(50, 0), space.center() + QPoint(50, 2), {' '}},
+        {"hardly moving", key('G').rc.center(), key('G').rc.center() + QPoint(2, 1), {'G'}},
+    };
+    int preset = 0;
+    for (const Drag& d : drags) {
+        SCOPED_TRACE(d.what);
+        ClickIn(light, light->PresetRect(preset++).center());  // a paint colour of its own
+        const GdiColour paint = light->PaintSwatch()->Colour();
+        const QPoint from = view->mapTo(dlg.get(), d.from), to = view->mapTo(dlg.get(), d.to);
+        QTest::mousePress(dlg->windowHandle(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(dlg->windowHandle(), (from + to) / 2);
+        QTest::mouseMove(dlg->windowHandle(), to);
+        QTest::mouseRelease(dlg->windowHandle(), Qt::LeftButton, {}, to);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        std::vector<int> painted;
+        for (const auto& k : view->Keys())
+            if (k.colour == paint) painted.push_back(k.code);
+        std::sort(painted.begin(), painted.end());
+        std::vector<int> want = d.painted;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(painted, want);
+        // In the profile's group at the keys' matrix positions, and on the keyboard.
+        for (int code : d.painted)
+            EXPECT_EQ(tolm::GroupColours(Profile(), 2)[key(code).matrix], paint) << code;
+        if (preset == 1) Screen("keyboard_drag_row");
+    }
+    dlg->Worker(CTarselDlg::kTabKeyboard)->WaitIdle();
+    const std::vector<uint8_t> block = Emu<sim::TolmEmulator>("kb").LedBlock(172 + 4);  // groups 2 and 3
+    ASSERT_EQ(block.size(), 792u);
+    const int led = static_cast<int>(key(' ').matrix);  // LED position = matrix position on this keyboard
+    const GdiColour spaceColour = tolm::GroupColours(Profile(), 2)[led];
+    EXPECT_EQ(block[2 * 132 + led], spaceColour & 0xFF);  // red plane of the first group
+}
+
 TEST_F(KbPageTest, InKeyAssignmentModeAClickOnAKeyOpensTheKeyPicker) {
     ClickOn(light->ModeSwitch());
     EXPECT_TRUE(light->ModeSwitch()->Checked());
