@@ -5,6 +5,7 @@
 // switch on, a click on a key opens the key function picker instead.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QTimer>
 #include <cmath>
 
@@ -362,6 +363,52 @@ TEST_F(KbPageTest, DragsPaintEveryKeyTheyTouchInEveryDirection) {
     const int led = static_cast<int>(key(' ').matrix);  // LED position = matrix position on this keyboard
     const GdiColour spaceColour = tolm::GroupColours(Profile(), 2)[led];
     EXPECT_EQ(block[2 * 132 + led], spaceColour & 0xFF);  // red plane of the first group
+}
+
+// The desk set without EffectNum: the keyboard has the default 13 effects, and the per-key colour
+// effect is the default GaoshouIndex 13, just after them.
+class KbDefaultEffectsTest : public KbPageTest {
+  protected:
+    void TweakConfig(const QString& path) override { ReplaceLine(path, "EffectNum=", ""); }
+    void ClickProfile(int row) {
+        QListWidget* list = dlg->ProfileList();
+        const QPoint at = list->viewport()->mapTo(dlg.get(), list->visualItemRect(list->item(row)).center());
+        QTest::mouseClick(dlg->windowHandle(), Qt::LeftButton, {}, at);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(KbDefaultEffectsTest, ThePerKeyEffectIsOfferedSentAndLoadedAfterTheOtherEffects) {
+    ASSERT_EQ(app::gVar.kb.nEffectNum, 13);
+    const auto& items = light->EffectChooser()->List(0);
+    ASSERT_EQ(items.size(), 14u);
+    EXPECT_EQ(items.back().id, 13);
+    EXPECT_EQ(items.back().text, "Custom keys");
+
+    ChooseEntry(light->EffectChooser(), 13);
+    ASSERT_TRUE(light->GroupChooser()->isVisible());
+    ChooseEntry(light->GroupChooser(), 1);
+    ClickIn(light, light->PresetRect(0).center());
+    ClickKey(1);  // F1 red in group 2
+    dlg->Worker(CTarselDlg::kTabKeyboard)->WaitIdle();
+    const auto& kbd = Emu<sim::TolmEmulator>("kb");
+    EXPECT_EQ(kbd.Image()[8 + 4], 1);                   // per-key colours on
+    EXPECT_EQ(kbd.Image()[8 + 5], 14);                  // effect code 13 + EffectBase
+    EXPECT_EQ(kbd.Image()[8 + 6], 33);                  // group 2
+    EXPECT_EQ(kbd.Image()[8 + 18 + 2 * 12 + 1], 0x23);  // the 13th effect's pair, as LEDParam gives it
+    EXPECT_EQ(kbd.Image()[8 + 62], 0x5A);
+    EXPECT_EQ(kbd.LedBlock(172)[396 + 2 * 132 + 2], 0xFF);  // red of LED 2 in group 2
+
+    // Another profile and back: the page loads the per-key effect with its group and colours.
+    ClickProfile(1);
+    EXPECT_EQ(light->EffectChooser()->CurrentId(), 0);
+    ClickProfile(0);
+    EXPECT_EQ(light->EffectChooser()->CurrentId(), 13);
+    EXPECT_EQ(light->EffectChooser()->Text(), "Custom keys");
+    EXPECT_TRUE(light->GroupChooser()->isVisible());
+    EXPECT_EQ(light->GroupChooser()->CurrentId(), 1);
+    EXPECT_EQ(view->KeyColour(1), 0x0000FFu);
+    Screen("keyboard_default_effects_perkey");
 }
 
 TEST_F(KbPageTest, InKeyAssignmentModeAClickOnAKeyOpensTheKeyPicker) {

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "core/config/GlobalVars.h"
-#include "core/platform/Log.h"
 #include "core/device/tolm/TolmModel.h"
 #include "core/platform/Clock.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::device {
 
@@ -44,7 +44,7 @@ int ApplySteps(uint8_t* profile, const Run& run, uint32_t flags, bool writeAll) 
         Pause(20);
     }
     int cur = tolm::CurrentEffect(profile);
-    if (cur < 0 || cur >= kb.nEffectNum) cur = 0;  // a damaged record: FillImage logs it
+    if (!tolm::IsEffect(cur)) cur = 0;  // a damaged record: FillImage logs it
     const bool perKey = cur == kb.GaoshouIndex;
     tolm::Image image{};
     if (flags & kTolmApplyProfile) {

@@ -195,8 +195,12 @@ config::KbKeyRecord* KeyRecord(uint8_t* profile, int k) {
     return reinterpret_cast<config::KbKeyRecord*>(profile + kOffKeys + 88 * static_cast<size_t>(k));
 }
 
+bool IsEffect(int e) {
+    return e >= 0 && e < config::kKbMaxEffects && (e < Kb().nEffectNum || e == Kb().GaoshouIndex);
+}
+
 EffectRecord* Effect(uint8_t* profile, int e) {
-    if (!profile || e < 0 || e >= Kb().nEffectNum || e >= config::kKbMaxEffects) return nullptr;
+    if (!profile || !IsEffect(e)) return nullptr;
     return reinterpret_cast<EffectRecord*>(profile + kOffEffects +
                                            kEffectRecordSize * static_cast<size_t>(e));
 }
@@ -516,7 +520,7 @@ void FillImage(const uint8_t* profile, Image& image, bool writeAllModes) {
     image[0] = writeAllModes ? kb.DefCfg : kb.OurCfg;
     uint8_t* p = image.data() + kImageProfile;
     int cur = CurrentEffect(profile);
-    if (cur < 0 || cur >= kb.nEffectNum) {
+    if (!IsEffect(cur)) {
         app::Log("Current effect %d out of range", cur);
         cur = 0;
     }

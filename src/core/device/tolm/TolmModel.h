@@ -90,8 +90,12 @@ using Image = std::array<uint8_t, kImageSize>;
 using LedBlock = std::array<uint8_t, kLedBlockBytes>;
 
 // ---- access to the area (null for a null record or an index outside the area) ----------------
+// Whether e is one of the keyboard's effects: below EffectNum, or the per-key colour effect
+// (GaoshouIndex), which may lie just past them (with the defaults both are 13). Its record has room
+// in the area either way.
+bool IsEffect(int e);
 config::KbKeyRecord* KeyRecord(uint8_t* profile, int k);
-EffectRecord* Effect(uint8_t* profile, int e);    // e below the configured effect count
+EffectRecord* Effect(uint8_t* profile, int e);    // e one of the keyboard's effects (IsEffect)
 uint32_t* GroupColours(uint8_t* profile, int g);  // g below kGroupSlots
 int32_t CurrentEffect(const uint8_t* profile);
 void SetCurrentEffect(uint8_t* profile, int32_t e);
