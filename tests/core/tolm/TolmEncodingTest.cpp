@@ -167,7 +167,12 @@ TEST(TolmEncoding, ProfileBytesFollowTheLayoutSettings) {
     tolm::SetCurrentEffect(p.P(), 13);
     tolm::FillImage(p.P(), image, true);
     EXPECT_EQ(image[0], 0x22);
-    EXPECT_EQ(pb[4], 0);  // 13 is not among the 13 effects (0..12): effect 0 is used
+    EXPECT_EQ(pb[4], 1);  // 13 is the per-key effect (GaoshouIndex), just after the 13 effects
+    EXPECT_EQ(pb[5], 14);
+    EXPECT_EQ(pb[44], 0x00);  // still 13 pairs
+    tolm::SetCurrentEffect(p.P(), 14);
+    tolm::FillImage(p.P(), image, true);
+    EXPECT_EQ(pb[4], 0);  // 14 is no effect of this keyboard: effect 0 is used
     EXPECT_EQ(pb[5], 1);
 }
 
@@ -220,7 +225,8 @@ TEST(TolmEncoding, DefaultsComeFromLedParamAndDefLed) {
     EXPECT_EQ(e5.colours[1], 0xFF0000u);
     EXPECT_EQ(p.record.kbArea[tolm::kOffGroupFlags - 616 + 2], 1);
     EXPECT_EQ(p.record.kbArea[tolm::kOffGroupFlags - 616 + 3], 0);
-    EXPECT_EQ(tolm::Effect(p.P(), 13), nullptr);  // only EffectNum records exist
+    EXPECT_NE(tolm::Effect(p.P(), 13), nullptr);  // the per-key effect after the EffectNum effects
+    EXPECT_EQ(tolm::Effect(p.P(), 14), nullptr);  // no other
 }
 
 }  // namespace
