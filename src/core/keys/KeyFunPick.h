@@ -49,6 +49,10 @@ class CKeyComboCapture {
     uint64_t m_lastDownMs = 0;
 };
 
+// What the picker says when a keyboard that plays one key with its modifiers is given two keys.
+constexpr const char* kOneKeyOnlyText =
+    "The keyboard plays one key at a time, with Ctrl, Shift, Alt or Win: press a single key.";
+
 // Modifier bit of a modifier key code (0 for other keys).
 uint8_t ModifierBitOfKey(uint8_t vk);
 

@@ -25,6 +25,7 @@
 #include "core/config/VeskVariant.h"
 #include "core/device/tolm/KbKeyStore.h"
 #include "core/device/transport/HidTransport.h"
+#include "core/keys/KeyFunPick.h"
 #include "core/keys/MacroFiles.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Folders.h"
@@ -187,6 +188,7 @@ void CTarselDlg::StoreKbKey(int k, const keys::KeyInfo& ki) {
     if (!rec || k < 0) return;
     const device::tolm::KbStoreResult r = device::tolm::StoreKeyFunction(rec, k, ki);
     if (r == device::tolm::KbStoreResult::kTooManyMacros) return ShowText(T("tc_msg26"));
+    if (r == device::tolm::KbStoreResult::kTwoKeys) return ShowText(Q(keys::kOneKeyOnlyText));
     if (r != device::tolm::KbStoreResult::kStored && r != device::tolm::KbStoreResult::kStoredDefault) return;
     if (auto* kb = dynamic_cast<CKbSettingDlg*>(m_kbDlg))
         kb->MarkKey(k, r == device::tolm::KbStoreResult::kStored);

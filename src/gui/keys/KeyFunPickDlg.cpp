@@ -178,6 +178,10 @@ void CKeyFunPickDlg::OnOk() {
         platform::ShowMessage(app::Text("tc_kb6"), "");
         return;
     }
+    if (m_options.oneKey && picked->Group() == keys::kGroupKey && picked->Key2 != 0) {
+        platform::ShowMessage(keys::kOneKeyOnlyText, "");  // the keystroke tab stays for another try
+        return;
+    }
     m_result = *picked;
     accept();
 }

@@ -90,8 +90,11 @@ TEST(TolmApply, NineMacrosFillTwoMacroBlocks) {
     const size_t mark = r.Sent().size();
     ASSERT_EQ(r.Apply(kTolmApplyMatrix), 1);
     const auto got = Shape(r.Sent(), mark);
-    // Left Ctrl (matrix 75) plays buffer 4; its paired position 80 plays the same buffer.
-    EXPECT_EQ(r.Kb().Matrix()[4 * 80 + 3], 0x03);
+    // Left Ctrl (matrix 75) plays buffer 4; its paired position 80 was paired before the buffer
+    // numbers were given, so it keeps the macro entry as the key made it (low byte 0).
+    EXPECT_EQ(r.Kb().Matrix()[4 * 75 + 3], 0x03);
+    EXPECT_EQ(std::vector<uint8_t>(r.Kb().Matrix().begin() + 4 * 80, r.Kb().Matrix().begin() + 4 * 81),
+              (std::vector<uint8_t>{0x10, 0x00, 0x01, 0x00}));
     EXPECT_EQ(got, (std::vector<std::string>{"kb/data 06 05 cc", "kb/data 06 05 d0", "kb/cmd 05 84 c8",
                                              "kb/data 06 04 c8"}));
     EXPECT_EQ(r.Kb().MacroBlock(0xD0)[3], 0x0C);  // the ninth macro presses I

@@ -140,6 +140,38 @@ TEST(TolmEncoding, EveryDistinctMacroGetsItsOwnBufferAlsoOnTheFnLayer) {
     for (const auto& m : keys::MacroList) EXPECT_EQ(m->Macro_Buffer_ID, 0);  // the list is untouched
 }
 
+// The keyboard's order: keys, then 75 and 80 paired, then gestures, then the macro numbers, each
+// into the entry that plays the macro.
+TEST(TolmEncoding, MacroNumbersGoWhereTheKeyPlaysThemAfterPairingAndGestures) {
+    test::TolmConfig cfg;
+    test::TolmProfile p;
+    keys::MacroList.Add(test::MakeMacro(0x10, 0, 0x41));
+    keys::MacroList.Add(test::MakeMacro(0x20, 0, 0x42));
+    keys::MacroList.Add(test::MakeMacro(0x30, 2, 0x43));
+    auto setMacro = [&](int k, uint32_t id) {
+        p.Key(k).FunID = 0x05000000;
+        *reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(&p.Key(k)) + 24) = id;
+    };
+    setMacro(0, 0x10);  // A (matrix 4): buffer 1
+    setMacro(3, 0x30);  // left Ctrl (matrix 75), played repeatedly: buffer 2
+    // 1 (matrix 10): Fn slot 4 with a media Fn function; its own function, macro 0x20 (buffer 3),
+    // moves to the Fn single-key table. A gesture, Ctrl + Alt + Page Up, takes matrix position 10.
+    setMacro(5, 0x20);
+    p.Key(5).nFnSlot = 4;
+    p.Key(5).FnFunID = 0x03000022;
+    keys::KeyInfo& g = *tolm::GestureRecord(p.P(), 0);
+    g = test::KeyFun(0x020000A0, 0x05, 0x21, 0, 10);
+
+    const tolm::FillResult r = tolm::FillMatrix(p.P());
+    EXPECT_EQ(r.count, 3);
+    EXPECT_EQ(r.matrix[4], 0x10000100u);
+    EXPECT_EQ(r.matrix[10], 0x0000054Bu);       // the gesture's, untouched by the key's macro
+    EXPECT_EQ(r.matrix[132 + 4], 0x10000102u);  // the key's own macro, numbered where it is played
+    EXPECT_EQ(r.matrix[180 + 4], 0x040000CDu);
+    EXPECT_EQ(r.matrix[75], 0x10000401u);
+    EXPECT_EQ(r.matrix[80], 0x10000400u);  // paired before the numbers were given
+}
+
 TEST(TolmEncoding, ProfileBytesFollowTheLayoutSettings) {
     test::TolmConfig cfg("OurCfg=0x11\nDefCfg=0x22\n", "[OPT]\nDirect1=2,3,9\n");
     test::TolmProfile p;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "core/config/GlobalVars.h"
 #include "core/device/MacroKeyCode.h"
@@ -377,13 +378,33 @@ int EncodeMacro(const keys::StMacro& macro, uint8_t* out) {
     return static_cast<int>(pos + 2);
 }
 
-FillResult FillMatrix(uint8_t* profile, const keys::CMacroList& macros) {
+namespace {
+
+// FillMatrix with its log lines and messages (`report`), or silently for the macro count.
+FillResult Fill(uint8_t* profile, const keys::CMacroList& macros, bool report) {
     FillResult res;
-    app::Log("FillMatrix 0x%08X---------------------------------------",
-             static_cast<unsigned>(reinterpret_cast<uintptr_t>(profile)));
+    // Every line goes through here; the format is checked where it is written.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
+    auto log = [report](const char* fmt, auto... args) {
+        if (report) app::Log(fmt, args...);
+    };
+#pragma GCC diagnostic pop
+    auto warn = [report](const char* text) {
+        if (report) platform::ShowMessage(text, "Warning");
+    };
+    log("FillMatrix 0x%08X---------------------------------------",
+        static_cast<unsigned>(reinterpret_cast<uintptr_t>(profile)));
     if (!profile) return res;
     Matrix& mx = res.matrix;
     const auto& table = app::gVar.keys.g_defKEY;
+
+    // 1. The keys' own functions, and the Fn layer of keys with an Fn slot. Where each key's own
+    // function went (its matrix position, or the Fn single-key table when its Fn layer is in use)
+    // is where its macro number goes in step 4; -1 when it went nowhere.
+    std::array<int, kKeyRecords> ownEntry, fnEntry;
+    ownEntry.fill(-1);
+    fnEntry.fill(-1);
     for (int k = 0; k < kKeyRecords; ++k) {
         const config::KbKeyRecord& r = *KeyRecord(profile, k);
         if (!r.FunID) continue;
@@ -392,37 +413,52 @@ FillResult FillMatrix(uint8_t* profile, const keys::CMacroList& macros) {
         if (code == kInvalidCode) {
             char text[96];
             std::snprintf(text, sizeof text, "Get Invaild keycode, key index=%d, MatrixInx=%d", k, i);
-            platform::ShowMessage(text, "Warning");
+            warn(text);
             continue;
         }
         if (i >= kMatrixPositions) {
-            app::Log("Error: nMatrixInx=%d", i);
+            log("Error: nMatrixInx=%d", i);
             continue;
         }
         if (mx[i]) {
-            app::Log("Error: Matrix[ %d ]=0x%x", i, mx[i]);
+            log("Error: Matrix[ %d ]=0x%x", i, mx[i]);
             continue;
         }
         const int s = r.nFnSlot;
         if (s == config::kFnSlotNone) {
             mx[i] = code;
+            ownEntry[k] = i;
             continue;
         }
         if (s < 0 || s >= kFnSlots) {
             // A slot past the single-key table would land in the combination table.
-            app::Log("Error: Fn slot %d of key %d", s, k);
+            log("Error: Fn slot %d of key %d", s, k);
             mx[i] = code;
+            ownEntry[k] = i;
             continue;
         }
         const uint32_t fn = KeyCode(FnLayerOf(r), macros);
         if (fn == kInvalidCode) {
             mx[i] = code;  // no Fn function: the key keeps its own
+            ownEntry[k] = i;
             continue;
         }
         mx[kFnSingleBase + s] = code;
         mx[kFnComboBase + s] = fn;
         mx[i] = kFnKeyFlag | static_cast<uint32_t>(s);
+        ownEntry[k] = kFnSingleBase + s;
+        fnEntry[k] = kFnComboBase + s;
     }
+
+    // 2. Positions 75 and 80 are one key: the one that is set serves both.
+    if (mx[75] != mx[80]) {
+        if (mx[80])
+            mx[75] = mx[80];
+        else
+            mx[80] = mx[75];
+    }
+
+    // 3. Gestures take their positions.
     for (int g = 0; g < kGestRecords; ++g) {
         const keys::KeyInfo& gi = *GestureRecord(profile, g);
         const uint32_t code = KeyCode(gi, macros);
@@ -430,73 +466,67 @@ FillResult FillMatrix(uint8_t* profile, const keys::CMacroList& macros) {
             mx[gi.HwIndex] = code;
     }
 
-    // Macros: every distinct macro gets the next buffer number of this matrix.
+    // 4. Macros: every distinct macro gets the next buffer number of this matrix, written into the
+    // low byte of the entry that plays it.
     std::map<uint32_t, int> buffers;  // macro id -> buffer number
+    std::set<uint32_t> asked;         // every macro asked for, also past the keyboard's places
     auto place = [&](int layer, int k, const keys::KeyInfo& ki, int entry) {
-        if (ki.Group() != keys::kGroupMacro) return;
         const keys::StMacro* m = macros.FindById(ki.MacroID);
         if (!m) {
-            app::Log("Key[%d][%d] Set To Macro NULL", layer, k);
+            log("Key[%d][%d] Set To Macro NULL", layer, k);
             return;
         }
         auto it = buffers.find(m->dwID);
-        app::Log("Key[%d][%d] Set To Macro %s(0x%08x), Macro_Buffer_ID=%d", layer, k, m->Name().c_str(),
-                 m->dwID, it == buffers.end() ? 0 : it->second);
+        log("Key[%d][%d] Set To Macro %s(0x%08x), Macro_Buffer_ID=%d", layer, k, m->Name().c_str(), m->dwID,
+            it == buffers.end() ? 0 : it->second);
+        if (it == buffers.end() && asked.insert(m->dwID).second) ++res.asked;
         if (it == buffers.end()) {
             if (res.count >= kMaxMacros) {
-                app::Log("Macro buffer full: Key[%d][%d]", layer, k);
+                log("Macro buffer full: Key[%d][%d]", layer, k);
                 mx[entry] = 0;
                 return;
             }
             res.macros.resize(static_cast<size_t>(res.count + 1) * kMacroSize);
             EncodeMacro(*m, res.macros.data() + static_cast<size_t>(res.count) * kMacroSize);
             it = buffers.emplace(m->dwID, ++res.count).first;
-            app::Log("New Assign Buffer_ID= %d", it->second);
+            log("New Assign Buffer_ID= %d", it->second);
         }
         mx[entry] = (mx[entry] & 0xFFFFFF00u) | static_cast<uint32_t>(it->second - 1);
-        app::Log("Matrix[%d][%d] = 0x%08x", layer, entry, mx[entry]);
+        log("Matrix[%d][%d] = 0x%08x", layer, entry, mx[entry]);
     };
-    auto ownIndex = [](const keys::KeyInfo& ki) {
-        if (ki.HwIndex > 131) {
-            platform::ShowMessage("Matrix inx warning", "Warning");
-            return -1;
-        }
-        return static_cast<int>(ki.HwIndex);
+    auto ownIndexOk = [&](const keys::KeyInfo& ki) {
+        if (ki.HwIndex <= 131) return true;
+        warn("Matrix inx warning");
+        return false;
     };
     for (int k = 0; k < kKeyRecords; ++k) {
         const config::KbKeyRecord& r = *KeyRecord(profile, k);
         const keys::KeyInfo base = BaseLayerOf(r), fn = FnLayerOf(r);
-        const bool slot = r.nFnSlot >= 0 && r.nFnSlot < kFnSlots;
-        if (base.Group() == keys::kGroupMacro) {
-            const int i = ownIndex(base);
-            // A key whose Fn layer is in use has its own function in the Fn single-key table.
-            const bool viaSlot =
-                slot && mx[i >= 0 ? i : 0] == (kFnKeyFlag | static_cast<uint32_t>(r.nFnSlot));
-            if (i >= 0) place(0, k, base, viaSlot ? kFnSingleBase + r.nFnSlot : i);
-        }
-        if (slot && fn.Group() == keys::kGroupMacro && ownIndex(fn) >= 0 && mx[kFnComboBase + r.nFnSlot] != 0)
-            place(1, k, fn, kFnComboBase + r.nFnSlot);
+        if (base.Group() == keys::kGroupMacro && ownIndexOk(base) && ownEntry[k] >= 0)
+            place(0, k, base, ownEntry[k]);
+        if (fn.Group() == keys::kGroupMacro && fnEntry[k] >= 0 && ownIndexOk(fn)) place(1, k, fn, fnEntry[k]);
     }
     for (int g = 0; g < kGestRecords; ++g) {
         const keys::KeyInfo& gi = *GestureRecord(profile, g);
-        if (gi.Group() != keys::kGroupMacro) continue;
-        const int i = ownIndex(gi);
-        if (i >= 0) place(2, g, gi, i);
+        if (gi.Group() == keys::kGroupMacro && ownIndexOk(gi)) place(2, g, gi, static_cast<int>(gi.HwIndex));
     }
-    // Positions 75 and 80 are one key: the one that is set (with its macro buffer) serves both.
-    if (mx[75] != mx[80]) {
-        if (mx[80])
-            mx[75] = mx[80];
-        else
-            mx[80] = mx[75];
-    }
-    app::Log("Gest------");
+    log("Gest------");
     for (int g = 0; g < kGestRecords; ++g) {
         const keys::KeyInfo& gi = *GestureRecord(profile, g);
         if (gi.FunID && gi.HwIndex < static_cast<uint32_t>(kMatrixPositions))
-            app::Log("Gest[%d]: Matrix[%u]=0x%08x", g, gi.HwIndex, mx[gi.HwIndex]);
+            log("Gest[%d]: Matrix[%u]=0x%08x", g, gi.HwIndex, mx[gi.HwIndex]);
     }
     return res;
+}
+
+}  // namespace
+
+FillResult FillMatrix(uint8_t* profile, const keys::CMacroList& macros) {
+    return Fill(profile, macros, true);
+}
+
+int MacrosAsked(uint8_t* profile, const keys::CMacroList& macros) {
+    return Fill(profile, macros, false).asked;
 }
 
 void SetSwitchKeys(Matrix& m) {

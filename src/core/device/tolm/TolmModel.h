@@ -128,10 +128,19 @@ struct FillResult {
     Matrix matrix{};
     std::vector<uint8_t> macros;  // count x 128 bytes
     int count = 0;
+    int asked = 0;  // distinct macros the keys ask for; past kMaxMacros the rest are left out
 };
-// The key matrix and the macros of a profile. Every macro is numbered afresh for this matrix (the
-// macro list is not changed); an Fn-layer macro goes to the Fn combination table of its slot.
+// The key matrix and the macros of a profile, in the keyboard's order: the keys (a key with an Fn
+// layer in use gets the Fn flag at its position, its own function in the Fn single-key table and
+// its Fn function in the combination table), then positions 75 and 80 paired, then the gestures,
+// then the macros. Every macro is numbered afresh for this matrix (the macro list is not changed)
+// and its number goes into the low byte of the entry that plays it: a key's own macro where its own
+// function went, an Fn-layer macro into the combination table, a gesture's at its position.
 FillResult FillMatrix(uint8_t* profile, const keys::CMacroList& macros = keys::MacroList);
+// The number of distinct macros the profile gives the keyboard: on its keys, their Fn layer and the
+// gestures, where FillMatrix would place them, also past the keyboard's kMaxMacros places (nothing
+// logged or shown).
+int MacrosAsked(uint8_t* profile, const keys::CMacroList& macros = keys::MacroList);
 // Entries of the attached-keyboard switch keys (KeySwVk) set to their switch code.
 void SetSwitchKeys(Matrix& m);
 // The 1024 bytes sent: every non-zero entry big-endian; zero entries keep `device` (the matrix the
