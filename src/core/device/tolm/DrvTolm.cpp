@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "core/config/GlobalVars.h"
-#include "core/platform/Clock.h"
 #include "core/platform/Log.h"
+#include "core/platform/Clock.h"
 
 namespace tarsel::device {
 
