@@ -339,7 +339,7 @@ bool CMsgDlg::eventFilter(QObject* obj, QEvent* e) {
         }
         auto* ke = static_cast<QKeyEvent*>(e);
         if (!ke->isAutoRepeat() || e->type() == QEvent::KeyPress)
-            CaptureKey(VirtualKeyFromEvent(*ke), e->type() == QEvent::KeyRelease);
+            CaptureKey(StoredKeyFromEvent(*ke), e->type() == QEvent::KeyRelease);
         return true;
     }
     return CSkinDialog::eventFilter(obj, e);
@@ -347,7 +347,7 @@ bool CMsgDlg::eventFilter(QObject* obj, QEvent* e) {
 
 void CMsgDlg::keyPressEvent(QKeyEvent* e) {
     if (m_nMode == kKeyCombo) {
-        CaptureKey(VirtualKeyFromEvent(*e), false);
+        CaptureKey(StoredKeyFromEvent(*e), false);
         return;
     }
     CSkinDialog::keyPressEvent(e);
@@ -357,12 +357,13 @@ bool CMsgDlg::event(QEvent* e) {
     if (e->type() == UiMessageEvent::EventType()) {
         auto* m = static_cast<UiMessageEvent*>(e);
         if (m->Msg() == kMsgKeyEvent) {
-            if (m_nMode == kKeyCombo) CaptureKey(static_cast<int>(m->WParam()), (m->LParam() & 0x80) != 0);
+            if (m_nMode == kKeyCombo)  // a key the system reported: no position known
+                CaptureKey(StoredKeyFromLayoutKey(static_cast<int>(m->WParam())), (m->LParam() & 0x80) != 0);
             return true;
         }
     }
     if (m_nMode == kKeyCombo && e->type() == QEvent::KeyRelease) {
-        CaptureKey(VirtualKeyFromEvent(*static_cast<QKeyEvent*>(e)), true);
+        CaptureKey(StoredKeyFromEvent(*static_cast<QKeyEvent*>(e)), true);
         return true;
     }
     return CSkinDialog::event(e);

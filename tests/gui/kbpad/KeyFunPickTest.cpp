@@ -28,7 +28,8 @@ namespace {
 using Tab = CKeyFunPickDlg::Tab;
 
 // X11 keycodes (Linux input event code + 8) of the key positions typed below.
-constexpr quint32 kScanLeftCtrl = 37, kScanLeftShift = 50, kScanA = 38, kScanB = 56, kScanQ = 24, kScanZ = 52;
+constexpr quint32 kScanLeftCtrl = 37, kScanLeftShift = 50, kScanA = 38, kScanB = 56, kScanQ = 24, kScanZ = 52,
+                  kScanY = 29;
 
 class KeyFunPickTest : public KbPadWindowTest {
   protected:
@@ -172,6 +173,32 @@ TEST_F(KeyFunPickTest, CombinationTypedByKeyPosition) {
     want.Key1 = 0x41;
     want.Key2 = 0x42;
     EXPECT_EQ(result, want);
+}
+
+// The key at the US Y position under a US and a German layout (Z there), without layout remapping
+// and with KbType 1: the combination holds the position, 0x59, and names it as the product's
+// layout labels it. Without a scan code the layout's key is mapped back once.
+TEST_F(KeyFunPickTest, KeysAreTakenByPositionUnderEveryLayoutAndKbType) {
+    struct Case {
+        int kbType;
+        Qt::Key key;
+        quint32 scan;
+    } cases[] = {{0, Qt::Key_Y, kScanY},
+                 {0, Qt::Key_Z, kScanY},
+                 {1, Qt::Key_Y, kScanY},
+                 {1, Qt::Key_Z, kScanY},
+                 {1, Qt::Key_Z, 0}};
+    for (const Case& c : cases) {
+        app::gVar.opt.KbType = c.kbType;
+        Pick(KeyA(), {}, [&] {
+            Press(p->TabButton(Tab::kKeystroke));
+            Tap(c.key, c.scan);
+            EXPECT_EQ(p->ComboDisplay()->text(), c.kbType == 1 ? "Z" : "Y");
+            Press(p->OkButton());
+        });
+        EXPECT_EQ(result.Key1, 0x59) << c.kbType << " " << c.key << " " << c.scan;
+    }
+    app::gVar.opt.KbType = 0;
 }
 
 TEST_F(KeyFunPickTest, ModifierBoxesGiveTheModifiers) {
