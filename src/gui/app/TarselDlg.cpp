@@ -607,7 +607,7 @@ void CTarselDlg::PlaceDeviceTabs() {
     if (!m_bUiBuilt) return;
     const bool show[3] = {Connected(m_pairs.ms), Connected(m_pairs.kb),
                           Connected(m_pairs.pad) || (m_pairs.pad && gVar.opt.Debug != 0)};
-    int slot = 0;
+    int slot = 0, first = 0;
     for (int i = 0; i < 3; ++i) {
         CPngBtn* b = m_tabs[static_cast<size_t>(i)].get();
         if (!gVar.opt.bCombined || !show[i] || !b->IsCreated()) {
@@ -617,7 +617,17 @@ void CTarselDlg::PlaceDeviceTabs() {
         b->move(kTabRects[slot++].topLeft());
         b->SetChecked(m_nCurTab == i + 1);
         b->show();
+        if (!first) first = i + 1;
     }
+    // The shown tab's device went away: a remaining device's page takes its place (none left: the
+    // page stays, and Apply says that the device is missing). Not while a macro is being recorded.
+    const bool recording = macroRecording && macroRecording();
+    if (first && !m_tabs[static_cast<size_t>(m_nCurTab - 1)]->isVisibleTo(this) && !recording)
+        SelectTab(first);
+}
+
+QString CTarselDlg::NoDeviceText(int tab) const {
+    return T(tab == kTabKeyboard ? "tc_msg29" : tab == kTabPad ? "tc_msg30" : "tc_msg1");
 }
 
 void CTarselDlg::SelectTab(int tab) {
@@ -802,6 +812,9 @@ void CTarselDlg::ApplyRun() {
     device::DevicePair* pair =
         tab == kTabMouse ? &m_pairs.ms : (tab == kTabKeyboard ? &m_pairs.kb : &m_pairs.pad);
     if (!*pair) return;
+    // Without its keyboard or pad the apply would write nothing: it says so instead.
+    if (tab != kTabMouse && !Connected(*pair) && gVar.opt.GoWithNoDev == 0)
+        return ShowText(NoDeviceText(tab));
     app::ApplyWorker& worker = m_workers[static_cast<size_t>(tab - 1)];
     if (tab == kTabPad && worker.Busy()) return;
     SetBusy(true);

@@ -80,6 +80,82 @@ TEST_F(KbPadWindowTest, DeskSetFindsEveryDeviceShowsThreeTabsAndAppliesToKeyboar
     EXPECT_EQ(PirnEntry(111), (std::vector<uint8_t>{0, 0, 0xE3, 0}));
 }
 
+// Devices that go while their tab is shown: the window shows a remaining device's page; with none
+// left the page stays and Apply says that its device is missing, sending nothing.
+class KbPadUnplugTest : public KbPadWindowTest {
+  protected:
+    void SetUp() override {
+        KbPadWindowTest::SetUp();
+        dlg->startTimer = [](uint32_t, std::function<void()> fn) { fn(); };  // arrival pauses at once
+    }
+    void Settle() {
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        while (dlg->SearchesPending() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    void Unplug(const char* id, const char* name) {
+        std::string err;
+        ASSERT_TRUE(hub->Unplug(id, &err)) << err;
+        dlg->OnDeviceChange(device::kDbtDeviceRemoveComplete, name);
+        Settle();
+    }
+    void Plug(const char* id, const char* name) {
+        std::string err;
+        ASSERT_TRUE(hub->Plug(id, &err)) << err;
+        dlg->OnDeviceChange(device::kDbtDeviceArrival, name);
+        Settle();
+    }
+    QWidget* Shown() {
+        for (QWidget* c : {dlg->MouseContainer(), dlg->KeyboardContainer(), dlg->PadContainer()})
+            if (c && c->isVisible()) return c;
+        return nullptr;
+    }
+    static constexpr const char* kMouse = "USB#VID_258a&PID_1007&MI_00#sim-vesk";
+    static constexpr const char* kKeyboard = "USB#VID_258a&PID_0049&MI_00#sim-kb";
+    static constexpr const char* kPad = "USB#VID_258a&PID_0050&MI_00#sim-pad";
+};
+
+TEST_F(KbPadUnplugTest, AnUnpluggedDevicesPageMakesWayAndApplyWithoutItSaysSo) {
+    ShowTab(CTarselDlg::kTabKeyboard);
+    ASSERT_EQ(Shown(), dlg->KeyboardContainer());
+    Unplug("kb", kKeyboard);
+    EXPECT_FALSE(dlg->TabButton(CTarselDlg::kTabKeyboard)->isVisible());
+    EXPECT_EQ(dlg->CurrentTab(), CTarselDlg::kTabMouse);
+    EXPECT_EQ(Shown(), dlg->MouseContainer());
+    EXPECT_TRUE(dlg->TabButton(CTarselDlg::kTabMouse)->Checked());
+    Screen("window_keyboard_unplugged");
+
+    // The pad goes while its tab is shown: the mouse's page again.
+    ClickOn(dlg->TabButton(CTarselDlg::kTabPad));
+    ASSERT_EQ(Shown(), dlg->PadContainer());
+    Unplug("pad", kPad);
+    EXPECT_EQ(dlg->CurrentTab(), CTarselDlg::kTabMouse);
+    EXPECT_EQ(Shown(), dlg->MouseContainer());
+
+    // The keyboard comes back and its tab is chosen; then the mouse goes, then the keyboard: no
+    // device is left, the keyboard's page stays, and Apply says the keyboard is missing.
+    Plug("kb", kKeyboard);
+    ASSERT_TRUE(dlg->TabButton(CTarselDlg::kTabKeyboard)->isVisible());
+    ClickOn(dlg->TabButton(CTarselDlg::kTabKeyboard));
+    Unplug("vesk", kMouse);
+    EXPECT_EQ(dlg->CurrentTab(), CTarselDlg::kTabKeyboard);
+    Unplug("kb", kKeyboard);
+    EXPECT_EQ(dlg->CurrentTab(), CTarselDlg::kTabKeyboard);
+    EXPECT_EQ(Shown(), dlg->KeyboardContainer());
+    const int applies = dlg->Worker(CTarselDlg::kTabKeyboard)->Completed();
+    messages.shown.clear();
+    ClickOn(dlg->ApplyButton());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].first, app::Text("tc_msg29"));
+    dlg->Worker(CTarselDlg::kTabKeyboard)->WaitIdle();
+    EXPECT_EQ(dlg->Worker(CTarselDlg::kTabKeyboard)->Completed(), applies);
+    Screen("window_no_device");
+
+    // The pad comes back: its page is shown, as the only device there is.
+    Plug("pad", kPad);
+    EXPECT_EQ(dlg->CurrentTab(), CTarselDlg::kTabPad);
+    EXPECT_EQ(Shown(), dlg->PadContainer());
+}
+
 // The keyboard's macro page on each shipped keyboard product: the operation buttons under the two
 // lists make and delete a macro and edit and delete its lines, as on the mouse's macro page.
 class KbMacroPageTest : public KbPadWindowTest, public ::testing::WithParamInterface<const char*> {
