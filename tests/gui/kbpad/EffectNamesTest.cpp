@@ -172,23 +172,24 @@ struct PadEffect {
     int id;
     const char* en;
     const char* de;
-    int type;      // the preview's description type
-    int swatches;  // colour swatches shown; the preview lights in them
+    int type;               // the preview's description type
+    int swatches;           // colour swatches shown; the preview lights in them
+    std::array<int, 2> ms;  // preview period at speed 1 and speed 3 (0: still)
 };
 
 // The pad is told effect + 1, effect 10 as 0.
 const PadEffect kPadEffects[] = {
-    {0, "Rainbow Swirl", "Regenbogenwirbel", keys::PadPreview::kTrail, 0},
-    {1, "Static", "Statisch", keys::PadPreview::kStatic, 1},
-    {2, "Rainbow Wave", "Regenbogenwelle", keys::PadPreview::kShift, 0},
-    {3, "Breathing", "Atmen", keys::PadPreview::kBreathing, 7},
-    {4, "Rainbow Steps", "Regenbogenschritte", keys::PadPreview::kTurn, 0},
-    {5, "Spectrum", "Spektrum", keys::PadPreview::kFlow, 0},
-    {6, "Colour Flow", "Farbfluss", keys::PadPreview::kSpots, 0},
-    {7, "Fill Up", "Auffüllen", keys::PadPreview::kFill, 0},
-    {8, "Random Colours", "Zufallsfarben", keys::PadPreview::kRandom, 0},
-    {9, "Flash", "Blinken", keys::PadPreview::kBlink, 0},
-    {10, "Off", "Aus", keys::PadPreview::kOff, 0},
+    {0, "Rainbow Swirl", "Regenbogenwirbel", keys::PadPreview::kTrail, 0, {70, 70}},
+    {1, "Static", "Statisch", keys::PadPreview::kStatic, 1, {0, 0}},
+    {2, "Rainbow Wave", "Regenbogenwelle", keys::PadPreview::kShift, 0, {70, 40}},
+    {3, "Breathing", "Atmen", keys::PadPreview::kBreathing, 7, {70, 30}},
+    {4, "Rainbow Steps", "Regenbogenschritte", keys::PadPreview::kTurn, 0, {1000, 300}},
+    {5, "Spectrum", "Spektrum", keys::PadPreview::kFlow, 0, {200, 30}},
+    {6, "Colour Flow", "Farbfluss", keys::PadPreview::kSpots, 0, {80, 80}},
+    {7, "Fill Up", "Auffüllen", keys::PadPreview::kFill, 0, {70, 70}},
+    {8, "Random Colours", "Zufallsfarben", keys::PadPreview::kRandom, 0, {1000, 200}},
+    {9, "Flash", "Blinken", keys::PadPreview::kBlink, 0, {800, 300}},
+    {10, "Off", "Aus", keys::PadPreview::kOff, 0, {0, 0}},
 };
 
 TEST_F(EffectNamesTest, EveryPadEffectIsNamedByWhatItsPreviewAndThePadDo) {
@@ -209,6 +210,15 @@ TEST_F(EffectNamesTest, EveryPadEffectIsNamedByWhatItsPreviewAndThePadDo) {
         EXPECT_EQ(view->Preview().Type(), fx.type);
         EXPECT_EQ(block()[2], fx.id == 10 ? 0 : fx.id + 1);
         for (int k = 0; k < 7; ++k) EXPECT_EQ(light->Swatch(k)->isVisible(), k < fx.swatches) << k;
+        if (light->SpeedSlider()->isVisible()) {
+            for (int speed : {1, 3}) {
+                SetSlider(light->SpeedSlider(), speed);
+                block();
+                EXPECT_EQ(view->TimerPeriod(), fx.ms[speed == 1 ? 0 : 1]) << speed;
+            }
+        } else {
+            EXPECT_EQ(view->TimerPeriod(), fx.ms[0]);
+        }
         if (fx.swatches) {
             // Every shown swatch blue: the whole pad lights blue only.
             for (int k = 0; k < fx.swatches; ++k) {
@@ -222,6 +232,13 @@ TEST_F(EffectNamesTest, EveryPadEffectIsNamedByWhatItsPreviewAndThePadDo) {
             }
             EXPECT_EQ(block()[5], 0x00);  // red, green, blue of the first colour
             EXPECT_EQ(block()[7], 0xFF);
+            if (light->BrightnessSlider()->isVisible()) {  // the lowest brightness shows 2 tenths
+                SetSlider(light->BrightnessSlider(), 1);
+                block();
+                EXPECT_EQ(view->Preview().SingleColour(), 0xFF0000u * 2 / 10 & 0xFF0000u);
+                SetSlider(light->BrightnessSlider(), 4);
+                block();
+            }
         }
         view->StepFrames(fx.id == 7 ? 25 : 6);
         SaveScreen(
