@@ -114,13 +114,9 @@ TEST(TolmEncoding, EveryDistinctMacroGetsItsOwnBufferAlsoOnTheFnLayer) {
     keys::MacroList.Add(test::MakeMacro(0x10, 0, 0x41));
     keys::MacroList.Add(test::MakeMacro(0x20, 2, 0x42));
     keys::MacroList.Add(test::MakeMacro(0x30, 1, 0x43));
-    auto setMacro = [&](int k, uint32_t id) {
-        p.Key(k).FunID = 0x05000000;
-        *reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(&p.Key(k)) + 24) = id;
-    };
-    setMacro(0, 0x10);  // A
-    setMacro(1, 0x20);  // B
-    setMacro(5, 0x10);  // 1: the same macro as A
+    p.SetMacro(0, 0x10);  // A
+    p.SetMacro(1, 0x20);  // B
+    p.SetMacro(5, 0x10);  // 1: the same macro as A
     // Enter: Fn slot 7 whose Fn layer plays macro 0x30.
     p.Key(2).nFnSlot = 7;
     p.Key(2).FnFunID = 0x05000000;
@@ -148,15 +144,11 @@ TEST(TolmEncoding, MacroNumbersGoWhereTheKeyPlaysThemAfterPairingAndGestures) {
     keys::MacroList.Add(test::MakeMacro(0x10, 0, 0x41));
     keys::MacroList.Add(test::MakeMacro(0x20, 0, 0x42));
     keys::MacroList.Add(test::MakeMacro(0x30, 2, 0x43));
-    auto setMacro = [&](int k, uint32_t id) {
-        p.Key(k).FunID = 0x05000000;
-        *reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(&p.Key(k)) + 24) = id;
-    };
-    setMacro(0, 0x10);  // A (matrix 4): buffer 1
-    setMacro(3, 0x30);  // left Ctrl (matrix 75), played repeatedly: buffer 2
+    p.SetMacro(0, 0x10);  // A (matrix 4): buffer 1
+    p.SetMacro(3, 0x30);  // left Ctrl (matrix 75), played repeatedly: buffer 2
     // 1 (matrix 10): Fn slot 4 with a media Fn function; its own function, macro 0x20 (buffer 3),
     // moves to the Fn single-key table. A gesture, Ctrl + Alt + Page Up, takes matrix position 10.
-    setMacro(5, 0x20);
+    p.SetMacro(5, 0x20);
     p.Key(5).nFnSlot = 4;
     p.Key(5).FnFunID = 0x03000022;
     keys::KeyInfo& g = *tolm::GestureRecord(p.P(), 0);
