@@ -2,7 +2,7 @@
 # Compares what sequence.sh left through the kernel (GOT, uhid mode) with what it left through
 # --sim (REF), one line per check, then "N passed, M failed". Exit status 1 when a check failed.
 #   check.sh REF GOT
-# POSIX sh with busybox tools.
+# POSIX sh.
 set -u
 ref=$1
 got=$2
@@ -98,7 +98,10 @@ devices() {
 watch() {
     norm "$ref/$1/watch.out" | grep -E '^(watching|arrival|removal|report)' | sort >"$work/ref.watch"
     norm "$got/$1/watch.out" | grep -E '^(watching|arrival|removal|report)' | sort >"$work/got.watch"
-    if [ -s "$got/$1/timeouts" ]; then fail "$1: devices --watch missed events" "$got/$1/timeouts"; fi
+    if [ -s "$got/$1/timeouts" ]; then
+        cat "$got/$1/timeouts" "$got/$1/watch.control" "$got/$1/watch.err" >"$work/watch.why" 2>/dev/null
+        fail "$1: devices --watch missed events" "$work/watch.why"
+    fi
     same "$1: devices --watch: $(grep -c '^arrival' "$work/got.watch") arrivals, $(grep -c '^removal' \
         "$work/got.watch") removals through udev, $(grep -c '^report' "$work/got.watch") reports through hidraw" \
         "$work/ref.watch" "$work/got.watch"
@@ -153,6 +156,11 @@ done
 devices stranger
 uaccess stranger -
 
+for d in "$got"/*/; do
+    [ -e "$d/started" ] && [ -e "$d/ended" ] || continue
+    awk -v c="$(basename "$d")" -v a="$(cat "$d/started")" -v b="$(cat "$d/ended")" \
+        'BEGIN { printf "# %s took %.1f s\n", c, b - a }'
+done
 rm -rf "$work"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -39,6 +39,7 @@ begin() {
     shift 2
     dir=$out/$case_name
     mkdir -p "$dir"
+    cut -d' ' -f1 /proc/uptime >"$dir/started"
     state=$dir/state
     data=$dir/data
     if [ "$mode" = sim ]; then
@@ -63,6 +64,7 @@ begin() {
 }
 
 end_case() {
+    cut -d' ' -f1 /proc/uptime >"$dir/ended"
     if [ -n "$bridge_pid" ]; then
         kill -TERM "$bridge_pid"
         wait "$bridge_pid"
@@ -102,7 +104,7 @@ watch() {
         command=${1%% | *}
         expect=${1#* | }
         # shellcheck disable=SC2086
-        "$TARSELCTL" --sim="$state" sim $command >>"$dir/watch.control" 2>&1
+        "$TARSELCTL" --program-dir "$product" --sim="$state" sim $command >>"$dir/watch.control" 2>&1
         wait_lines "$dir/watch.out" "${expect% *}" "${expect##* }"
         shift
     done
