@@ -18,10 +18,15 @@ case_name=
 dir=
 simopt=
 
-# Waits until FILE has at least N lines matching PATTERN (grep -E), at most about 20 s.
+# Waits until FILE has at least N lines matching PATTERN (grep -E), at most about 20 s. The file
+# of a command just started in the background may not be there yet: that counts as no line.
+count_lines() {
+    n=$(grep -cE "$2" "$1" 2>/dev/null)
+    echo "${n:-0}"
+}
 wait_lines() {
     tries=0
-    while [ "$(grep -cE "$2" "$1" 2>/dev/null || true)" -lt "$3" ]; do
+    while [ "$(count_lines "$1" "$2")" -lt "$3" ]; do
         tries=$((tries + 1))
         if [ $tries -gt 400 ]; then
             echo "timed out waiting for $3 line(s) '$2' in $1" >>"$dir/timeouts"
