@@ -245,17 +245,26 @@ int Watch(const CommonOptions& options) {
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    struct Unblock {  // last: after the threads below have ended
+        sigset_t* set;
+        ~Unblock() { pthread_sigmask(SIG_UNBLOCK, set, nullptr); }
+    } unblock{&stopSignals};
     // With --sim the watcher is the running program of the emulator folder: tarselctl sim plug,
     // unplug and press reach it.
     sim::TransportSetup setup = sim::SetUpTransport(simArgs);
     if (!setup.hotplug) {
-        pthread_sigmask(SIG_UNBLOCK, &stopSignals, nullptr);
+        device::SetTransport(nullptr);
         return Fail(kName, "cannot watch device events: udev is not available");
     }
 
     const int signalFd = ::signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
     const int readersStop = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (signalFd < 0 || readersStop < 0) return Fail(kName, "cannot wait for signals");
+    if (signalFd < 0 || readersStop < 0) {
+        if (signalFd >= 0) ::close(signalFd);
+        if (readersStop >= 0) ::close(readersStop);
+        device::SetTransport(nullptr);
+        return Fail(kName, "cannot wait for signals");
+    }
 
     std::vector<std::unique_ptr<WatchedChannel>> channels = ChannelsToWatch();
     for (auto& c : channels) StartReading(*c, readersStop);
@@ -288,7 +297,6 @@ int Watch(const CommonOptions& options) {
     setup.control.reset();
     setup.hotplug.reset();
     device::SetTransport(nullptr);
-    pthread_sigmask(SIG_UNBLOCK, &stopSignals, nullptr);
     return 0;
 }
 
