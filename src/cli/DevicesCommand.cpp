@@ -2,9 +2,7 @@
 // The list comes from the same enumeration (and the same descriptor parsing) discovery matches on,
 // so a line here shows exactly what the drivers are offered.
 #include <poll.h>
-#include <signal.h>
 #include <sys/eventfd.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,6 +19,7 @@
 #include "cli/ConfigReport.h"
 #include "cli/Json.h"
 #include "cli/MouseSession.h"
+#include "cli/StopSignals.h"
 #include "core/config/GlobalVars.h"
 #include "core/device/DevicePairs.h"
 #include "core/device/KbMonitor.h"
@@ -237,18 +236,8 @@ int Watch(const CommonOptions& options) {
         if (connected) return Fail(kName, "a program already serves the emulators of " + dir);
         simArgs.push_back("--sim=" + dir);
     }
-    // Ctrl-C or a kill ends the watch. The signals are blocked before any thread starts, so that
-    // every thread inherits the mask and only the signal descriptor takes them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    struct Unblock {  // last: after the threads below have ended
-        sigset_t* set;
-        ~Unblock() { pthread_sigmask(SIG_UNBLOCK, set, nullptr); }
-    } unblock{&stopSignals};
+    // Ctrl-C or a kill ends the watch (blocked before any thread starts).
+    StopSignals stop;
     // With --sim the watcher is the running program of the emulator folder: tarselctl sim plug,
     // unplug and press reach it.
     sim::TransportSetup setup = sim::SetUpTransport(simArgs);
@@ -257,10 +246,8 @@ int Watch(const CommonOptions& options) {
         return Fail(kName, "cannot watch device events: udev is not available");
     }
 
-    const int signalFd = ::signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
     const int readersStop = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (signalFd < 0 || readersStop < 0) {
-        if (signalFd >= 0) ::close(signalFd);
+    if (stop.Fd() < 0 || readersStop < 0) {
         if (readersStop >= 0) ::close(readersStop);
         device::SetTransport(nullptr);
         return Fail(kName, "cannot wait for signals");
@@ -270,7 +257,7 @@ int Watch(const CommonOptions& options) {
     for (auto& c : channels) StartReading(*c, readersStop);
     PrintLine("watching device events (Ctrl-C ends it)");
     for (;;) {
-        pollfd fds[2] = {{signalFd, POLLIN, 0}, {setup.hotplug->Fd(), POLLIN, 0}};
+        pollfd fds[2] = {{stop.Fd(), POLLIN, 0}, {setup.hotplug->Fd(), POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0 && errno != EINTR) break;
         if (fds[0].revents & POLLIN) break;
         if (!(fds[1].revents & POLLIN)) continue;
@@ -290,9 +277,6 @@ int Watch(const CommonOptions& options) {
     uint64_t one = 1;
     [[maybe_unused]] ssize_t n = ::write(readersStop, &one, sizeof one);
     for (auto& c : channels) StopReading(*c);
-    signalfd_siginfo taken;  // the signal that ended it, so that unblocking does not deliver it again
-    [[maybe_unused]] ssize_t r = ::read(signalFd, &taken, sizeof taken);
-    ::close(signalFd);
     ::close(readersStop);
     setup.control.reset();
     setup.hotplug.reset();

@@ -1,14 +1,11 @@
 // "tarselctl sim uhid": the emulated devices as kernel HID devices, so that the program (without
 // --sim) finds them through hidraw, sysfs and udev as it finds the hardware.
-#include <signal.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli/SimCommand.h"
+#include "cli/StopSignals.h"
 #include "core/platform/Folders.h"
 #include "sim/SimControl.h"
 #include "sim/SimSetup.h"
@@ -53,28 +50,15 @@ int RunSimUhid(const std::vector<std::string>& args, const std::string& dirIn) {
             if (hub->WithDevice(k, [](sim::SimDevice* d) { return d != nullptr; })) ids.push_back(k);
         if (ids.empty()) return Error("the product configures no device to emulate");
     }
-    // Ctrl-C or a kill ends the bridge; its kernel devices go with it. The signals are blocked
-    // before the control thread starts, so that only the signal descriptor takes them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    struct Unblock {
-        sigset_t* set;
-        ~Unblock() { pthread_sigmask(SIG_UNBLOCK, set, nullptr); }
-    } unblock{&stopSignals};
-    const int stopFd = ::signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
-    if (stopFd < 0) return Error("cannot wait for signals");
+    // Ctrl-C or a kill ends the bridge, and its kernel devices go with it. The signals are blocked
+    // before the control thread starts.
+    StopSignals stop;
+    if (stop.Fd() < 0) return Error("cannot wait for signals");
 
     sim::UhidBridge bridge(hub, ids);
     std::string err;
     sim::SimControlServer control(hub);
-    if (!bridge.Start(&err) || !control.Start(&err)) {
-        ::close(stopFd);
-        return Error(err);
-    }
+    if (!bridge.Start(&err) || !control.Start(&err)) return Error(err);
 
     for (const std::string& line : bridge.Describe()) std::printf("%s: kernel HID device\n", line.c_str());
     std::printf(
@@ -82,11 +66,7 @@ int RunSimUhid(const std::vector<std::string>& args, const std::string& dirIn) {
         "--sim=%s\nready; Ctrl-C ends it\n",
         dir.c_str(), dir.c_str());
     std::fflush(stdout);
-    const bool ok = bridge.Run(stopFd, &err);
-    signalfd_siginfo taken;  // the signal that ended it, so that unblocking does not deliver it again
-    [[maybe_unused]] ssize_t n = ::read(stopFd, &taken, sizeof taken);
-    ::close(stopFd);
-    if (!ok) return Error(err);
+    if (!bridge.Run(stop.Fd(), &err)) return Error(err);
     std::printf("stopped\n");
     return 0;
 }
