@@ -234,6 +234,7 @@ TEST(PadDevice, AFaultAtAnyReportLeavesThePadAsBeforeOrAsAsked) {
                 }
                 if (kind != sim::FaultKind::kNoAnswer && after == 0) {
                     EXPECT_EQ(result, 0);
+                    ASSERT_FALSE(r.messages.empty());
                     EXPECT_EQ(r.messages.back(),
                               kind == sim::FaultKind::kWrong
                                   ? "Error: The pad answered with something else than its "
