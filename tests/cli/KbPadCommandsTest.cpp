@@ -119,17 +119,6 @@ TEST(KbPadCommands, ApplyWritesTheKeyboardAndThePad) {
 
 namespace {
 
-// Bytes of a field of an emulator's state file ("image", "matrix", "led172", "block").
-std::vector<uint8_t> StateBytes(const Ctl& c, const std::string& file, const std::string& field) {
-    const std::string text = ReadAll(c.home.Path() + "sim/" + file);
-    const size_t at = text.find("\n" + field + "=");
-    std::vector<uint8_t> out;
-    if (at == std::string::npos) return out;
-    for (size_t i = at + field.size() + 2; i + 1 < text.size() && text[i] != '\n'; i += 2)
-        out.push_back(static_cast<uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
-    return out;
-}
-
 std::vector<uint8_t> Slice(const std::vector<uint8_t>& v, size_t at, size_t n) {
     return at + n <= v.size() ? std::vector<uint8_t>(v.begin() + at, v.begin() + at + n)
                               : std::vector<uint8_t>{};

@@ -17,17 +17,6 @@ namespace {
 
 const std::string kDesk = "--program-dir " TARSEL_SOURCE_DIR "/data/products/desk-combo ";
 
-// Bytes of a field of an emulator's state file ("matrix", "block").
-std::vector<uint8_t> StateBytes(const Ctl& c, const std::string& file, const std::string& field) {
-    const std::string text = ReadAll(c.home.Path() + "sim/" + file);
-    const size_t at = text.find("\n" + field + "=");
-    std::vector<uint8_t> out;
-    if (at == std::string::npos) return out;
-    for (size_t i = at + field.size() + 2; i + 1 < text.size() && text[i] != '\n'; i += 2)
-        out.push_back(static_cast<uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
-    return out;
-}
-
 std::vector<uint8_t> Entry(const std::vector<uint8_t>& matrix, int i) {
     return 4 * i + 4 <= static_cast<int>(matrix.size())
                ? std::vector<uint8_t>(matrix.begin() + 4 * i, matrix.begin() + 4 * i + 4)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ProfileTestSupport.h"
 #include "core/app/AppTestUtil.h"
 #include "core/platform/Clock.h"
 #include "core/platform/SafeWrite.h"
@@ -151,29 +152,9 @@ TEST(StoreRecovery, ASecondDamagedStoreInTheSameSecondGetsItsOwnName) {
                                                          "pro.dct.damaged-20260102-030000-2"}));
 }
 
-namespace {
-
-ProfileRecord Rec(uint32_t id, const char* name) {
-    ProfileRecord r;
-    r.dwMagic = kProfileMagic;
-    r.dwID = id;
-    r.SetName(name);
-    return r;
-}
-
-std::string Image(const std::vector<ProfileRecord>& records) {
-    std::string img(kProFileSize, '\0');
-    std::memcpy(img.data(), records.data(), records.size() * sizeof(ProfileRecord));
-    return img;
-}
-
-std::vector<std::string> Names(const CProList& list) {
-    std::vector<std::string> out;
-    for (const auto& r : list) out.push_back(r->Name());
-    return out;
-}
-
-}  // namespace
+using test::Image;
+using test::Names;
+using test::Rec;
 
 // A store of the right size whose slots do not check out (a slot is a record with the magic and an
 // identifier, or all zero): the user is told, the file is kept as it was, and what is sound is
