@@ -172,7 +172,7 @@ void CProfileStore::KeepDamagedRecords(const void* bytes, int damaged, int taken
     std::string kept;
     if (aside.empty()) {
         aside = AsideName();
-        const platform::WriteResult res = platform::WriteReplacing(aside, bytes, kProFileSize);
+        const platform::WriteResult res = m_writer(aside, bytes, kProFileSize);
         if (res.ok()) {
             app::Log("Damaged records of %s kept in %s", ProFilePath().c_str(), aside.c_str());
         } else if (rename(ProFilePath().c_str(), aside.c_str()) == 0) {
