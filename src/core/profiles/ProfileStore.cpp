@@ -290,8 +290,10 @@ uint32_t CProfileStore::FreeId(uint32_t id) const {
     return id;
 }
 
+uint32_t CProfileStore::NewId() const { return FreeId(NewTimeId()); }
+
 std::unique_ptr<ProfileRecord> CProfileStore::NewRecord(const std::string& name) const {
-    return NewRecordWithId(name, FreeId(NewTimeId()));
+    return NewRecordWithId(name, NewId());
 }
 
 std::unique_ptr<ProfileRecord> CProfileStore::NewRecordWithId(const std::string& name, uint32_t id) const {

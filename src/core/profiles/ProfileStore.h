@@ -106,6 +106,8 @@ class CProfileStore {
     // A new record (not in the list): zeroed, magic, a new identifier that no record of the list
     // has, each present family's InitProfile, the name cut to 19 characters.
     std::unique_ptr<ProfileRecord> NewRecord(const std::string& name) const;
+    // A new time-based identifier (after its pause) that no record of the list has.
+    uint32_t NewId() const;
     // Appends a heap copy of `record`; returns the copy or nullptr when the list refused it.
     ProfileRecord* Clone(const ProfileRecord& record);
     ProfileRecord* First() const { return m_list.First(); }

@@ -99,10 +99,10 @@ int CDrvTolm::GetProfile(uint8_t* image136) {
 int CDrvTolm::GetKeyMatrix(uint8_t* matrix1024) {
     TolmReport r;
     if (!ReadAnswer(kTolmCmdGetMatrix, r)) return 0;
-    // The keyboard echoes the command and its address before the matrix; anything else is not the
-    // matrix and must never be merged into the one written back.
-    if (r[1] != kTolmCmdGetMatrix || r[2] != kTolmMatrixAddr) {
-        app::Log("GetKeyMatrix: answer %02x %02x is no key matrix", r[1], r[2]);
+    // The keyboard echoes the command before the matrix, as it does for the configuration; an
+    // answer without it is not the matrix and must never be merged into the one written back.
+    if (r[1] != kTolmCmdGetMatrix) {
+        app::Log("GetKeyMatrix: answer %02x is no key matrix", r[1]);
         m_nLastError = EPROTO;
         return 0;
     }

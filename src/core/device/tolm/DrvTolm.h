@@ -54,8 +54,8 @@ class CDrvTolm : public CHidDrv {
     int SendCommand(const uint8_t* cmd, size_t len);  // up to 5 bytes
     int SendIdentity(const uint8_t* psd4);
     int GetProfile(uint8_t* image136);      // the answer's byte 1 must echo the command
-    // A short answer, or one without the echo of the command (and the matrix address), fails with
-    // EPROTO: the caller never uses an answer that did not check out.
+    // A short answer fails, one without the echo of the command fails with EPROTO: the caller never
+    // uses an answer that did not check out.
     int GetKeyMatrix(uint8_t* matrix1024);
     int SetProfile(const uint8_t* image136);
     int SetKeyMatrix(const uint8_t* matrix1024);
