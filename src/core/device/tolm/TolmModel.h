@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/config/KbPadConfig.h"
@@ -124,11 +125,19 @@ keys::KeyInfo BaseLayerOf(const config::KbKeyRecord& r);
 // tools count them: the position after the last event + 2).
 int EncodeMacro(const keys::StMacro& macro, uint8_t* out);
 
+// Entries that are written as 0 even where a zero entry keeps what the keyboard holds (SyncKB).
+using MatrixMask = std::array<bool, kMatrixEntries>;
+
 struct FillResult {
     Matrix matrix{};
     std::vector<uint8_t> macros;  // count x 128 bytes
     int count = 0;
     int asked = 0;  // distinct macros the keys ask for; past kMaxMacros the rest are left out
+    // Keys whose function cannot be encoded (a macro that is gone, a function without a keyboard
+    // code, no macro buffer left): they are switched off, never left to what the keyboard held,
+    // which may name a macro buffer that now holds another macro.
+    MatrixMask off{};
+    std::vector<std::string> switchedOff;  // one "key A: why" per key
 };
 // The key matrix and the macros of a profile, in the keyboard's order: the keys (a key with an Fn
 // layer in use gets the Fn flag at its position, its own function in the Fn single-key table and
@@ -144,8 +153,9 @@ int MacrosAsked(uint8_t* profile, const keys::CMacroList& macros = keys::MacroLi
 // Entries of the attached-keyboard switch keys (KeySwVk) set to their switch code.
 void SetSwitchKeys(Matrix& m);
 // The 1024 bytes sent: every non-zero entry big-endian; zero entries keep `device` (the matrix the
-// keyboard holds, as read) when given, else zero.
-std::array<uint8_t, kMatrixBytes> MatrixBytes(const Matrix& m, const uint8_t* device);
+// keyboard holds, as read) when given, else zero; entries marked in `off` are zero either way.
+std::array<uint8_t, kMatrixBytes> MatrixBytes(const Matrix& m, const uint8_t* device,
+                                              const MatrixMask* off = nullptr);
 
 // Fills the 64 profile bytes of `image` from the profile, and byte 0 with DefCfg/OurCfg.
 void FillImage(const uint8_t* profile, Image& image, bool writeAllModes);
