@@ -241,8 +241,8 @@ TEST_P(KbMacroPageTest, OperationButtonsMakeAndDeleteMacrosAndTheirLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyboardProducts, KbMacroPageTest, ::testing::Values("desk-combo", "tolm-keyboard"),
-                         [](const auto& info) {
-                             std::string n = info.param;
+                         [](const auto& param) {
+                             std::string n = param.param;
                              std::replace(n.begin(), n.end(), '-', '_');
                              return n;
                          });
