@@ -142,14 +142,16 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
         for (const std::string& l : lines) std::fprintf(stderr, "%s\n", l.c_str());
     };
     hooks.activeChanged = [] { Report([](FollowLoopControl& c) { ++c.activeChanges; }); };
-    app::FollowEngine engine(app::gPaths.configFolder, std::move(source), std::move(hooks));
+    hooks.makeSource = [&source] { return std::move(source); };
+    app::FollowEngine engine(app::gPaths.configFolder, std::move(hooks));
     engine.Start();
+    engine.EnsureSource();
     if (settle) engine.SetSettleOverride(settle);
     const profiles::AppLinks& links = engine.Store().Links();
     std::printf("Following the application in use through %s%s: %zu link(s) in %s\n", sourceName.c_str(),
                 notes.empty() ? "" : (" (" + notes + ")").c_str(), links.links.size(),
                 engine.Store().Path().c_str());
-    if (!engine.Source().FollowsFocus())
+    if (!engine.Source()->FollowsFocus())
         std::printf(
             "Only links to programs (exe) can match: this desktop does not tell which window is in use.\n");
     std::fflush(stdout);

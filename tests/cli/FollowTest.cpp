@@ -144,17 +144,25 @@ TEST(TarselctlFollow, WithoutWindowsTheMouseFollowsAProgramFromItsStartToItsEnd)
     tarsel::platform::ScopedVirtualClock clock;
     Ctl c;
     c.inProcess = true;
-    const std::string game = c.home.Path() + "tarsel-test-game";
+    // A program of a name no other process has (the name of the test's own folder).
+    const std::string name = "game-" + std::filesystem::path(c.home.Path()).parent_path().filename().string();
+    const std::string game = c.home.Path() + name;
     std::filesystem::copy_file("/bin/sleep", game);
-    for (const char* prep : {"set dpi --level 1 --dpi 3200 --profile \"Profile 2\"",
-                             "profiles link \"Profile 2\" --exe tarsel-test-game"})
+    for (const std::string& prep : {std::string("set dpi --level 1 --dpi 3200 --profile \"Profile 2\""),
+                                    "profiles link \"Profile 2\" --exe " + name})
         ASSERT_EQ(c.Run(prep).status, 0) << prep;
-    pid_t child = -1;
+    // The child ends with the test, whatever happens in it.
+    struct Child {
+        pid_t pid = -1;
+        ~Child() {
+            if (pid > 0) ::kill(pid, SIGKILL), ::waitpid(pid, nullptr, 0);
+        }
+    } child;
     const Result r = Follow(c, "--source processes", [&](FollowLoopControl& ctl) {
         const int seen = Count(ctl, &FollowLoopControl::activeChanges);
-        child = ::fork();
-        if (child == 0) {
-            ::execl(game.c_str(), "tarsel-test-game", "60", nullptr);
+        child.pid = ::fork();
+        if (child.pid == 0) {
+            ::execl(game.c_str(), name.c_str(), "60", nullptr);
             ::_exit(127);
         }
         // The kernel's process events tell at once where they may be used; else the slow scan
@@ -169,8 +177,9 @@ TEST(TarselctlFollow, WithoutWindowsTheMouseFollowsAProgramFromItsStartToItsEnd)
         ctl.Kick();
         ASSERT_TRUE(ctl.WaitUntil([&] { return ctl.switches == 1; }));
         const int before = Count(ctl, &FollowLoopControl::activeChanges);
-        ::kill(child, SIGTERM);
-        ::waitpid(child, nullptr, 0);
+        ::kill(child.pid, SIGTERM);
+        ::waitpid(child.pid, nullptr, 0);
+        child.pid = -1;
         ASSERT_TRUE(ctl.WaitUntil([&] { return ctl.activeChanges > before; }));  // its end, as an event
         clock.clock.Advance(2000);
         ctl.Kick();
@@ -178,7 +187,7 @@ TEST(TarselctlFollow, WithoutWindowsTheMouseFollowsAProgramFromItsStartToItsEnd)
     });
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "Only links to programs (exe) can match")) << r.out;
-    EXPECT_TRUE(Has(r.out, "Profile \"Profile 2\" for tarsel-test-game (processes)\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "Profile \"Profile 2\" for " + name + " (processes)\n")) << r.out;
     EXPECT_TRUE(Has(r.out, "Profile \"Profile 1\" (no link matches)\n")) << r.out;  // back to the user's
     ExpectMouseHolds(c, "Profile 1");
 }

@@ -36,10 +36,8 @@ std::string AppLinksFolder(const std::string& appdir, const std::string& dataFol
     return base + "tarsel/" + (appdir.empty() ? std::string() : appdir + "/");
 }
 
-FollowEngine::FollowEngine(std::string configFolder, std::unique_ptr<platform::ActiveAppSource> source,
-                           FollowEngineHooks hooks)
+FollowEngine::FollowEngine(std::string configFolder, FollowEngineHooks hooks)
     : m_folder(platform::WithSlash(std::move(configFolder))),
-      m_source(std::move(source)),
       m_hooks(std::move(hooks)),
       m_store(m_folder),
       m_follower(m_hooks.host) {
@@ -49,6 +47,18 @@ FollowEngine::FollowEngine(std::string configFolder, std::unique_ptr<platform::A
 FollowEngine::~FollowEngine() {
     if (m_inotify >= 0) ::close(m_inotify);
     if (m_ep >= 0) ::close(m_ep);
+}
+
+platform::ActiveAppSource& FollowEngine::EnsureSource() {
+    if (m_source) return *m_source;
+    if (m_hooks.makeSource) m_source = m_hooks.makeSource();
+    if (!m_source) m_source = platform::ChooseActiveAppSource(platform::SourceEnvironment::FromProcess());
+    Log("Follow: the application in use comes from %s", m_source->Name().c_str());
+    WatchSource();
+    TakeLinks();
+    m_source->Dispatch();  // what arrived while the source started
+    OnActive();
+    return *m_source;
 }
 
 void FollowEngine::WatchSource() {
@@ -78,16 +88,12 @@ void FollowEngine::Start() {
         Log("Follow: %s cannot be watched; links made elsewhere are taken at the next start",
             m_folder.c_str());
     }
-    WatchSource();
     LoadLinks();
-    Log("Follow: %s; %zu link(s) in %s", m_source->Name().c_str(), m_store.Links().links.size(),
-        m_store.Path().c_str());
-    m_source->Dispatch();  // what arrived while the source started
-    OnActive();
+    Log("Follow: %zu link(s) in %s", m_store.Links().links.size(), m_store.Path().c_str());
 }
 
 std::vector<platform::ActiveApp> FollowEngine::RunningApps() {
-    std::vector<platform::ActiveApp> apps = m_source->Running();
+    std::vector<platform::ActiveApp> apps = EnsureSource().Running();
     // Asking the X server may have brought events along that its descriptor no longer shows.
     if (m_source->Dispatch()) OnActive();
     const int self = ::getpid();
@@ -117,6 +123,12 @@ void FollowEngine::TakeLinks() {
     profiles::AppLinks links = m_store.Links();
     if (m_settleOverride) links.settleMs = *m_settleOverride;
     m_follower.SetLinks(links, Now());
+    if (!m_source && (!links.links.empty() || links.HasDesktop())) {
+        EnsureSource();  // takes the links again
+        return;
+    }
+    if (m_hooks.linksChanged) m_hooks.linksChanged();
+    if (!m_source) return;
     // The process source follows only the programs that exe links name.
     std::vector<profiles::AppLink> exeLinks;
     for (const profiles::AppLink& l : links.links)
@@ -128,7 +140,6 @@ void FollowEngine::TakeLinks() {
             return false;
         },
         !exeLinks.empty());
-    if (m_hooks.linksChanged) m_hooks.linksChanged();
 }
 
 bool FollowEngine::Commit(std::string* error) {
@@ -156,7 +167,7 @@ void FollowEngine::Dispatch() {
         source |= ev[i].data.u64 == kTagSource;
         folder |= ev[i].data.u64 == kTagFolder;
     }
-    if (source && m_source->Dispatch()) OnActive();
+    if (source && m_source && m_source->Dispatch()) OnActive();
     CheckLost();
     if (folder) {
         alignas(inotify_event) char buf[4096];
@@ -182,7 +193,7 @@ void FollowEngine::Dispatch() {
 }
 
 void FollowEngine::CheckLost() {
-    if (!m_source->Lost()) return;
+    if (!m_source || !m_source->Lost()) return;
     Log("Follow: %s: %s; the running programs are followed instead", m_source->Name().c_str(),
         m_source->Problem().c_str());
     m_source = platform::MakeProcessSource();
@@ -193,16 +204,17 @@ void FollowEngine::CheckLost() {
 }
 
 uint64_t FollowEngine::NextDeadline() const {
-    return std::min(m_follower.NextDeadline(), m_source->NextDeadlineMs());
+    return std::min(m_follower.NextDeadline(), m_source ? m_source->NextDeadlineMs() : platform::kNoDeadline);
 }
 
 void FollowEngine::OnTimer() {
     const uint64_t now = Now();
-    if (now >= m_source->NextDeadlineMs() && m_source->OnTimer(now)) OnActive();
+    if (m_source && now >= m_source->NextDeadlineMs() && m_source->OnTimer(now)) OnActive();
     m_follower.OnTimer(now);
 }
 
 void FollowEngine::OnActive() {
+    if (!m_source) return;
     const platform::ActiveApp app = m_source->Current();
     if (IsThisProgram(app)) return;  // the program's own window: the profile stays as it is
     m_follower.OnActiveApp(app, Now());
@@ -210,6 +222,7 @@ void FollowEngine::OnActive() {
 }
 
 std::string FollowEngine::Status() const {
+    if (!m_source) return {};
     const platform::ActiveApp& a = m_follower.ActiveApplication();
     std::string s = m_source->Name() + ": " + a.Describe();
     if (const std::string p = m_source->Problem(); !p.empty()) s += " (" + p + ")";

@@ -7,6 +7,8 @@
 // The links file is watched (inotify on its folder), so links made by the other front end while
 // this one runs are taken at once. Reports about the program itself (its own window in use) are
 // ignored: opening the program's window to change something must not switch the profile away.
+// The source is made only once there is a link (or someone asks what it sees): without links the
+// program does not even listen to the desktop.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,19 +34,23 @@ struct FollowEngineHooks {
     std::function<void()> linksChanged;
     // The application in use changed (what the window shows as "what the source sees").
     std::function<void()> activeChanged;
+    // Makes the source when it is first needed (default: the one chosen for this desktop).
+    std::function<std::unique_ptr<platform::ActiveAppSource>()> makeSource;
 };
 
 class FollowEngine {
   public:
-    // `configFolder` holds app-links.conf; `source` tells what is in use (owned).
-    FollowEngine(std::string configFolder, std::unique_ptr<platform::ActiveAppSource> source,
-                 FollowEngineHooks hooks);
+    // `configFolder` holds app-links.conf.
+    FollowEngine(std::string configFolder, FollowEngineHooks hooks);
     ~FollowEngine();
     FollowEngine(const FollowEngine&) = delete;
     FollowEngine& operator=(const FollowEngine&) = delete;
 
-    // Loads the links, checks them against the profiles and starts following.
+    // Loads the links, checks them against the profiles and starts following (with a source when
+    // there are links).
     void Start();
+    // Makes the source now when there is none yet; returns it.
+    platform::ActiveAppSource& EnsureSource();
 
     // A settle time for this run instead of the file's (tarselctl follow --settle).
     void SetSettleOverride(std::optional<uint32_t> ms);
@@ -67,8 +73,10 @@ class FollowEngine {
     std::vector<platform::ActiveApp> RunningApps();
 
     AppFollower& Follower() { return m_follower; }
-    platform::ActiveAppSource& Source() { return *m_source; }
-    // The source's name and what it sees now: "X11: firefox-esr (firefox-esr) - Start Page".
+    // The source, or null while none was needed.
+    platform::ActiveAppSource* Source() { return m_source.get(); }
+    // The source's name and what it sees now: "X11: firefox-esr (firefox-esr) - Start Page"; empty
+    // without a source.
     std::string Status() const;
 
   private:

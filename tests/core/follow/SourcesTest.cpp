@@ -353,19 +353,27 @@ TEST(ActiveAppSources, KdePlasmaTakesWindowsFromItsKWinScriptAndFromNobodyElse) 
 TEST(ActiveAppSources, ProcessesCountFromTheirStartUntilTheirEndAndRestWithoutLinks) {
     TempDir dir;
     ScopedVirtualClock clock;
-    const std::string game = dir.Path() + "tarsel-test-game";
+    // A program of a name no other process has (the name of the test's own folder).
+    const std::string name = "game-" + std::filesystem::path(dir.Path()).parent_path().filename().string();
+    const std::string game = dir.Path() + name;
     std::filesystem::copy_file("/bin/sleep", game);
     auto s = MakeProcessSource();
     EXPECT_TRUE(Idle(*s));  // no link names a program: no socket, no timer
     EXPECT_FALSE(s->FollowsFocus());
-    s->SetInterest([](const ActiveApp& a) { return a.exeName == "tarsel-test-game"; }, true);
+    s->SetInterest([name](const ActiveApp& a) { return a.exeName == name; }, true);
     ASSERT_NE(s->NextDeadlineMs(), kNoDeadline);
     s->OnTimer(clock.clock.NowMs());
-    EXPECT_TRUE(s->Current().Empty());
+    EXPECT_TRUE(s->Current().Empty()) << s->Current().Describe() << " " << s->Current().pid << " " << name;
 
-    const pid_t child = ::fork();
+    struct Child {
+        pid_t pid = -1;
+        ~Child() {
+            if (pid > 0) ::kill(pid, SIGKILL), ::waitpid(pid, nullptr, 0);
+        }
+    } running;
+    const pid_t child = running.pid = ::fork();
     if (child == 0) {
-        ::execl(game.c_str(), "tarsel-test-game", "60", nullptr);
+        ::execl(game.c_str(), name.c_str(), "60", nullptr);
         ::_exit(127);
     }
     // Found by the kernel's process events when this runs with the privileges for them, else by
@@ -382,10 +390,11 @@ TEST(ActiveAppSources, ProcessesCountFromTheirStartUntilTheirEndAndRestWithoutLi
     }
     ASSERT_TRUE(found);
     EXPECT_EQ(s->Current().exe, game);
-    EXPECT_EQ(s->Current().exeName, "tarsel-test-game");
+    EXPECT_EQ(s->Current().exeName, name);
 
     ::kill(child, SIGTERM);
     ::waitpid(child, nullptr, 0);
+    running.pid = -1;
     ASSERT_TRUE(Deliver(*s));  // its end arrives as an event (pidfd), no scan needed
     EXPECT_TRUE(s->Current().Empty());
     s->SetInterest({}, false);
