@@ -72,6 +72,8 @@ class TestXServer {
         const uint32_t p = static_cast<uint32_t>(pid);
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &p);
         xcb_map_window(c, w);
+        // The window manager lists the windows it manages.
+        xcb_change_property(c, XCB_PROP_MODE_APPEND, m_root, Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 32, 1, &w);
         xcb_flush(c);
         return w;
     }

@@ -61,6 +61,19 @@ bool CSoundPlayer::PlayLooping(const std::string& path) {
     return true;
 }
 
+bool CSoundPlayer::PlayOnce(const std::string& path) {
+    Stop();
+    SoundBackend* backend = Backend();
+    if (!backend || !backend->HasOutput()) {
+        app::Log("PlaySound: no audio output, %s not played", path.c_str());
+        return false;
+    }
+    backend->PlayOnce(path);
+    m_playing = true;
+    app::Log("PlaySound: %s (once)", path.c_str());
+    return true;
+}
+
 void CSoundPlayer::Stop() {
     if (!m_playing) return;
     m_playing = false;

@@ -19,6 +19,8 @@ class CSoundPlayer {
     // Starts `path` (an existing WAV file) looping; a sound already playing is replaced.
     // Returns false when no audio output exists (the log line says so).
     bool PlayLooping(const std::string& path);
+    // Plays `path` once; a sound already playing is replaced.
+    bool PlayOnce(const std::string& path);
     void Stop();
     bool Playing() const { return m_playing; }
 
