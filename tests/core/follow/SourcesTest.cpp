@@ -29,11 +29,14 @@ using testutil::TempDir;
 
 constexpr int kDeliveryMs = 5000;  // bound for a peer's message to arrive
 
-// Waits until the source's descriptor is readable and dispatches; true when Current changed.
-bool Deliver(ActiveAppSource& s) {
+// Dispatches what arrives on the source's descriptor until Current changes (true) or nothing more
+// comes (false) within `waitMs`; other events (a window manager's list of windows, say) are
+// handled on the way. Local sockets deliver at once: 0 suffices for what the test itself sent.
+bool Deliver(ActiveAppSource& s, int waitMs = kDeliveryMs) {
     pollfd p{s.Fd(), POLLIN, 0};
-    if (::poll(&p, 1, kDeliveryMs) <= 0) return false;
-    return s.Dispatch();
+    while (::poll(&p, 1, waitMs) > 0)
+        if (s.Dispatch()) return true;
+    return false;
 }
 
 bool Idle(const ActiveAppSource& s) {
@@ -178,13 +181,13 @@ TEST(ActiveAppSources, SwayFollowsFocusAndTitleEventsAndDropsABrokenStream) {
     const std::string other =
         FakeSway::Message(0x80000003u, R"({"change":"title","container":{"id":10,"name":"x"}})");
     sway.Send(other.substr(0, 9));
-    Deliver(*s);
+    Deliver(*s, 0);
     sway.Send(other.substr(9));
-    EXPECT_FALSE(Deliver(*s));
+    EXPECT_FALSE(Deliver(*s, 0));
     EXPECT_FALSE(s->Lost());
     // What is not the protocol ends the source (the host falls back to the processes).
     sway.Send("garbage that is not i3-ipc");
-    Deliver(*s);
+    Deliver(*s, 0);
     EXPECT_TRUE(s->Lost());
     EXPECT_EQ(s->Fd(), -1);
 }

@@ -27,7 +27,7 @@ TEST(TextKeys, ThreeHundredThirtyUniqueKeysInLoadOrder) {
     EXPECT_EQ(k[269], "tc_game_mode10");
     EXPECT_EQ(k[270], "tc_brightness");
     EXPECT_EQ(k[319], "tc_ex1");
-    EXPECT_EQ(k.back(), "tc_gunname7");
+    EXPECT_EQ(k.back(), "tc_follow_processes");
     for (const auto& key : k) EXPECT_LE(key.size(), 29u) << key;
 }
 
