@@ -19,6 +19,7 @@
 #include "core/device/tolm/DevTolm.h"
 #include "core/device/vesk/VeskApply.h"
 #include "core/platform/Clock.h"
+#include "core/platform/Folders.h"
 #include "core/platform/NameCheck.h"
 
 namespace tarsel::cli {
@@ -118,9 +119,9 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
     if (s.drv && !s.FindMouse(error))
         std::fprintf(stderr, "tarselctl follow: %s; it is looked for again at the next switch\n",
                      error.c_str());
-    // Links are only dropped for profiles missing from the user's own store, never from defaults.
-    profiles::CProfileStore probe(s.startup.userDataFolder);
-    const bool storeIsUsers = probe.Load() > 0;
+    // The store is the user's once its file exists: links are only dropped for profiles missing
+    // from it, never for profiles missing from the defaults a missing or damaged file left.
+    const auto storeIsUsers = [&s] { return platform::FileExists(s.store->ProFilePath()); };
 
     platform::SourceEnvironment env = platform::SourceEnvironment::FromProcess();
     if (!forced.empty()) env.forced = forced;
@@ -133,11 +134,10 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
     hooks.host.currentProfile = [&s] { return s.store->Current() ? s.store->Current()->dwID : 0u; };
     hooks.host.profileExists = [&s](uint32_t id) { return s.store->List().FindById(id) != nullptr; };
     hooks.host.switchTo = [&](uint32_t id, const platform::ActiveApp& app) {
-        return SwitchTo(s, storeIsUsers, id, app, sourceName);
+        return SwitchTo(s, storeIsUsers(), id, app, sourceName);
     };
-    hooks.profiles = [&s, storeIsUsers]() -> const profiles::CProList* {
-        return storeIsUsers ? &s.store->List() : nullptr;
-    };
+    hooks.profiles = [&s]() -> const profiles::CProList* { return &s.store->List(); };
+    hooks.storeIsUsers = storeIsUsers;
     hooks.tell = [](const std::vector<std::string>& lines) {
         for (const std::string& l : lines) std::fprintf(stderr, "%s\n", l.c_str());
     };

@@ -78,11 +78,9 @@ int RunLinks(profiles::CProfileStore& store, const std::vector<std::string>& arg
     profiles::AppLinkStore links(app::gPaths.configFolder);
     links.Load();  // a file that does not parse is kept aside and reported; the links then start empty
     // Links of deleted profiles go (the user is told); not while the store is only the defaults.
-    if (storeIsUsers) {
-        const std::vector<std::string> dropped = links.Reconcile(store.List());
-        for (const std::string& m : dropped) std::fprintf(stderr, "%s\n", m.c_str());
-        if (!dropped.empty() && !links.Save()) return LinkFailed(links.LastError());
-    }
+    const std::vector<std::string> dropped = links.Reconcile(store.List(), storeIsUsers);
+    for (const std::string& m : dropped) std::fprintf(stderr, "%s\n", m.c_str());
+    if (!dropped.empty() && !links.Save()) return LinkFailed(links.LastError());
     if (verb == "links") {
         if (args.size() != 1) return LinksUsage();
         PrintLinks(links, json);

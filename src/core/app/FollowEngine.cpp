@@ -101,11 +101,13 @@ std::vector<platform::ActiveApp> FollowEngine::RunningApps() {
     return apps;
 }
 
+bool FollowEngine::StoreIsUsers() const { return m_hooks.storeIsUsers && m_hooks.storeIsUsers(); }
+
 void FollowEngine::LoadLinks() {
     m_store.Load();
     const profiles::CProList* list = m_hooks.profiles ? m_hooks.profiles() : nullptr;
     if (list) {
-        const std::vector<std::string> dropped = m_store.Reconcile(*list);
+        const std::vector<std::string> dropped = m_store.Reconcile(*list, StoreIsUsers());
         if (!dropped.empty()) {
             m_store.Save();
             if (m_hooks.tell) m_hooks.tell(dropped);
@@ -153,7 +155,7 @@ void FollowEngine::ProfilesChanged() {
     const profiles::CProList* list = m_hooks.profiles ? m_hooks.profiles() : nullptr;
     if (!list) return;
     const std::string before = m_store.Links().Serialise();
-    const std::vector<std::string> dropped = m_store.Reconcile(*list);
+    const std::vector<std::string> dropped = m_store.Reconcile(*list, StoreIsUsers());
     if (m_store.Links().Serialise() == before) return;
     Commit();
     if (!dropped.empty() && m_hooks.tell) m_hooks.tell(dropped);

@@ -24,10 +24,11 @@ namespace tarsel::app {
 
 struct FollowEngineHooks {
     FollowHost host;
-    // The profile list to check links against, or null while the store is not the user's (its
-    // file was missing or damaged and only default profiles exist): links are then kept as they
-    // are instead of dropped.
+    // The profile list the links name (null: none yet).
     std::function<const profiles::CProList*()> profiles;
+    // Whether that list is the user's own store. While its file is missing or was damaged and only
+    // default profiles exist, links of profiles not in the list are kept instead of dropped.
+    std::function<bool()> storeIsUsers;
     // Messages for the user (links dropped because their profile was deleted).
     std::function<void(const std::vector<std::string>&)> tell;
     // The links changed (file reloaded or committed): lists showing them are refreshed.
@@ -81,6 +82,7 @@ class FollowEngine {
 
   private:
     void LoadLinks();
+    bool StoreIsUsers() const;
     void TakeLinks();
     void WatchSource();
     void OnActive();

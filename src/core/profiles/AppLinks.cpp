@@ -358,7 +358,7 @@ bool AppLinkStore::Save() {
     return false;
 }
 
-std::vector<std::string> AppLinkStore::Reconcile(const CProList& list) {
+std::vector<std::string> AppLinkStore::Reconcile(const CProList& list, bool dropMissing) {
     std::vector<std::string> dropped;
     auto resolve = [&](uint32_t& id, const std::string& name) -> const ProfileRecord* {
         const ProfileRecord* r = id != 0 ? list.FindById(id) : list.FindByName(name);
@@ -371,6 +371,10 @@ std::vector<std::string> AppLinkStore::Reconcile(const CProList& list) {
             ++it;
             continue;
         }
+        if (!dropMissing) {
+            ++it;
+            continue;
+        }
         dropped.push_back("The link of the profile \"" + it->profileName + "\" to " + LinkKindName(it->kind) +
                           " \"" + it->pattern + "\" was removed: the profile no longer exists.");
         it = m_links.links.erase(it);
@@ -378,7 +382,7 @@ std::vector<std::string> AppLinkStore::Reconcile(const CProList& list) {
     if (m_links.HasDesktop()) {
         if (const ProfileRecord* r = resolve(m_links.desktopId, m_links.desktopName)) {
             m_links.desktopName = r->Name();
-        } else {
+        } else if (dropMissing) {
             dropped.push_back("The desktop profile \"" + m_links.desktopName +
                               "\" was removed from the application links: the profile no longer exists.");
             m_links.desktopId = 0;

@@ -95,9 +95,10 @@ class AppLinkStore {
     bool Save();
     const std::string& LastError() const { return m_error; }
 
-    // Gives name-only entries their profile's identifier and drops the entries whose profile is
-    // not in `list` (deleted). Returns one message per dropped entry; the caller saves and shows.
-    std::vector<std::string> Reconcile(const CProList& list);
+    // Gives name-only entries their profile's identifier, refreshes the names of renamed profiles
+    // and, with `dropMissing`, drops the entries whose profile is not in `list` (deleted). Returns
+    // one message per dropped entry; the caller saves and shows.
+    std::vector<std::string> Reconcile(const CProList& list, bool dropMissing = true);
     // Adds a link of `record`; the reason when it cannot be added (bad pattern, the same link
     // exists, too many links). Not saved.
     std::optional<std::string> Add(const ProfileRecord& record, LinkKind kind, const std::string& pattern);

@@ -43,11 +43,15 @@ CAppFollow::CAppFollow(QObject* parent, std::string configFolder, Hooks hooks)
         if (m_hooks.switched) m_hooks.switched(r, m_lastNote);
         return true;
     };
-    // Links are dropped only against the user's own store, never against default profiles that
-    // a missing or damaged pro.dct left in its place (they are not saved yet).
     h.profiles = [this]() -> const profiles::CProList* {
         profiles::CProfileStore* s = m_hooks.store ? m_hooks.store() : nullptr;
-        return s && platform::FileExists(s->ProFilePath()) ? &s->List() : nullptr;
+        return s ? &s->List() : nullptr;
+    };
+    // Links are dropped only against the user's own store, never against default profiles that
+    // a missing or damaged pro.dct left in its place (they are not saved yet).
+    h.storeIsUsers = [this] {
+        profiles::CProfileStore* s = m_hooks.store ? m_hooks.store() : nullptr;
+        return s && platform::FileExists(s->ProFilePath());
     };
     h.tell = [this](const std::vector<std::string>& lines) {
         QString all;
@@ -111,6 +115,12 @@ void CAppFollow::ProfilesChanged() {
 }
 
 bool CAppFollow::Commit(QString* error) {
+    // A link names a profile by its identifier: default profiles not saved yet get theirs for good.
+    profiles::CProfileStore* s = m_hooks.store ? m_hooks.store() : nullptr;
+    if (s && !platform::FileExists(s->ProFilePath()) && !s->SaveAll()) {
+        if (error) *error = QString::fromStdString(s->LastError());
+        return false;
+    }
     std::string why;
     const bool ok = m_engine->Commit(&why);
     if (!ok && error) *error = QString::fromStdString(why);

@@ -188,6 +188,12 @@ TEST(AppLinks, LinksOfDeletedProfilesAreDroppedWithAMessage) {
                            {0, "one", LinkKind::kTitle, "d"}};
     store.Links().desktopId = 8;
     store.Links().desktopName = "Old desk";
+    // While the store is only the defaults a missing pro.dct left, nothing is dropped; names are
+    // still found.
+    EXPECT_TRUE(store.Reconcile(list, false).empty());
+    EXPECT_EQ(store.Links().links.size(), 4u);
+    EXPECT_EQ(store.Links().links[3].profileId, 1u);
+    store.Links().links[3].profileId = 0;
     const std::vector<std::string> dropped = store.Reconcile(list);
     ASSERT_EQ(dropped.size(), 2u);
     EXPECT_EQ(dropped[0],
