@@ -2,9 +2,7 @@
 #include "cli/FollowCommand.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <sys/eventfd.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <climits>
@@ -13,6 +11,7 @@
 #include "cli/Cli.h"
 #include "cli/KbPadDevices.h"
 #include "cli/MouseSession.h"
+#include "cli/StopSignals.h"
 #include "core/app/FollowEngine.h"
 #include "core/config/GlobalVars.h"
 #include "core/device/DevicePairs.h"
@@ -100,18 +99,8 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
             return UsageError(kName, "unknown argument '" + a + "'");
         }
     }
-    // SIGINT and SIGTERM end the loop in order (the devices are left as they are). They are held
-    // back before any thread starts, so that every thread leaves them to the loop.
-    sigset_t sigs;
-    sigemptyset(&sigs);
-    sigaddset(&sigs, SIGINT);
-    sigaddset(&sigs, SIGTERM);
-    sigset_t old;
-    pthread_sigmask(SIG_BLOCK, &sigs, &old);
-    struct RestoreMask {
-        sigset_t mask;
-        ~RestoreMask() { pthread_sigmask(SIG_SETMASK, &mask, nullptr); }
-    } restore{old};
+    // Ctrl-C, a kill or a hang-up end the loop in order (the devices are left as they are).
+    StopSignals stop;
     MouseSession s;
     std::string error;
     if (!s.Open(options, error, false)) return Fail(kName, error);
@@ -156,7 +145,6 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
             "Only links to programs (exe) can match: this desktop does not tell which window is in use.\n");
     std::fflush(stdout);
 
-    const int sfd = signalfd(-1, &sigs, SFD_CLOEXEC | SFD_NONBLOCK);
     Report([](FollowLoopControl& c) { c.started = true; });
     for (;;) {
         const uint64_t now = platform::GetClock().NowMs(), due = engine.NextDeadline();
@@ -165,15 +153,12 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
             timeout = 0;
         else if (due != platform::kNoDeadline && !g_control)  // tests move the clock themselves
             timeout = static_cast<int>(std::min<uint64_t>(due - now, INT_MAX));
-        pollfd fds[3] = {
-            {engine.Fd(), POLLIN, 0}, {sfd, POLLIN, 0}, {g_control ? g_control->wakeFd : -1, POLLIN, 0}};
+        pollfd fds[3] = {{engine.Fd(), POLLIN, 0},
+                         {stop.Fd(), POLLIN, 0},
+                         {g_control ? g_control->wakeFd : -1, POLLIN, 0}};
         const int n = ::poll(fds, 3, timeout);
         if (n < 0 && errno != EINTR) break;
-        if (fds[1].revents & POLLIN) {
-            signalfd_siginfo info;
-            (void)!::read(sfd, &info, sizeof info);  // taken, so that it does not end the process later
-            break;
-        }
+        if (fds[1].revents & POLLIN) break;
         if (fds[2].revents & POLLIN) {
             uint64_t v = 0;
             (void)!::read(g_control->wakeFd, &v, sizeof v);
@@ -183,7 +168,6 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
         engine.OnTimer();
         Report([](FollowLoopControl& c) { ++c.steps; });
     }
-    if (sfd >= 0) ::close(sfd);
     std::printf("Stopped following\n");
     return 0;
 }
@@ -215,7 +199,7 @@ void SetFollowLoopControl(FollowLoopControl* control) { g_control = control; }
 Command FollowCommand() {
     return {kName, "switch profiles by the application in use, without the window",
             "usage: tarselctl [--sim[=DIR]] follow [--source x11|sway|kde|processes] [--settle MS]\n"
-            "Runs until interrupted (Ctrl+C or SIGTERM). While an application linked to a profile\n"
+            "Runs until interrupted (Ctrl+C, SIGTERM or SIGHUP). While an application linked to a profile\n"
             "(tarselctl profiles link) is in use for the settle time (default: the links file's, 1000\n"
             "ms), that profile becomes current and is written to the devices; when no link matches,\n"
             "the desktop profile, else the profile that was current before. The source is chosen for\n"

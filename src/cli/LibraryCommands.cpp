@@ -49,12 +49,15 @@ Command SimCommand() {
     return {"sim", "drive the emulated devices (plug, unplug, press a button, faults)",
             "usage: tarselctl sim plug [DEV] | unplug [DEV] | press BUTTON [DEV] | set KEY VALUE [DEV] |\n"
             "                     fault noanswer|short|wrong|unplug [N] [DEV] | fault clear | status | show |\n"
-            "                     log [-n N]\n"
+            "                     log [-n N] | uhid [--device DEV]...\n"
             "                     [--sim=DIR]\n"
             "Talks to a running program through the control socket of the emulator folder, or changes\n"
             "the saved emulator state when no program runs. BUTTON: dpi-up, dpi-down, dpi-cycle, mode,\n"
             "rate, lod. show: status with the product strings, interfaces and folders; log: the last N\n"
-            "lines (default 20) of the wire log.\n",
+            "lines (default 20) of the wire log. uhid: the emulators (all of the product, or each DEV\n"
+            "named: vesk, kbsw, kb, pirn, pad) as kernel HID devices through /dev/uhid, one per\n"
+            "interface, until interrupted; tarselctl and the window then find them without --sim, through\n"
+            "hidraw and udev. Needs root or write access to /dev/uhid (module uhid).\n",
             RunSimCommand};
 }
 

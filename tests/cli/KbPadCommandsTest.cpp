@@ -171,4 +171,37 @@ TEST(KbPadCommands, SetRefusesWhatTheKeyboardOrPadCannotTake) {
     EXPECT_TRUE(Has(none.err, "no Tolm keyboard is configured")) << none.err;
 }
 
+TEST(KbPadCommands, SwitchKeysTurnTheKeySwitchKeyboardsKeysIntoSwitchKeysAndBack) {
+    Ctl c;
+    const std::string prog = "--program-dir " + kProducts + "desk-combo ";
+    const char* pirn = "pirn-258a-0049.state";
+    // KeySwVk 5B and 5C sit at matrix positions 111 and 116.
+    Result r = c.Run(prog + "mode --switch-keys on");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "The key-switch keyboard's switch keys are on (emulated, ")) << r.out;
+    EXPECT_EQ(Slice(StateBytes(c, pirn, "matrix"), 4 * 111, 4), (std::vector<uint8_t>{1, 0, 0x30, 0x5B}));
+    EXPECT_EQ(Slice(StateBytes(c, pirn, "matrix"), 4 * 116, 4), (std::vector<uint8_t>{1, 0, 0x30, 0x5C}));
+
+    const size_t wireBefore = c.Wire().size();
+    ASSERT_EQ(c.Run(prog + "mode --switch-keys on").status, 0);
+    EXPECT_FALSE(Has(c.Wire().substr(wireBefore), "H>D pirn/matrix"));  // already so: nothing sent
+
+    r = c.Run(prog + "mode --switch-keys off --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "\"switchKeys\": false")) << r.out;
+    // The left Windows key again.
+    EXPECT_EQ(Slice(StateBytes(c, pirn, "matrix"), 4 * 111, 4), (std::vector<uint8_t>{0, 0, 0xE3, 0}));
+
+    r = c.Run(prog + "mode --switch-keys maybe");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(Has(r.err, "--switch-keys takes on or off, not 'maybe'")) << r.err;
+    r = c.Run("mode --switch-keys on");  // the demo mouse has no key-switch keyboard
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, "no key-switch keyboard is configured")) << r.err;
+    ASSERT_EQ(c.Run(prog + "sim unplug --device pirn").status, 0);
+    r = c.Run(prog + "mode --switch-keys on");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, "the key-switch keyboard was not found (emulated, ")) << r.err;
+}
+
 }  // namespace
