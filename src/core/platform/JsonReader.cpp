@@ -3,29 +3,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/platform/WideText.h"
+
 namespace tarsel::platform {
 
 namespace {
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-constexpr uint32_t kReplacement = 0xFFFD;
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 // Length of the valid UTF-8 sequence at s[i], or 0.
 size_t Utf8Length(std::string_view s, size_t i) {
@@ -51,8 +35,7 @@ class JsonParser {
         Blanks();
         if (m_i >= m_t.size()) return Fail("value missing");
         const char c = m_t[m_i];
-        if (c == '{') return Object(out, depth);
-        if (c == '[') return Array(out, depth);
+        if (c == '{' || c == '[') return Items(out, depth, c == '{');
         if (c == '"') {
             out.m_type = JsonNode::Type::String;
             return String(out.m_str);
@@ -92,38 +75,24 @@ class JsonParser {
         m_i += w.size();
         return true;
     }
-    bool Object(JsonNode& out, int depth) {
-        out.m_type = JsonNode::Type::Object;
-        ++m_i;  // '{'
+    // An object's members or an array's items, after the opening bracket.
+    bool Items(JsonNode& out, int depth, bool object) {
+        out.m_type = object ? JsonNode::Type::Object : JsonNode::Type::Array;
+        const char close = object ? '}' : ']';
+        ++m_i;  // '{' or '['
         Blanks();
-        if (m_i < m_t.size() && m_t[m_i] == '}') return ++m_i, true;
+        if (m_i < m_t.size() && m_t[m_i] == close) return ++m_i, true;
         for (;;) {
             Blanks();
-            if (m_i >= m_t.size() || m_t[m_i] != '"') return Fail("member name expected");
-            std::string key;
-            if (!String(key)) return false;
-            Blanks();
-            if (m_i >= m_t.size() || m_t[m_i] != ':') return Fail("':' expected");
-            ++m_i;
-            JsonNode v;
-            if (!Value(v, depth + 1)) return false;
-            out.m_keys.push_back(std::move(key));
-            out.m_items.push_back(std::move(v));
-            Blanks();
-            if (m_i < m_t.size() && m_t[m_i] == ',') {
+            if (object) {
+                if (m_i >= m_t.size() || m_t[m_i] != '"') return Fail("member name expected");
+                std::string key;
+                if (!String(key)) return false;
+                Blanks();
+                if (m_i >= m_t.size() || m_t[m_i] != ':') return Fail("':' expected");
                 ++m_i;
-                continue;
+                out.m_keys.push_back(std::move(key));
             }
-            if (m_i < m_t.size() && m_t[m_i] == '}') return ++m_i, true;
-            return Fail("',' or '}' expected");
-        }
-    }
-    bool Array(JsonNode& out, int depth) {
-        out.m_type = JsonNode::Type::Array;
-        ++m_i;  // '['
-        Blanks();
-        if (m_i < m_t.size() && m_t[m_i] == ']') return ++m_i, true;
-        for (;;) {
             JsonNode v;
             if (!Value(v, depth + 1)) return false;
             out.m_items.push_back(std::move(v));
@@ -132,8 +101,8 @@ class JsonParser {
                 ++m_i;
                 continue;
             }
-            if (m_i < m_t.size() && m_t[m_i] == ']') return ++m_i, true;
-            return Fail("',' or ']' expected");
+            if (m_i < m_t.size() && m_t[m_i] == close) return ++m_i, true;
+            return Fail(object ? "',' or '}' expected" : "',' or ']' expected");
         }
     }
     bool Hex4(uint32_t& v) {
@@ -172,35 +141,22 @@ class JsonParser {
                         out += '/';
                         break;
                     case 'b':
-                    case 'f':
-                        AppendUtf8(out, kReplacement);
-                        break;
-                    case 'n':
-                        out += '\n';
-                        break;
-                    case 'r':
-                        out += '\r';
-                        break;
-                    case 't':
-                        out += '\t';
-                        break;
+                    case 'f': out += kReplacement; break;
+                    case 'n': out += '\n'; break;
+                    case 'r': out += '\r'; break;
+                    case 't': out += '\t'; break;
                     case 'u': {
-                        uint32_t cp = 0;
-                        if (!Hex4(cp)) return false;
-                        if (cp >= 0xD800 && cp <= 0xDBFF && m_t.substr(m_i, 2) == "\\u") {
-                            const size_t back = m_i;
+                        // A run of \u escapes is UTF-16: pairs join, a lone half becomes U+FFFD.
+                        std::u16string units;
+                        for (;;) {
+                            uint32_t cu = 0;
+                            if (!Hex4(cu)) return false;
+                            const bool control = cu < 0x20 && cu != '\n' && cu != '\t' && cu != '\r';
+                            units += control ? u'\uFFFD' : static_cast<char16_t>(cu);
+                            if (m_t.substr(m_i, 2) != "\\u") break;
                             m_i += 2;
-                            uint32_t lo = 0;
-                            if (!Hex4(lo)) return false;
-                            if (lo >= 0xDC00 && lo <= 0xDFFF)
-                                cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
-                            else
-                                m_i = back;  // not a pair: the high half alone is replaced below
                         }
-                        if ((cp >= 0xD800 && cp <= 0xDFFF) ||
-                            (cp < 0x20 && cp != '\n' && cp != '\t' && cp != '\r'))
-                            cp = kReplacement;
-                        AppendUtf8(out, cp);
+                        out += profiles::Utf16ToUtf8(units);
                         break;
                     }
                     default:
@@ -216,7 +172,7 @@ class JsonParser {
             }
             const size_t n = Utf8Length(m_t, m_i);
             if (n == 0) {
-                AppendUtf8(out, kReplacement);
+                out += kReplacement;
                 ++m_i;
             } else {
                 out.append(m_t.substr(m_i, n));

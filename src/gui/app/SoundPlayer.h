@@ -26,6 +26,7 @@ class CSoundPlayer {
 
   private:
     SoundBackend* Backend();
+    bool Play(const std::string& path, bool loop);
 
     std::unique_ptr<SoundBackend> m_backend;
     bool m_bLoadTried = false;
