@@ -188,6 +188,24 @@ int DirectionValue(int effectCode, int direction) {
     return direction == 2 ? 8 : 0;
 }
 
+// Why a key function has no matrix entry, for the user.
+std::string WhyNoCode(const keys::KeyInfo& ki, const keys::CMacroList& macros) {
+    char text[96];
+    if (ki.Group() == keys::kGroupMacro && !macros.FindById(ki.MacroID))
+        std::snprintf(text, sizeof text, "its macro 0x%06X is not in the macro library", ki.MacroID);
+    else
+        std::snprintf(text, sizeof text, "its function 0x%08X has no keyboard code", ki.FunID);
+    return text;
+}
+
+// "key A" for table key k (by its own key code), "key 7" when it has no name.
+std::string TableKeyName(int k) {
+    const config::KbKeyRecord& t = app::gVar.keys.g_defKEY[k];
+    const uint8_t vk = t.Key1 ? t.Key1 : t.ModKey;
+    const std::string name = vk ? keys::KeyName(vk) : std::string();
+    return "key " + (name.empty() ? std::to_string(k) : name);
+}
+
 }  // namespace
 
 config::KbKeyRecord* KeyRecord(uint8_t* profile, int k) {
@@ -380,6 +398,14 @@ FillResult FillMatrix(uint8_t* profile, const keys::CMacroList& macros) {
     if (!profile) return res;
     Matrix& mx = res.matrix;
     const auto& table = app::gVar.keys.g_defKEY;
+    auto switchOff = [&](int entry, const std::string& what, const std::string& why) {
+        if (entry >= 0 && entry < kMatrixEntries) {
+            mx[entry] = 0;
+            res.off[entry] = true;
+        }
+        app::Log("Switched off: %s: %s", what.c_str(), why.c_str());
+        res.switchedOff.push_back(what + ": " + why);
+    };
     for (int k = 0; k < kKeyRecords; ++k) {
         const config::KbKeyRecord& r = *KeyRecord(profile, k);
         if (!r.FunID) continue;
@@ -389,6 +415,8 @@ FillResult FillMatrix(uint8_t* profile, const keys::CMacroList& macros) {
             char text[96];
             std::snprintf(text, sizeof text, "Get Invaild keycode, key index=%d, MatrixInx=%d", k, i);
             platform::ShowMessage(text, "Warning");
+            if (i < kMatrixPositions && !mx[i])
+                switchOff(i, TableKeyName(k), WhyNoCode(BaseLayerOf(r), macros));
             continue;
         }
         if (i >= kMatrixPositions) {
@@ -413,6 +441,11 @@ FillResult FillMatrix(uint8_t* profile, const keys::CMacroList& macros) {
         const uint32_t fn = KeyCode(FnLayerOf(r), macros);
         if (fn == kInvalidCode) {
             mx[i] = code;  // no Fn function: the key keeps its own
+            // An Fn function that cannot be encoded is off with the Fn layer; the user is told.
+            if (r.FnFunID) {
+                switchOff(-1, "Fn layer of " + TableKeyName(k), WhyNoCode(FnLayerOf(r), macros));
+                res.off[kFnSingleBase + s] = res.off[kFnComboBase + s] = true;
+            }
             continue;
         }
         mx[kFnSingleBase + s] = code;
@@ -422,8 +455,12 @@ FillResult FillMatrix(uint8_t* profile, const keys::CMacroList& macros) {
     for (int g = 0; g < kGestRecords; ++g) {
         const keys::KeyInfo& gi = *GestureRecord(profile, g);
         const uint32_t code = KeyCode(gi, macros);
-        if (code != kInvalidCode && gi.HwIndex < static_cast<uint32_t>(kMatrixPositions))
+        if (gi.HwIndex >= static_cast<uint32_t>(kMatrixPositions)) continue;
+        if (code != kInvalidCode)
             mx[gi.HwIndex] = code;
+        else if (gi.Group() == keys::kGroupMacro && !mx[gi.HwIndex])  // its macro is gone
+            switchOff(static_cast<int>(gi.HwIndex), "gesture " + std::to_string(g + 1),
+                      WhyNoCode(gi, macros));
     }
 
     // Macros: every distinct macro gets the next buffer number of this matrix.
@@ -441,7 +478,10 @@ FillResult FillMatrix(uint8_t* profile, const keys::CMacroList& macros) {
         if (it == buffers.end()) {
             if (res.count >= kMaxMacros) {
                 app::Log("Macro buffer full: Key[%d][%d]", layer, k);
-                mx[entry] = 0;
+                switchOff(entry,
+                          layer == 2 ? "gesture " + std::to_string(k + 1)
+                                     : (layer == 1 ? "Fn layer of " : "") + TableKeyName(k),
+                          "no macro buffer of the keyboard is left for its macro");
                 return;
             }
             res.macros.resize(static_cast<size_t>(res.count + 1) * kMacroSize);
@@ -486,6 +526,7 @@ FillResult FillMatrix(uint8_t* profile, const keys::CMacroList& macros) {
         else
             mx[80] = mx[75];
     }
+    if (!mx[75] && (res.off[75] || res.off[80])) res.off[75] = res.off[80] = true;
     app::Log("Gest------");
     for (int g = 0; g < kGestRecords; ++g) {
         const keys::KeyInfo& gi = *GestureRecord(profile, g);
@@ -503,11 +544,11 @@ void SetSwitchKeys(Matrix& m) {
     }
 }
 
-std::array<uint8_t, kMatrixBytes> MatrixBytes(const Matrix& m, const uint8_t* device) {
+std::array<uint8_t, kMatrixBytes> MatrixBytes(const Matrix& m, const uint8_t* device, const MatrixMask* off) {
     std::array<uint8_t, kMatrixBytes> out{};
     if (device) std::memcpy(out.data(), device, kMatrixBytes);
     for (int j = 0; j < kMatrixEntries; ++j)
-        if (m[j] || !device) PutBe(out.data() + 4 * j, m[j]);
+        if (m[j] || !device || (off && (*off)[j])) PutBe(out.data() + 4 * j, m[j]);
     return out;
 }
 

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/config/KbPadConfig.h"
@@ -120,10 +121,18 @@ keys::KeyInfo BaseLayerOf(const config::KbKeyRecord& r);
 // tools count them: the position after the last event + 2).
 int EncodeMacro(const keys::StMacro& macro, uint8_t* out);
 
+// Entries that are written as 0 even where a zero entry keeps what the keyboard holds (SyncKB).
+using MatrixMask = std::array<bool, kMatrixEntries>;
+
 struct FillResult {
     Matrix matrix{};
     std::vector<uint8_t> macros;  // count x 128 bytes
     int count = 0;
+    // Keys whose function cannot be encoded (a macro that is gone, a function without a keyboard
+    // code, no macro buffer left): they are switched off, never left to what the keyboard held,
+    // which may name a macro buffer that now holds another macro.
+    MatrixMask off{};
+    std::vector<std::string> switchedOff;  // one "key A: why" per key
 };
 // The key matrix and the macros of a profile. Every macro is numbered afresh for this matrix (the
 // macro list is not changed); an Fn-layer macro goes to the Fn combination table of its slot.
@@ -131,8 +140,9 @@ FillResult FillMatrix(uint8_t* profile, const keys::CMacroList& macros = keys::M
 // Entries of the attached-keyboard switch keys (KeySwVk) set to their switch code.
 void SetSwitchKeys(Matrix& m);
 // The 1024 bytes sent: every non-zero entry big-endian; zero entries keep `device` (the matrix the
-// keyboard holds, as read) when given, else zero.
-std::array<uint8_t, kMatrixBytes> MatrixBytes(const Matrix& m, const uint8_t* device);
+// keyboard holds, as read) when given, else zero; entries marked in `off` are zero either way.
+std::array<uint8_t, kMatrixBytes> MatrixBytes(const Matrix& m, const uint8_t* device,
+                                              const MatrixMask* off = nullptr);
 
 // Fills the 64 profile bytes of `image` from the profile, and byte 0 with DefCfg/OurCfg.
 void FillImage(const uint8_t* profile, Image& image, bool writeAllModes);
