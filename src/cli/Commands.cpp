@@ -22,6 +22,7 @@ Command KeycfgCommand();
 Command DevicesCommand();
 Command UdevRulesCommand();
 Command DesktopFilesCommand();
+Command FollowCommand();
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
@@ -39,6 +40,7 @@ const std::vector<Command>& Commands() {
         DevicesCommand(),
         UdevRulesCommand(),
         DesktopFilesCommand(),
+        FollowCommand(),
     };
     return commands;
 }

@@ -1,26 +1,39 @@
 // tarselctl devices: every HID interface the transport sees and which configured family takes it.
 // The list comes from the same enumeration (and the same descriptor parsing) discovery matches on,
 // so a line here shows exactly what the drivers are offered.
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/Cli.h"
 #include "cli/ConfigReport.h"
 #include "cli/Json.h"
 #include "cli/MouseSession.h"
+#include "cli/StopSignals.h"
 #include "core/config/GlobalVars.h"
-#include "core/device/KbMonitor.h"
-#include "core/device/transport/HidBackend.h"
-#include "core/device/transport/HidrawBackend.h"
-#include "core/device/vesk/DrvVesk.h"
-#include "core/platform/Folders.h"
-#include "sim/SimHub.h"
 #include "core/device/DevicePairs.h"
+#include "core/device/KbMonitor.h"
 #include "core/device/pad/DrvPad.h"
 #include "core/device/pirn/DrvPirn.h"
 #include "core/device/tolm/DrvTolm.h"
+#include "core/device/transport/HidBackend.h"
+#include "core/device/transport/HidTransport.h"
+#include "core/device/transport/HidrawBackend.h"
+#include "core/device/transport/Hotplug.h"
+#include "core/device/vesk/DrvVesk.h"
+#include "core/platform/Folders.h"
+#include "sim/SimControl.h"
+#include "sim/SimHub.h"
 #include "sim/SimSetup.h"
 
 namespace tarsel::cli {
@@ -49,8 +62,8 @@ std::string FamilyOf(const device::HidInterfaceDesc& d, const device::HidCaps& c
         if (c.inputLen == device::kVeskNotifyInputLen) roles.push_back("vesk notify");
     }
     if (app::gVar.ms.KeySwVk[0] != 0 && d.vid == device::kKbMonVid &&
-        (d.pid == device::kKbMonPid1 || d.pid == device::kKbMonPid2) && c.usagePage == device::kKbMonUsagePage &&
-        c.usage == kKbMonUsage && c.inputLen == kKbMonInputLen)
+        (d.pid == device::kKbMonPid1 || d.pid == device::kKbMonPid2) &&
+        c.usagePage == device::kKbMonUsagePage && c.usage == kKbMonUsage && c.inputLen == kKbMonInputLen)
         roles.push_back("keyboard monitor");
     // Keyboards and the pad: their vendor collection (page 0xFF00, usage 1) by feature length.
     const auto& g = app::gVar;
@@ -58,9 +71,11 @@ std::string FamilyOf(const device::HidInterfaceDesc& d, const device::HidCaps& c
     const bool kbIds = d.vid == (g.kb.VID & 0xFFFF) && d.pid == (g.kb.PID & 0xFFFF);
     const bool tolm = g.opt.KbFw == device::kKbFwTolm || (g.ms.KeySwVk[0] && g.ms.KbIC == device::kKbIcTolm);
     const bool pirn = g.ms.KeySwVk[0] && g.ms.KbIC == device::kKbIcPirn;
-    if (vendor && kbIds && tolm && c.featureLen == device::kTolmCmdFeatureLen) roles.push_back("tolm command");
+    if (vendor && kbIds && tolm && c.featureLen == device::kTolmCmdFeatureLen)
+        roles.push_back("tolm command");
     if (vendor && kbIds && tolm && c.featureLen == device::kTolmDataFeatureLen) roles.push_back("tolm data");
-    if (vendor && kbIds && pirn && c.featureLen == device::kPirnMatrixFeatureLen) roles.push_back("pirn matrix");
+    if (vendor && kbIds && pirn && c.featureLen == device::kPirnMatrixFeatureLen)
+        roles.push_back("pirn matrix");
     if (vendor && g.opt.PadFw == device::kPadFwPad && d.vid == (g.pad.VID & 0xFFFF) &&
         d.pid == (g.pad.PID & 0xFFFF) && c.featureLen == device::kPadFeatureLen)
         roles.push_back("pad general");
@@ -82,8 +97,8 @@ void PrintText(const std::vector<device::HidInterfaceDesc>& list, const std::str
     for (const device::HidInterfaceDesc& d : list) {
         const std::string product = "\"" + d.product + "\"";
         if (d.collections.empty()) {
-            std::printf("%-24s %04x:%04x %-4s %-5s %5s %6s %7s  %-16s %s\n", d.path.c_str(), d.vid, d.pid, "-",
-                        "-", "-", "-", "-", kNoFamily, product.c_str());
+            std::printf("%-24s %04x:%04x %-4s %-5s %5s %6s %7s  %-16s %s\n", d.path.c_str(), d.vid, d.pid,
+                        "-", "-", "-", "-", "-", kNoFamily, product.c_str());
             continue;
         }
         for (const device::HidCaps& c : d.collections)
@@ -119,7 +134,160 @@ JsonValue BuildJson(const std::vector<device::HidInterfaceDesc>& list, const std
     return root;
 }
 
-int Run(const CommonOptions& options, const std::vector<std::string>& args) {
+// --watch: one reader per channel on which a configured device sends reports of its own. Its thread
+// waits in ReadReport, as the program's listeners do, and ends when the device goes away.
+struct WatchedChannel {
+    std::string label;  // "vesk notify"
+    // Opens the channel; sets the search text ("VID_258a&PID_1007") of the device it opened.
+    std::function<device::HidHandle(std::string*)> open;
+    std::string device;
+    uint32_t readLen = 0;
+    device::HidHandle handle = device::kNoHandle;
+    std::thread thread;
+    std::atomic<bool> ended{false};
+};
+
+std::mutex g_printMutex;
+
+void PrintLine(const std::string& line) {
+    std::lock_guard lock(g_printMutex);
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// Opens the first interface that `search`es one of `pids` of `vid` and whose collection (page, usage)
+// has input reports of `inputLen` bytes, as the drivers open their notification channels.
+std::function<device::HidHandle(std::string*)> Opener(uint16_t vid, std::vector<uint16_t> pids, uint16_t page,
+                                                      int inputLen) {
+    return [=](std::string* found) {
+        device::HidTransport* lib = device::GetTransport();
+        for (uint16_t pid : pids) {
+            char search[40];
+            std::snprintf(search, sizeof search, "VID_%04x&PID_%04x", vid, pid);
+            device::HidHandle h = lib->OpenHidDevice(
+                page, 1, search, [inputLen](int, int input, int, int) { return input == inputLen; }, 0, 0, 0,
+                device::kGenericRead | device::kGenericWrite, device::kFileFlagOverlapped, nullptr);
+            if (h != device::kNoHandle) return *found = search, h;
+        }
+        return device::kNoHandle;
+    };
+}
+
+std::vector<std::unique_ptr<WatchedChannel>> ChannelsToWatch() {
+    std::vector<std::unique_ptr<WatchedChannel>> out;
+    const auto& g = app::gVar;
+    if (g.opt.MsFw != 0) {
+        auto c = std::make_unique<WatchedChannel>();
+        c->label = "vesk notify";
+        c->open = Opener(static_cast<uint16_t>(g.ms.VID), device::VeskCandidatePids(g.ms.PID),
+                         device::kVeskUsagePage, device::kVeskNotifyInputLen);
+        c->readLen = device::kVeskNotifyInputLen;
+        out.push_back(std::move(c));
+    }
+    if (g.ms.KeySwVk[0] != 0) {
+        auto c = std::make_unique<WatchedChannel>();
+        c->label = "keyboard monitor";
+        c->open = Opener(device::kKbMonVid, {device::kKbMonPid1, device::kKbMonPid2}, device::kKbMonUsagePage,
+                         kKbMonInputLen);
+        c->readLen = kKbMonInputLen;
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+void StopReading(WatchedChannel& c) {
+    device::GetTransport()->CloseHandle(c.handle);  // the waiting read returns
+    if (c.thread.joinable()) c.thread.join();
+    c.handle = device::kNoHandle;
+}
+
+void StartReading(WatchedChannel& c, int stopFd) {
+    if (c.handle != device::kNoHandle && !c.ended) return;
+    if (c.thread.joinable()) c.thread.join();
+    device::HidTransport* lib = device::GetTransport();
+    if (c.handle != device::kNoHandle) lib->CloseHandle(c.handle);
+    c.handle = c.open(&c.device);
+    c.ended = false;
+    if (c.handle == device::kNoHandle) return;
+    c.thread = std::thread([&c, h = c.handle, lib, stopFd] {
+        for (;;) {
+            uint8_t buf[64] = {};
+            uint32_t got = 0;
+            const device::ReadStatus st = lib->ReadReport(h, buf, c.readLen, stopFd, &got);
+            if (st != device::ReadStatus::kData && st != device::ReadStatus::kImmediate) break;
+            std::string line = "report " + c.label + ":";
+            char hex[4];
+            for (uint32_t i = 0; i < got && i < sizeof buf; ++i)
+                std::snprintf(hex, sizeof hex, " %02x", buf[i]), line += hex;
+            PrintLine(line);
+        }
+        c.ended = true;
+    });
+}
+
+int Watch(const CommonOptions& options) {
+    std::vector<std::string> simArgs;
+    if (options.sim) {
+        const std::string dir =
+            options.simDir.empty() ? sim::DefaultSimDir() : platform::WithSlash(options.simDir);
+        std::string reply;
+        bool connected = false;
+        sim::SendSimControl(dir, {"status"}, &reply, &connected);
+        if (connected) return Fail(kName, "a program already serves the emulators of " + dir);
+        simArgs.push_back("--sim=" + dir);
+    }
+    // Ctrl-C or a kill ends the watch (blocked before any thread starts).
+    StopSignals stop;
+    // With --sim the watcher is the running program of the emulator folder: tarselctl sim plug,
+    // unplug and press reach it.
+    sim::TransportSetup setup = sim::SetUpTransport(simArgs);
+    if (!setup.hotplug) {
+        device::SetTransport(nullptr);
+        return Fail(kName, "cannot watch device events: udev is not available");
+    }
+
+    const int readersStop = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (stop.Fd() < 0 || readersStop < 0) {
+        if (readersStop >= 0) ::close(readersStop);
+        device::SetTransport(nullptr);
+        return Fail(kName, "cannot wait for signals");
+    }
+
+    std::vector<std::unique_ptr<WatchedChannel>> channels = ChannelsToWatch();
+    for (auto& c : channels) StartReading(*c, readersStop);
+    PrintLine("watching device events (Ctrl-C ends it)");
+    for (;;) {
+        pollfd fds[2] = {{stop.Fd(), POLLIN, 0}, {setup.hotplug->Fd(), POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR) break;
+        if (fds[0].revents & POLLIN) break;
+        if (!(fds[1].revents & POLLIN)) continue;
+        const std::vector<device::DeviceChange> changes = setup.hotplug->Drain();
+        // A removal ends the readers of that device at once (its channel may come back in the same
+        // batch of notices); every notice then gives the channels without a reader another try,
+        // before the notices are printed, so that a report sent once the arrival is seen is read.
+        for (const device::DeviceChange& ch : changes)
+            for (auto& c : channels)
+                if (ch.kind == device::kDbtDeviceRemoveComplete && c->handle != device::kNoHandle &&
+                    device::ContainsNoCase(ch.name, c->device))
+                    StopReading(*c);
+        for (auto& c : channels) StartReading(*c, readersStop);
+        for (const device::DeviceChange& ch : changes)
+            PrintLine((ch.kind == device::kDbtDeviceArrival ? "arrival " : "removal ") + ch.name);
+    }
+    uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(readersStop, &one, sizeof one);
+    for (auto& c : channels) StopReading(*c);
+    ::close(readersStop);
+    setup.control.reset();
+    setup.hotplug.reset();
+    device::SetTransport(nullptr);
+    return 0;
+}
+
+int Run(const CommonOptions& options, const std::vector<std::string>& argsIn) {
+    bool watch = false;
+    std::vector<std::string> args;
+    for (const std::string& a : argsIn) (a == "--watch" ? (void)(watch = true) : args.push_back(a));
     if (!args.empty()) return UsageError(kName, "unknown argument '" + args.front() + "'");
     app::StartupResult startup;
     std::string error;
@@ -135,6 +303,10 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
     else
         PrintText(list, where);
     std::fflush(stdout);
+    if (watch) {
+        hub.reset();  // the watcher makes its own, with the control channel
+        return Watch(options);
+    }
     return 0;
 }
 
@@ -142,13 +314,17 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
 
 Command DevicesCommand() {
     return {kName, "list the HID interfaces seen and the configured family each belongs to",
-            "usage: tarselctl [--sim[=DIR]] devices [--json]\n"
+            "usage: tarselctl [--sim[=DIR]] devices [--json] [--watch]\n"
             "Lists every HID interface of hidraw (or of the emulators with --sim): path, vendor and\n"
             "product, usage page and usage, input/output/feature report lengths (with the report id\n"
             "byte, as discovery counts them), product string, and the family that would open it:\n"
             "vesk command, vesk data, vesk notify, keyboard monitor, tolm command, tolm data, pirn\n"
             "matrix, pad general, or '-'. One line per top-level\n"
-            "collection.\n",
+            "collection.\n"
+            "--watch then prints, until interrupted, one line per device event: 'arrival NAME' and\n"
+            "'removal NAME' (NAME as USB#VID_xxxx&PID_xxxx&MI_nn#node), and 'report CHANNEL: bytes' for\n"
+            "each report the mouse's notification channel or the key-switch channel sends. With --sim it\n"
+            "serves the emulator folder, so tarselctl sim plug|unplug|press reach it.\n",
             Run};
 }
 

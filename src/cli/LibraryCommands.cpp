@@ -49,12 +49,15 @@ Command SimCommand() {
     return {"sim", "drive the emulated devices (plug, unplug, press a button, faults)",
             "usage: tarselctl sim plug [DEV] | unplug [DEV] | press BUTTON [DEV] | set KEY VALUE [DEV] |\n"
             "                     fault noanswer|short|wrong|unplug [N] [DEV] | fault clear | status | show |\n"
-            "                     log [-n N]\n"
+            "                     log [-n N] | uhid [--device DEV]...\n"
             "                     [--sim=DIR]\n"
             "Talks to a running program through the control socket of the emulator folder, or changes\n"
             "the saved emulator state when no program runs. BUTTON: dpi-up, dpi-down, dpi-cycle, mode,\n"
             "rate, lod. show: status with the product strings, interfaces and folders; log: the last N\n"
-            "lines (default 20) of the wire log.\n",
+            "lines (default 20) of the wire log. uhid: the emulators (all of the product, or each DEV\n"
+            "named: vesk, kbsw, kb, pirn, pad) as kernel HID devices through /dev/uhid, one per\n"
+            "interface, until interrupted; tarselctl and the window then find them without --sim, through\n"
+            "hidraw and udev. Needs root or write access to /dev/uhid (module uhid).\n",
             RunSimCommand};
 }
 
@@ -67,16 +70,24 @@ Command KeyTextCommand() {
 }
 
 Command ProfilesCommand() {
-    return {"profiles", "list, show, add, delete, rename, select, export or import profiles",
+    return {"profiles", "list, show, add, delete, rename, select, export, import or link profiles",
             "usage: tarselctl profiles list|show NAME [--json]\n"
             "       tarselctl profiles add NAME | delete NAME | rename NAME NEW | select NAME\n"
             "       tarselctl profiles export FILE [--profile NAME] | import FILE [--overwrite]\n"
+            "       tarselctl profiles link NAME --exe|--class|--title PATTERN | link NAME --desktop\n"
+            "       tarselctl profiles unlink NAME [--exe|--class|--title PATTERN] | unlink --desktop\n"
+            "       tarselctl profiles links [--json]\n"
             "Reads pro.dct and curid.dct of the user data folder. When the store is missing or\n"
             "damaged, list and show show the default profiles as start-up would create them and\n"
             "save nothing. The other commands save the store. export writes a .bkm file with the\n"
             "macros the profile's keys use; import adds the file as a new profile named after the\n"
             "file, with its macros under Mac/NAME and BMac/NAME (an existing macro file is replaced\n"
-            "only with --overwrite).\n",
+            "only with --overwrite).\n"
+            "link makes the profile follow an application: while a program (--exe: its file name,\n"
+            "or its path when PATTERN holds a '/'), a window class (--class) or a window title\n"
+            "(--title: found anywhere in the title) is in use, 'tarselctl follow' or the window\n"
+            "switch to the profile; '*' and '?' are wildcards. --desktop names the profile used\n"
+            "when no link matches. The links are kept in app-links.conf of the configuration folder.\n",
             RunProfilesCommand};
 }
 

@@ -16,13 +16,15 @@ namespace {
 const char* kUsage =
     "usage: tarselctl sim plug [DEV] | unplug [DEV] | press BUTTON [DEV] | fault noanswer|short|wrong|unplug "
     "[N] [DEV] [after M]"
-    " | fault clear | status | show | log [-n N]  [--sim=DIR]\n"
+    " | fault clear | status | show | log [-n N] | uhid [--device DEV]...  [--sim=DIR]\n"
     "  DEV (or --device DEV): vesk (the mouse), kbsw (switch keyboard), kb (Tolm keyboard), pirn (Pirn\n"
     "  keyboard), pad; the first emulator when left out\n"
     "  a fault strikes the next N reports of its kind (unplug: unplugs after the next N reports), once\n"
     "  M reports of the device have passed\n"
     "  buttons of the mouse (vesk): dpi-up dpi-down dpi-cycle mode rate lod; of the switch keyboard (kbsw): "
-    "key-NN\n";
+    "key-NN\n"
+    "  uhid: the emulators (all, or each DEV named) as kernel HID devices through /dev/uhid until\n"
+    "  interrupted (root, or write access to /dev/uhid); the program then finds them without --sim\n";
 
 constexpr int kDefaultLogLines = 20;
 constexpr long kMaxLogLines = 1000000;
@@ -67,6 +69,19 @@ int PrintWireLog(const std::vector<std::string>& cmd, const std::string& dir) {
 int RunSim(const std::vector<std::string>& argsIn) {
     std::vector<std::string> cmd;
     size_t start = !argsIn.empty() && argsIn[0] == "sim" ? 1 : 0;
+    // "uhid" takes several devices: its words go to it whole.
+    for (size_t i = start; i < argsIn.size(); ++i) {
+        if (argsIn[i].rfind("--sim", 0) == 0) continue;
+        if (argsIn[i] == "--device") {
+            ++i;
+            continue;
+        }
+        if (argsIn[i] != "uhid") break;
+        std::vector<std::string> rest;
+        for (size_t k = start; k < argsIn.size(); ++k)
+            if (k != i && argsIn[k].rfind("--sim", 0) != 0) rest.push_back(argsIn[k]);
+        return RunSimUhid(rest, sim::FindSimOption(argsIn).value_or(sim::DefaultSimDir()));
+    }
     std::string device;  // "--device DEV" names the emulator as the trailing DEV does
     for (size_t i = start; i < argsIn.size(); ++i) {
         if (argsIn[i] == "--device" && i + 1 < argsIn.size())

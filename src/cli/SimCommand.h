@@ -3,7 +3,7 @@
 // its state folder) or, when no program runs, the saved emulator state directly.
 //   tarselctl sim plug [DEV] | unplug [DEV] | press BUTTON [DEV] | set KEY VALUE [DEV] |
 //                 fault KIND [N] [DEV] | fault clear |
-//                 status | show | log [-n N]   [--sim=DIR]
+//                 status | show | log [-n N] | uhid [--device DEV]...   [--sim=DIR]
 // Result: 0 done, 1 the command failed, 2 bad usage.
 #include <string>
 #include <vector>
@@ -11,5 +11,9 @@
 namespace tarsel::cli {
 
 int RunSim(const std::vector<std::string>& args);
+// "sim uhid [--device DEV]...": the emulators of the configured product (all of them, or the ones
+// named) as kernel HID devices through /dev/uhid, served until interrupted; `dir` is the emulator
+// folder. `args` are the words after "uhid".
+int RunSimUhid(const std::vector<std::string>& args, const std::string& dir);
 
 }  // namespace tarsel::cli

@@ -78,12 +78,16 @@ std::string UdevRulesText(const std::vector<UsbId>& ids, const std::vector<std::
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
         t += "#   " + clean + "\n";
     }
+    // The rules match the HID device above the node, named "<bus>:<vendor>:<product>.<instance>" in
+    // capitals, bus 0003 being USB: that name is the same whether the HID device sits on a USB
+    // interface or was made through /dev/uhid (tarselctl sim uhid), where no USB device with
+    // idVendor and idProduct lies above it.
+    t += "# Each rule matches the HID device above the node: bus 0003 (USB), vendor and product.\n";
     char line[160];
     for (const UsbId& id : sorted) {
         std::snprintf(line, sizeof line,
-                      "SUBSYSTEM==\"hidraw\", ATTRS{idVendor}==\"%04x\", ATTRS{idProduct}==\"%04x\", "
-                      "TAG+=\"uaccess\"\n",
-                      id.vid, id.pid);
+                      "SUBSYSTEM==\"hidraw\", KERNELS==\"0003:%04X:%04X.*\", TAG+=\"uaccess\"\n", id.vid,
+                      id.pid);
         t += line;
     }
     return t;

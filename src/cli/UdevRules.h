@@ -23,7 +23,8 @@ struct UsbId {
 std::vector<UsbId> ProductUsbIds(const platform::IniFile& cfg, std::vector<std::string>& notes);
 
 // The rules file: a header naming the sources, then one hidraw rule with TAG+="uaccess" per
-// distinct pair in ascending order. Control characters of the source names are replaced, so no
+// distinct pair in ascending order, matching the node's HID device by its kernel name (bus 0003,
+// vendor and product), so that it holds for a USB device and for one made through /dev/uhid alike. Control characters of the source names are replaced, so no
 // name can start a line of its own.
 std::string UdevRulesText(const std::vector<UsbId>& ids, const std::vector<std::string>& sources);
 

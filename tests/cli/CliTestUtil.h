@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -26,7 +27,7 @@ struct Result {
     std::string out, err;
 };
 
-// Runs tarselctl with `args` (no shell quoting needed: our paths hold no blanks) inside `home`.
+// Runs tarselctl with `args` (our paths hold no blanks; "..." keeps a blank in a word) inside `home`.
 // A run that hangs is stopped after a minute (status 124).
 inline Result Tarselctl(const TempDir& home, const std::string& args) {
     const std::string out = home.Path() + "stdout", err = home.Path() + "stderr";
@@ -44,9 +45,24 @@ inline Result Tarselctl(const TempDir& home, const std::string& args) {
 
 // The same as Tarselctl, run in this process: stdout and stderr go to files for the run.
 inline Result TarselctlInProcess(const TempDir& home, const std::string& args) {
+    // Words as the shell splits them: blanks separate, double quotes keep blanks in a word.
     std::vector<std::string> words;
-    std::istringstream in(args);
-    for (std::string w; in >> w;) words.push_back(w);
+    std::string w;
+    bool quoted = false, any = false;
+    for (char ch : args) {
+        if (ch == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (ch == ' ' && !quoted) {
+            if (any) words.push_back(w);
+            w.clear();
+            any = false;
+        } else {
+            w += ch;
+            any = true;
+        }
+    }
+    if (any) words.push_back(w);
     words.insert(words.begin(),
                  "--program-dir=" TARSEL_BINARY_DIR "/share/tarsel");  // as the binary finds it
     const std::string out = home.Path() + "stdout", err = home.Path() + "stderr";
@@ -88,6 +104,18 @@ struct Ctl {
 
 inline bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
+}
+
+// Bytes of a field of an emulator's state file in <home>sim ("image", "matrix", "led172", "block");
+// empty when the file or field is missing.
+inline std::vector<uint8_t> StateBytes(const Ctl& c, const std::string& file, const std::string& field) {
+    const std::string text = ReadAll(c.home.Path() + "sim/" + file);
+    const size_t at = text.find("\n" + field + "=");
+    std::vector<uint8_t> out;
+    if (at == std::string::npos) return out;
+    for (size_t i = at + field.size() + 2; i + 1 < text.size() && text[i] != '\n'; i += 2)
+        out.push_back(static_cast<uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
+    return out;
 }
 
 }  // namespace clitest

@@ -301,10 +301,16 @@ TEST(TarselctlMouse, KeyConfigurationImportThatCannotSaveItsFileFails) {
     ASSERT_EQ(c.Run("set --mode 1 key 4 macro:Kept").status, 0);
     const std::string kyg = c.home.Path() + "k.kyg";
     ASSERT_EQ(c.Run("keycfg export " + kyg).status, 0);
+    ASSERT_EQ(c.Run("set --mode 1 key 4 middle").status, 0);  // what the profile holds now
     std::filesystem::create_directories(c.Data("keycfg.kyg"));  // a folder in the file's place
     Result r = c.Run("keycfg import " + kyg);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tarselctl keycfg: Write keycfg failed: " + c.Data("keycfg.kyg") + "\n");
+    // Start-up says it cannot read the folder; the import ends with its own failure.
+    EXPECT_TRUE(r.err.ends_with("tarselctl keycfg: Write keycfg failed: " + c.Data("keycfg.kyg") + "\n"))
+        << r.err;
     EXPECT_FALSE(std::filesystem::exists(c.Data("OrgMac")));
-    EXPECT_TRUE(Has(c.Run("read").out, "Kept")) << "the profile keeps its keys";
+    // The profile keeps its keys: key 4 is still the middle button, not the imported macro.
+    r = c.Run("apply");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(Has(c.Wire(), "70 01 01 01")) << c.Wire();
 }

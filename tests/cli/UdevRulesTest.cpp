@@ -1,6 +1,7 @@
 // tarselctl udev-rules: the rules give uaccess to exactly the identifiers a product opens.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <regex>
 #include <set>
@@ -12,10 +13,11 @@ namespace {
 
 using namespace clitest;
 
-// The "vid:pid" pairs of the rule lines; every line that is not a comment must be such a rule.
+// The "vid:pid" pairs of the rule lines (in small letters); every line that is not a comment must be
+// such a rule.
 std::multiset<std::string> RulePairs(const std::string& rules) {
     static const std::regex rule(
-        R"re(SUBSYSTEM=="hidraw", ATTRS\{idVendor\}=="([0-9a-f]{4})", ATTRS\{idProduct\}=="([0-9a-f]{4})", TAG\+="uaccess")re");
+        R"re(SUBSYSTEM=="hidraw", KERNELS=="0003:([0-9A-F]{4}):([0-9A-F]{4})\.\*", TAG\+="uaccess")re");
     std::multiset<std::string> out;
     size_t start = 0;
     while (start < rules.size()) {
@@ -25,8 +27,12 @@ std::multiset<std::string> RulePairs(const std::string& rules) {
         start = end + 1;
         if (line.empty() || line[0] == '#') continue;
         std::smatch m;
+        auto lower = [](std::string h) {
+            for (char& c : h) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return h;
+        };
         if (std::regex_match(line, m, rule))
-            out.insert(m[1].str() + ":" + m[2].str());
+            out.insert(lower(m[1].str()) + ":" + lower(m[2].str()));
         else
             out.insert("bad line: " + line);
     }

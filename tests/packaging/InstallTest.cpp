@@ -68,7 +68,7 @@ TEST(Install, InstalledProgramsFindTheirProgramFolderFromAnotherFolder) {
     EXPECT_FALSE(r.out.empty());
 
     const std::string rules = ReadAll(prefix + "/lib/udev/rules.d/70-tarsel.rules");
-    EXPECT_TRUE(Has(rules, "ATTRS{idVendor}==\"258a\", ATTRS{idProduct}==\"1007\", TAG+=\"uaccess\""))
+    EXPECT_TRUE(Has(rules, "KERNELS==\"0003:258A:1007.*\", TAG+=\"uaccess\""))
         << rules;
     r = Shell(tmp, tmp.Path(),
               "desktop-file-validate " + prefix + "/share/applications/org.example.tarsel.desktop");

@@ -251,6 +251,19 @@ void GlyphMinimise(QPainter& p, QRectF r, QColor c) {
                QPointF(r.right() - r.width() * 0.28, r.center().y() + 1));
 }
 
+// Two links of a chain, slanted: "link to an application".
+void GlyphLink(QPainter& p, QRectF r, QColor c) {
+    p.setPen(QPen(c, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.save();
+    p.translate(r.center());
+    p.rotate(-45);
+    const qreal w = r.width() * 0.34, h = r.height() * 0.22;
+    p.drawRoundedRect(QRectF(-w + 1, -h / 2, w, h), h / 2, h / 2);
+    p.drawRoundedRect(QRectF(-1, -h / 2, w, h), h / 2, h / 2);
+    p.restore();
+}
+
 // Small square icon button (add, delete, edit, reset, ...).
 void IconButton(const QString& stem, int w, int h, Glyph glyph, bool withDown, bool framed = true) {
     for (State s : {Nr, Ov, Dn}) {
@@ -811,6 +824,33 @@ void PickFunctionDialog() {
     Save(img, "pickfundlg.png");
 }
 
+// The dialog that links a profile to applications: the running applications on the left, the
+// links on the right, the pattern and the switches below.
+void LinkDialog() {
+    QImage img = DialogBackground(640, 530, true);
+    QPainter p(&img);
+    Panel(p, QRectF(20, 86, 290, 290), 4);
+    Panel(p, QRectF(330, 86, 290, 290), 4);
+    p.setPen(QPen(kLine, 1));
+    p.drawLine(QPointF(30, 112.5), QPointF(300, 112.5));
+    p.drawLine(QPointF(340, 112.5), QPointF(610, 112.5));
+    p.end();
+    Save(img, "linkdlg.png");
+}
+
+// An application without an icon of its own: a window with a title bar.
+void GenericAppIcon() {
+    QImage img = NewImage(16, 16);
+    QPainter p(&img);
+    Hint(p);
+    p.setPen(QPen(kIcon, 1));
+    p.setBrush(QColor(0x24, 0x29, 0x32));
+    p.drawRoundedRect(QRectF(1.5, 2.5, 13, 11), 1.5, 1.5);
+    p.fillRect(QRectF(2, 3, 12, 3), kAccent);
+    p.end();
+    Save(img, "appwin.png");
+}
+
 void FireKeyLogo() {
     QImage img = NewImage(56, 56);
     QPainter p(&img);
@@ -1290,9 +1330,12 @@ QString KeyCapLabel(int vk) {
 // Keyboard 645 x 352 (rcKB 330,70 -> 975,422): one cap at every key rectangle of the [KBKEY]
 // section of the desk set's cfg.ini, so that the lights of the keyboard page fall on the caps.
 // Caps are half transparent so that lights drawn under the picture show through them.
+// keylabel.png holds the captions alone (opaque glyphs, the rest transparent) at the same places:
+// the keyboard page draws them over lit keys in a colour that stands out from the light.
 void KeyboardPicture(const QString& data) {
     const int W = 645, H = 352;
     QImage img = NewImage(W, H);
+    QImage labels = NewImage(W, H);
     QPainter p(&img);
     Hint(p);
     QFile cfg(data + "products/desk-combo/cfg.ini");
@@ -1321,6 +1364,10 @@ void KeyboardPicture(const QString& data) {
     p.setBrush(QColor(0x17, 0x1a, 0x1f));
     p.drawRoundedRect(all.adjusted(-10, -10, 10, 10), 12, 12);
     p.setFont(Font(8, QFont::Normal));
+    QPainter lp(&labels);
+    Hint(lp);
+    lp.setFont(p.font());
+    lp.setPen(QColor(0xff, 0xff, 0xff));
     for (const Cap& c : caps) {
         const QRectF k = c.r.adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(QColor(0x4a, 0x52, 0x60, 200), 1));
@@ -1328,9 +1375,12 @@ void KeyboardPicture(const QString& data) {
         p.drawRoundedRect(k, 3, 3);
         p.setPen(QColor(0xd8, 0xdc, 0xe2));
         p.drawText(k.adjusted(3, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop, KeyCapLabel(c.vk));
+        lp.drawText(k.adjusted(3, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop, KeyCapLabel(c.vk));
     }
     p.end();
+    lp.end();
     Save(img, "keyimg.png");
+    Save(labels, "keylabel.png");
 }
 
 // ---- window icon (ICO holding PNG images) and the profile sound ----
@@ -1465,6 +1515,8 @@ int main(int argc, char** argv) {
     NotifyPicture();
     Progress();
     PickFunctionDialog();
+    LinkDialog();
+    GenericAppIcon();
     FireKeyLogo();
     PresetPage();
     // buttons
@@ -1481,6 +1533,7 @@ int main(int argc, char** argv) {
     IconButton("add", 22, 22, GlyphPlus, false);
     IconButton("del", 22, 22, GlyphTrash, false);
     IconButton("edit", 22, 22, GlyphPen, false);
+    IconButton("link", 22, 22, GlyphLink, false);
     IconButton("sub", 21, 22, GlyphMinus, false);
     IconButton("reset", 18, 19, GlyphReset, false, false);
     IconButton("mac_add", 24, 24, GlyphPlus, true);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/app/FollowEngine.h"
 #include "core/config/GeneralConfig.h"
 #include "core/config/GlobalVars.h"
 #include "core/config/SectionLoaders.h"
@@ -71,6 +72,7 @@ StartupResult RunStartup(const StartupOptions& options) {
     r.userDataFolder = gVar.opt.appdir.empty() ? r.userDataBase : r.userDataBase + gVar.opt.appdir + "/";
     CreateFolderChain(r.userDataBase);
     r.userDataFolderReady = platform::CreateFolder(r.userDataFolder);
+    r.configFolder = AppLinksFolder(gVar.opt.appdir, r.userDataFolder, options.dataDir.has_value());
 
     config::LoadDeviceKeyTables(cfg, r.userDataFolder);
     SetMacroLimits(gVar.opt.MsFw, gVar.opt.KbFw);
@@ -102,8 +104,8 @@ StartupResult RunStartup(const StartupOptions& options) {
         if (platform::FileExists(font)) r.fontFile = font;
     }
 
-    gPaths = AppPaths{r.programFolder, r.userDataFolder, r.skinFolder,
-                      r.desktopFolder, r.versionCaption, r.instanceName};
+    gPaths = AppPaths{r.programFolder,  r.userDataFolder, r.skinFolder,  r.desktopFolder,
+                      r.versionCaption, r.instanceName,   r.configFolder};
     return r;
 }
 

@@ -25,6 +25,7 @@ struct StartupResult {
     bool cfgFound = false;
     std::string userDataBase;          // XDG data folder or --data-dir, ends with '/'
     std::string userDataFolder;        // userDataBase + appdir + '/'
+    std::string configFolder;          // app-links.conf: ~/.config/tarsel/<appdir>/, or userDataFolder with --data-dir
     bool userDataFolderReady = false;  // exists after start-up
     std::string desktopFolder;
     std::string textPath;  // the language file used

@@ -38,6 +38,7 @@ struct AppPaths {
     std::string desktopFolder;   // Log.txt
     std::string versionCaption;  // "tc_version Ver", empty without Ver
     std::string instanceName;    // single-instance lock name
+    std::string configFolder;    // app-links.conf (the user's configuration folder of the product)
 };
 extern AppPaths gPaths;
 

@@ -118,6 +118,36 @@ TEST(Hidraw, TransportMatchesSearchUsageAndCallbackThenOpensTheNode) {
     EXPECT_EQ(LastHidError(), ENOENT);
 }
 
+// A HID device made through /dev/uhid hangs below the uhid misc device: no USB interface or device
+// above it, its interface number only at the end of HID_PHYS and its product in HID_NAME.
+TEST(Hidraw, AKernelHidDeviceWithoutUsbParentsTakesInterfaceAndProductFromItsUevent) {
+    FakeSys fake;
+    const std::string hid = fake.sys + "/devices/virtual/misc/uhid/0003:258A:1007.0004";
+    Write(hid + "/uevent",
+          "DRIVER=hid-generic\nHID_ID=0003:0000258A:00001007\nHID_NAME=Vesk Gaming Mouse\n"
+          "HID_PHYS=tarsel-uhid-vesk/input2\nHID_UNIQ=\n");
+    Write(hid + "/report_descriptor", Bytes("vendor_device.hex"));
+    fs::create_directories(fake.sys + "/class/hidraw/hidraw7");
+    fs::create_directory_symlink(hid, fake.sys + "/class/hidraw/hidraw7/device");
+
+    std::vector<HidInterfaceDesc> all = HidrawBackend(fake.sys, fake.dev).Enumerate();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].interfaceNumber, 2);
+    EXPECT_EQ(all[0].name, "USB#VID_258a&PID_1007&MI_02#hidraw7");
+    EXPECT_EQ(all[0].product, "Vesk Gaming Mouse");
+
+    struct Case {
+        const char* phys;
+        int iface;
+    } cases[] = {{"usb-0000:00:14.0-1/input0", 0},
+                 {"usb-0000:00:14.0-1.4/input11", 11},
+                 {"tarsel/input", -1},
+                 {"no interface here", -1},
+                 {"x/input3x", -1},
+                 {"x/input999", -1}};
+    for (const Case& c : cases) EXPECT_EQ(InterfaceFromPhys(c.phys), c.iface) << c.phys;
+}
+
 TEST(Hidraw, HidIdParsing) {
     uint16_t bus, vid, pid;
     EXPECT_TRUE(ParseHidId("0003:0000258A:00001007", &bus, &vid, &pid));

@@ -94,3 +94,21 @@ TEST(ReportDescriptor, LongItemsAreSkipped) {
     ASSERT_EQ(r.collections.size(), 1u);
     EXPECT_EQ(r.collections[0].usage, 0x02);
 }
+
+// A device answers a feature request with the whole report, whose length only the descriptor knows.
+TEST(ReportDescriptor, EveryReportIsListedWithItsOwnLength) {
+    DescriptorParseResult r = ParseReportDescriptor(LoadHexFixture(Fixture("vendor_device.hex")));
+    EXPECT_EQ(ReportLength(r, HidReportKind::kFeature, 5), 6);
+    EXPECT_EQ(ReportLength(r, HidReportKind::kFeature, 4), 520);
+    EXPECT_EQ(ReportLength(r, HidReportKind::kInput, 7), 8);
+    EXPECT_EQ(ReportLength(r, HidReportKind::kInput, 5), 0);  // id 5 is a feature report only
+    EXPECT_EQ(r.reports.size(), 3u);
+
+    DescriptorParseResult kb = ParseReportDescriptor(LoadHexFixture(Fixture("keyboard_multi_id.hex")));
+    EXPECT_EQ(ReportLength(kb, HidReportKind::kInput, 1), 9);
+    EXPECT_EQ(ReportLength(kb, HidReportKind::kOutput, 1), 2);
+    EXPECT_EQ(ReportLength(kb, HidReportKind::kInput, 2), 3);
+    // Without report ids the one report has id 0.
+    DescriptorParseResult mouse = ParseReportDescriptor(LoadHexFixture(Fixture("boot_mouse.hex")));
+    EXPECT_EQ(ReportLength(mouse, HidReportKind::kInput, 0), 4);
+}

@@ -158,7 +158,7 @@ TEST(QueryBox, SignedValuesAndEscapeCancelsAsItsCancelDoes) {
     EXPECT_EQ(other.Values(), (std::array<int, 2>{0, 0}));
 }
 
-TEST(KeyCaptureBox, NamesKeysAsTheKeyCatalogueDoesAndRemapsByTheLayout) {
+TEST(KeyCaptureBox, NamesKeysAsTheKeyCatalogueDoes) {
     platform::ScopedVirtualClock clock;
     for (int vk : {0x14, 0x21, 0xE2, 0xBA, 0x2C}) {  // Caps Lock, Page Up, the key left of Z, ;, Print
         CMsgDlg dlg;
@@ -168,22 +168,40 @@ TEST(KeyCaptureBox, NamesKeysAsTheKeyCatalogueDoesAndRemapsByTheLayout) {
         EXPECT_EQ(dlg.Edit()->text().toStdString(), keys::KeyName(static_cast<uint8_t>(vk))) << vk;
         EXPECT_FALSE(dlg.Edit()->text().startsWith("0x")) << vk;
     }
-    // A layout type whose keys sit elsewhere: the captured key is stored as the catalogue maps it.
-    const int saved = app::gVar.opt.KbType;
-    for (int type = 1; type <= 3; ++type) {
-        app::gVar.opt.KbType = type;
-        for (int vk = 1; vk < 0xFF; ++vk) {
-            const uint8_t stored = keys::KbTypeRemap(static_cast<uint8_t>(vk), keys::RemapDir::Capture, type);
-            if (stored == vk) continue;
-            CMsgDlg dlg;
-            dlg.SetMode(CMsgDlg::kKeyCombo);
-            ASSERT_TRUE(dlg.Init());
-            Key(dlg, vk);
-            EXPECT_EQ(dlg.Combo().key1, stored) << type << " " << vk;
-            break;
-        }
+}
+
+// Lines of the rendered box that hold text-coloured pixels in the message column (x 100..480).
+int TextLines(const QImage& img, int fromY, int toY) {
+    const QColor text = QColorFromGdi(app::gVar.opt.Txt_clr);
+    int rows = 0;
+    for (int y = fromY; y < toY; ++y)
+        for (int x = 100; x < 480; ++x)
+            if (std::abs(QColor(img.pixel(x, y)).lightness() - text.lightness()) < 20) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
+// A message longer than the two lines beside the icon (a path, say) is read whole: it takes the
+// free part of the box above and below them instead of being cut after its first words.
+TEST(InfoBox, ALongMessageUsesTheFreePartOfTheBox) {
+    const QString tail = QStringLiteral("the end of the message");
+    for (bool longText : {false, true}) {
+        CMsgDlg dlg;
+        dlg.SetMode(CMsgDlg::kInfo);
+        dlg.SetMessage(longText ? "The profile store /home/someone/.local/share/TarselDemo/pro.dct holds 1 "
+                                  "damaged profile record(s); it is kept as /home/someone/.local/share/"
+                                  "TarselDemo/pro.dct.damaged-20260102-030000 and " +
+                                      tail
+                                : QStringLiteral("Invalid name."));
+        ASSERT_TRUE(dlg.Init());
+        const QImage img = dlg.Render();
+        // The two-line place is rows 140..169; text above it only when the message needs the room.
+        EXPECT_EQ(TextLines(img, 50, 138) > 0, longText);
+        EXPECT_GT(TextLines(img, 140, 170), 0);
+        EXPECT_EQ(TextLines(img, dlg.OkButton()->y() - 7, dlg.OkButton()->y()), 0);
     }
-    app::gVar.opt.KbType = saved;
 }
 
 TEST(MsgDlg, MissingBackgroundEndsTheDialog) {

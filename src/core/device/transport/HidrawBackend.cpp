@@ -101,6 +101,16 @@ bool ParseHidId(const std::string& text, uint16_t* bus, uint16_t* vid, uint16_t*
     return true;
 }
 
+int InterfaceFromPhys(const std::string& phys) {
+    size_t at = phys.rfind("/input");
+    if (at == std::string::npos) return -1;
+    const char* digits = phys.c_str() + at + 6;
+    char* end = nullptr;
+    long n = std::strtol(digits, &end, 10);
+    if (end == digits || *end != 0 || n < 0 || n > 255) return -1;
+    return static_cast<int>(n);
+}
+
 HidrawBackend::HidrawBackend(std::string sysRoot, std::string devRoot)
     : m_sysRoot(std::move(sysRoot)), m_devRoot(std::move(devRoot)) {}
 
@@ -130,9 +140,7 @@ bool HidrawBackend::Describe(const std::string& node, HidInterfaceDesc* out) con
     if (auto n = platform::ReadFile(ifaceDir + "/bInterfaceNumber")) {
         d.interfaceNumber = static_cast<int>(std::strtol(Trim(*n).c_str(), nullptr, 16));
     } else {
-        std::string phys = UeventValue(*uevent, "HID_PHYS");
-        size_t at = phys.rfind("/input");
-        if (at != std::string::npos) d.interfaceNumber = std::atoi(phys.c_str() + at + 6);
+        d.interfaceNumber = InterfaceFromPhys(UeventValue(*uevent, "HID_PHYS"));
     }
     if (auto p = platform::ReadFile(usbDir + "/product"))
         d.product = Trim(*p);

@@ -26,5 +26,9 @@ class HidrawBackend final : public HidBackend {
 
 // Parses "0003:0000258A:00001007" (bus:vendor:product of a uevent's HID_ID).
 bool ParseHidId(const std::string& text, uint16_t* bus, uint16_t* vid, uint16_t* pid);
+// The interface number at the end of a HID device's physical path ("usb-0000:00:14.0-2/input1" ->
+// 1), -1 when it names none. It stands in for bInterfaceNumber when no USB interface lies above the
+// HID device (a device made through /dev/uhid).
+int InterfaceFromPhys(const std::string& phys);
 
 }  // namespace tarsel::device

@@ -50,11 +50,20 @@ DescriptorParseResult ParseReportDescriptor(const uint8_t* data, size_t size) {
     HidCaps current;
     std::map<std::pair<int, uint32_t>, uint64_t>
         bits;  // (kind, report id) -> bits, in the current collection
+    std::map<std::pair<int, uint32_t>, uint64_t> allBits;  // the same over the whole descriptor
+    // The reports seen, listed when the parse ends (also when a fault stops it).
+    auto listReports = [&] {
+        result.reports.clear();
+        for (const auto& [key, n] : allBits)
+            result.reports.push_back(
+                {static_cast<HidReportKind>(key.first), static_cast<uint8_t>(key.second), LengthFromBits(n)});
+    };
 
     auto fail = [&](size_t pos, const char* what) {
         char buf[96];
         std::snprintf(buf, sizeof buf, "%s at byte %zu", what, pos);
         result.error = buf;
+        listReports();
     };
 
     size_t pos = 0;
@@ -149,6 +158,7 @@ DescriptorParseResult ParseReportDescriptor(const uint8_t* data, size_t size) {
                         uint64_t& n = bits[{kind, g.reportId}];
                         n += static_cast<uint64_t>(g.reportSize) * g.reportCount;
                         if (n > kMaxReportBits) return fail(itemPos, "report too long"), result;
+                        allBits[{kind, g.reportId}] += static_cast<uint64_t>(g.reportSize) * g.reportCount;
                     }
                     break;
                 default:
@@ -158,8 +168,15 @@ DescriptorParseResult ParseReportDescriptor(const uint8_t* data, size_t size) {
         }
         // type 3 (reserved) items are skipped
     }
-    if (depth != 0) fail(size, "collection not closed");
+    if (depth != 0) return fail(size, "collection not closed"), result;
+    listReports();
     return result;
+}
+
+uint16_t ReportLength(const DescriptorParseResult& r, HidReportKind kind, uint8_t id) {
+    for (const HidReportInfo& i : r.reports)
+        if (i.kind == kind && i.id == id) return i.length;
+    return 0;
 }
 
 }  // namespace tarsel::device

@@ -71,10 +71,15 @@ class UdevHotplugMonitor final : public HotplugMonitor {
         const char* id = udev_device_get_property_value(hid, "HID_ID");
         uint16_t bus = 0, vid = 0, pid = 0;
         if (!id || !ParseHidId(id, &bus, &vid, &pid)) return {};
+        // The interface number as the hidraw enumeration takes it: from the USB interface above the
+        // HID device, else from the end of its physical path (a device made through /dev/uhid).
         int iface = -1;
-        if (udev_device* usbIf = udev_device_get_parent_with_subsystem_devtype(dev, "usb", "usb_interface"))
+        if (udev_device* usbIf = udev_device_get_parent_with_subsystem_devtype(dev, "usb", "usb_interface")) {
             if (const char* n = udev_device_get_sysattr_value(usbIf, "bInterfaceNumber"))
                 iface = static_cast<int>(std::strtol(n, nullptr, 16));
+        } else if (const char* phys = udev_device_get_property_value(hid, "HID_PHYS")) {
+            iface = InterfaceFromPhys(phys);
+        }
         const char* sysname = udev_device_get_sysname(dev);
         return MakeInterfaceName(vid, pid, iface, sysname ? sysname : "");
     }
