@@ -37,7 +37,7 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
             root.Set("MS", JsonValue::Raw(mouse.str()));
         }
         AddMessagesJson(root);
-        std::fputs(root.Dump().c_str(), stdout);
+        PrintJson(root);
     } else {
         std::fputs(report.Text().c_str(), stdout);
         if (app::gVar.opt.MsFw != 0) {
@@ -60,7 +60,7 @@ Command CheckConfigCommand() {
             "Loads the program folder exactly as start-up does, prints every message raised while\n"
             "loading as 'Caption: text' on stderr and the effective values on stdout.\n"
             "  --strict           exit with status 1 when loading raised a message\n",
-            Run};
+            Run, "", "--strict"};
 }
 
 }  // namespace tarsel::cli

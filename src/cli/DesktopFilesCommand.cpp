@@ -7,6 +7,7 @@
 #include "cli/Cli.h"
 #include "cli/ConfigReport.h"
 #include "cli/DesktopFiles.h"
+#include "cli/Json.h"
 #include "core/config/GlobalVars.h"
 #include "core/platform/Folders.h"
 #include "core/platform/SafeWrite.h"
@@ -34,10 +35,18 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
     if (!RunStartupForCommand(options, startup, error)) return Fail(kName, error);
     const std::string name = CleanProductName(app::gVar.pszTitle, "Tarsel");
     const std::string dir = platform::WithSlash(out) + kAppId;
+    JsonValue written = JsonValue::Array();
     for (auto [suffix, text] :
          {std::pair{".desktop", DesktopEntryText(name)}, {".metainfo.xml", MetainfoText(name)}}) {
         const platform::WriteResult w = platform::WriteReplacing(dir + suffix, text.data(), text.size());
         if (!w.ok()) return Fail(kName, "cannot write " + dir + suffix + ": " + std::strerror(w.err));
+        written.Push(JsonValue::Str(dir + suffix));
+    }
+    if (options.json) {
+        JsonValue root = JsonValue::Object();
+        root.Set("name", JsonValue::Str(name));
+        root.Set("files", std::move(written));
+        PrintJson(root);
     }
     return 0;
 }
@@ -50,7 +59,7 @@ Command DesktopFilesCommand() {
             "Writes org.example.tarsel.desktop and org.example.tarsel.metainfo.xml into DIR, named\n"
             "after the product's window title (Title of cfg.ini, else the text tc_title) with\n"
             "control characters and invalid UTF-8 left out.\n",
-            Run};
+            Run, "", "--out=DIR"};
 }
 
 }  // namespace tarsel::cli

@@ -175,7 +175,7 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
         others = ReadKeyboardsAndPad(options.json ? &root : nullptr);
         if (options.json) {
             AddMessagesJson(root);
-            std::fputs(root.Dump().c_str(), stdout);
+            PrintJson(root);
         }
         std::fflush(stdout);
     }

@@ -64,7 +64,7 @@ Command UdevRulesCommand() {
             "  tarselctl udev-rules | sudo tee /etc/udev/rules.d/70-tarsel.rules\n"
             "  sudo udevadm control --reload && sudo udevadm trigger --subsystem-match=hidraw\n"
             "Exit status: 0 written, 1 no identifiers or an unreadable cfg.ini.\n",
-            Run};
+            Run, "", "", ""};
 }
 
 }  // namespace tarsel::cli

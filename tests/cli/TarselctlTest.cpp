@@ -143,9 +143,9 @@ TEST(Tarselctl, KeyTextPrintsOneFunctionOrRefusesItsArguments) {
     } cases[] = {
         {"key-text 0x02000000 0 0x41", 0, "A\n", ""},
         {"key-text 0x02000000 3 0x41", 0, "Ctrl + Shift + A\n", ""},
-        {"key-text xyz", 2, "", "key-text: FUNID 'xyz' is not a number"},
-        {"key-text", 2, "", "usage: tarselctl key-text"},
-        {"key-text 1 2 3 4 5 6", 2, "", "usage: tarselctl key-text"},
+        {"key-text xyz", 2, "", "tarselctl key-text: FUNID 'xyz' is not a number"},
+        {"key-text", 2, "", "tarselctl key-text: give FUNID"},
+        {"key-text 1 2 3 4 5 6", 2, "", "tarselctl key-text: give FUNID"},
     };
     for (const Case& c : cases) {
         Result r = Tarselctl(home, c.args);

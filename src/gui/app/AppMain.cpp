@@ -82,7 +82,7 @@ std::string AppUsage() {
            "Configures the mouse (and keyboard or pad) that cfg.ini in the program folder describes.\n"
            "\n"
            "  --sim[=DIR]          use emulated devices instead of hidraw; their state lives in DIR\n"
-           "                       (default: ~/.local/share/tarsel-sim/); drive them with\n"
+           "                       (default: ~/.local/state/tarsel/sim/); drive them with\n"
            "                       'tarselctl sim --sim=DIR plug|unplug|press ...'\n"
            "  --program-dir DIR    the folder holding cfg.ini, text.xml and skins/\n"
            "  --data-dir DIR       the base folder of the user data (default: $XDG_DATA_HOME)\n"

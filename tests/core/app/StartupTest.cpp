@@ -19,7 +19,7 @@ app::StartupResult StartIn(const TempDir& prog, const TempDir& data) {
     app::StartupOptions o;
     o.programDir = prog.Path();
     o.dataDir = data.Path() + "share";  // does not exist yet
-    o.desktopDir = data.Path();
+    o.logDir = data.Path();
     return app::RunStartup(o);
 }
 
@@ -115,7 +115,7 @@ TEST(Startup, EveryProductFolderHasItsTexts) {
         app::StartupOptions o;
         o.programDir = e.path().string() + "/";
         o.dataDir = data.Path() + "share";
-        o.desktopDir = data.Path();
+        o.logDir = data.Path();
         const app::StartupResult r = app::RunStartup(o);
         ASSERT_TRUE(r.ok) << e.path();
         EXPECT_GT(r.textsFound, 100) << e.path();
