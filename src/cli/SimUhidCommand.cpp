@@ -35,7 +35,7 @@ int RunSimUhid(const std::vector<std::string>& args, const std::string& dirIn) {
         ids.push_back(d->emulator);
     }
     const std::string dir = platform::WithSlash(dirIn);
-    if (!platform::CreateFolder(dir)) return Error("cannot create the emulator folder '" + dir + "'");
+    if (!platform::CreateFolderChain(dir)) return Error("cannot create the emulator folder '" + dir + "'");
 
     // Two programs serving one folder would each keep their own copy of the emulators' memory.
     std::string reply;

@@ -72,7 +72,7 @@ std::shared_ptr<SimHub> CreateSimHubFromGlobals(const std::string& dir) {
 TransportSetup SetUpTransport(const std::vector<std::string>& args) {
     TransportSetup s;
     if (auto dir = FindSimOption(args)) {
-        platform::CreateFolder(*dir);
+        platform::CreateFolderChain(*dir);
         s.hub = CreateSimHubFromGlobals(*dir);
         device::SetTransport(std::make_unique<device::BackendTransport>(std::make_unique<SimBackend>(s.hub)));
         s.hotplug = s.hub->CreateHotplugMonitor();

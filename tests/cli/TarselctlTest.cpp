@@ -66,7 +66,9 @@ TEST(Tarselctl, CheckConfigReportsMessagesOnStandardError) {
     prog.Write("cfg.ini", "[OPT]\nMsFw=0\nptNavi=1\nTxt_clr=0,0,255\n");
     Result r = Tarselctl(home, "check-config --program-dir " + prog.Path());
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "Error: APPDATA=NULL\nError: Wrong POINT num\nError: Macro Protocol is unknown\n");
+    EXPECT_EQ(r.err,
+              "tarselctl check-config: Error: APPDATA=NULL\ntarselctl check-config: Error: Wrong POINT num\n"
+              "tarselctl check-config: Error: Macro Protocol is unknown\n");
     EXPECT_TRUE(Has(r.out, "[OPT]\nDebug=0\n"));
     EXPECT_TRUE(Has(r.out, "\nTxt_clr=0,0,255\n"));
     EXPECT_TRUE(Has(r.out, "\nptNavi=553,22\n"));

@@ -127,8 +127,10 @@ StartupResult RunStartup(const StartupOptions& options) {
         r.title.c_str());
     for (const std::string& m : r.moved) Log("Moved %s", m.c_str());
 
-    r.versionCaption =
-        platform::CutUtf16Units(Text("tc_version") + " " + platform::ProgramVersion(), kVersionCaptionChars - 1);
+    const std::string label = Text("tc_version");
+    r.versionCaption = platform::CutUtf16Units(
+        label.empty() ? std::string(platform::ProgramVersion()) : label + " " + platform::ProgramVersion(),
+        kVersionCaptionChars - 1);
 
     r.instanceName = InstanceName(gVar.opt.MsFw, gVar.opt.KbFw, gVar.ms.PID, gVar.kb.PID);
 
