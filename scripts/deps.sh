@@ -4,7 +4,9 @@ set -euo pipefail
 pkgs=(build-essential cmake pkg-config git qt6-base-dev qt6-qpa-plugins libpugixml-dev libudev-dev zlib1g-dev
       libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
       clang libclang-rt-dev xxd  # clang with its sanitizer and libFuzzer runtime: scripts/sanitize, scripts/fuzz
-      qt6-multimedia-dev desktop-file-utils appstream lintian dpkg-dev fakeroot)
+      qt6-multimedia-dev desktop-file-utils appstream lintian dpkg-dev fakeroot
+      help2man appstream-util qt6-translations-l10n  # manual pages, metainfo check, Qt's dialogs translated
+      man-db)                                        # lintian reads the manual pages with man
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -129,12 +129,6 @@ const Translated kTexts[] = {
      "souris;clavier;tapis de souris;macro;DPI;éclairage;jeu;"},
 };
 
-const Translated* TextsFor(const std::string& language) {
-    for (const Translated& t : kTexts)
-        if (language == t.language) return &t;
-    return nullptr;
-}
-
 std::string Hex4(uint16_t v) {
     char b[8];
     std::snprintf(b, sizeof b, "%04X", v);
