@@ -254,7 +254,7 @@ std::string MetainfoText(const DesktopInfo& info) {
     if (!info.screenshotUrl.empty()) {
         t += "  <screenshots>\n"
              "    <screenshot type=\"default\">\n"
-             "      <caption>The button assignment page of the demo mouse</caption>\n"
+             "      <caption>The main window with the demo mouse</caption>\n"
              "      <image type=\"source\" width=\"" + std::to_string(info.screenshotWidth) + "\" height=\"" +
              std::to_string(info.screenshotHeight) + "\">" + XmlEscape(info.screenshotUrl) +
              "</image>\n"

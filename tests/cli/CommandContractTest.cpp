@@ -11,6 +11,7 @@
 
 #include "cli/CliTestUtil.h"
 #include "cli/Json.h"
+#include "core/platform/Version.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST(CommandContract, VersionAndOneDeviceVocabularyWithTheOlderSpellings) {
     c.inProcess = true;
     Result r = c.Run("--version");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "tarselctl 0.1.0\n");
+    EXPECT_EQ(r.out, std::string("tarselctl ") + tarsel::platform::ProgramVersion() + "\n");
 
     const std::string combo = "--program-dir " + std::string(TARSEL_SOURCE_DIR) + "/data/products/desk-combo ";
     // The same device by its name and by its older spelling, in set, apply and sim alike.

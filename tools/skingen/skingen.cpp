@@ -1183,7 +1183,7 @@ void MousePictures() {
             p.drawPath(QTransform(-1, 0, 0, 1, 360, 0).map(strip));
         }
     }
-    Save(mask, "ms_mk.skn", "PNG");
+    Save(mask, "ms_mk.skn.png", "PNG");
 
     // Button badges 1..21 for the button page (the numbers are the picture).
     for (int i = 1; i <= 21; ++i) {
@@ -1247,7 +1247,7 @@ void PadPictures() {
         p.setBrush(QColor(0, 0, 0, 255));
         p.drawPath(band.subtracted(inner));
     }
-    Save(mask, "pd_mk.skn", "PNG");
+    Save(mask, "pd_mk.skn.png", "PNG");
 }
 
 // The caption of a key cap by its virtual-key code.
