@@ -91,7 +91,7 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
 }  // namespace
 
 Command ApplyCommand() {
-    return {kName, "write a stored profile to the mouse",
+    return {kName, "write a stored profile to the mouse, the keyboard or the pad",
             "usage: tarselctl [--sim[=DIR]] apply [--device mouse|keyboard|pad] [--profile NAME] [--flags HEX]\n"
             "                 [--all-modes] [--json]\n"
             "--device keyboard writes the keyboard part of the profile (FLAGS default 7: 01 keys and macros,\n"

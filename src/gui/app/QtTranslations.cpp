@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <memory>
 
 #include "core/config/GlobalVars.h"
 #include "core/platform/Log.h"
@@ -11,22 +12,22 @@
 namespace tarsel::gui {
 
 bool InstallQtTranslations(const std::string& language) {
+    // One translator for the process: what an earlier call installed goes first.
+    static std::unique_ptr<QTranslator> installed;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed.get());
+        installed.reset();
+    }
     const QString name = QString::fromStdString(language).section('.', 0, 0).section('@', 0, 0);
     if (name.isEmpty() || name.startsWith(QLatin1String("en"), Qt::CaseInsensitive)) return false;
-    // One translator for the process, kept for its life: replaced when called again.
-    static QTranslator* installed = nullptr;
     auto translator = std::make_unique<QTranslator>();
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (!translator->load(QLocale(name), QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
         app::Log("No Qt translation for %s in %s", language.c_str(), folder.toUtf8().constData());
         return false;
     }
-    if (installed) {
-        QCoreApplication::removeTranslator(installed);
-        delete installed;
-    }
-    installed = translator.release();
-    QCoreApplication::installTranslator(installed);
+    installed = std::move(translator);
+    QCoreApplication::installTranslator(installed.get());
     return true;
 }
 
