@@ -135,10 +135,21 @@ bool ApplyToKeyboardOrPad(const std::string& device, profiles::ProfileRecord& re
         return error = "the " + device + " was not found", false;
     dev->m_bWriteAllModes = allModes ? 1 : 0;
     device::MessageQueue window;
-    const int result =
-        dev->Apply(reinterpret_cast<uint8_t*>(&record), &window, app::kMsgApplyProgress, flags);
+    int result = 0;
+    std::string cause;
+    {
+        // What the apply tells the user is the cause of a failure; after a success it is printed.
+        HeldMessages held;
+        result = dev->Apply(reinterpret_cast<uint8_t*>(&record), &window, app::kMsgApplyProgress, flags);
+        if (result)
+            held.Print();
+        else
+            cause = held.Text();
+    }
     for (device::PostedMessage m; window.TryPop(&m);) progress->push_back(static_cast<int>(m.wParam));
-    if (!result) return error = "the " + device + " did not take the settings", false;
+    if (!result)
+        return error = "the " + device + " did not take the settings" + (cause.empty() ? "" : ": " + cause),
+               false;
     return true;
 }
 

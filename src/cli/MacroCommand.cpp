@@ -121,6 +121,8 @@ int New(const std::vector<std::string>& args, const std::string& dataFolder, boo
     if (out.empty()) out = *defaultPath;
     if (platform::FileExists(out) || platform::DirectoryExists(out))
         return Fail(kName, platform::PrintableText(out) + " exists; not overwritten");
+    // The new identifier must be one no macro of the library has: keys name macros by it.
+    keys::LoadMacroLibraries(dataFolder, app::gVar.opt.MacroDir, app::gVar.opt.MacroHasMsKey);
     StMacro m = keys::NewMacro(name);
     m.wRepeat = static_cast<uint16_t>(repeat);
     m.dwLoopMode = static_cast<uint32_t>(loop);

@@ -111,6 +111,8 @@ struct SimHub::Monitor final : public device::HotplugMonitor {
 SimHub::SimHub(std::string stateDir) : m_dir(stateDir.empty() ? "" : platform::WithSlash(stateDir)) {
     if (m_dir.empty()) return;
     ::mkdir(m_dir.c_str(), 0700);
+    // What a killed process left of its state saves (never of a save running in another one).
+    platform::RemoveStaleTemporaries(m_dir + "hub.state");
     m_wire = std::fopen(WireLogPath().c_str(), "a");
     if (!m_wire) app::Log("sim: cannot open %s", WireLogPath().c_str());
 }
@@ -195,6 +197,7 @@ void SimHub::AddDevice(std::unique_ptr<SimDevice> dev, bool plugged) {
     std::string saved;  // the file's text when the device took it whole
     if (!m_dir.empty()) {
         std::string path = StatePath(*dev);
+        platform::RemoveStaleTemporaries(path);
         if (auto text = platform::ReadFile(path)) {
             std::string err;
             std::string fresh = dev->SaveState(), variant = dev->Variant();

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -108,6 +109,18 @@ inline std::string Compact(const std::string& json) {
             out += c;
         }
     }
+    return out;
+}
+
+// Bytes of a field of an emulator's state file in <home>sim ("image", "matrix", "led172", "block");
+// empty when the file or field is missing.
+inline std::vector<uint8_t> StateBytes(const Ctl& c, const std::string& file, const std::string& field) {
+    const std::string text = ReadAll(c.home.Path() + "sim/" + file);
+    const size_t at = text.find("\n" + field + "=");
+    std::vector<uint8_t> out;
+    if (at == std::string::npos) return out;
+    for (size_t i = at + field.size() + 2; i + 1 < text.size() && text[i] != '\n'; i += 2)
+        out.push_back(static_cast<uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
     return out;
 }
 

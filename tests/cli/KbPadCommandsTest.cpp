@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CliTestUtil.h"
+#include "support/TestFiles.h"
 
 using namespace clitest;
 
@@ -24,6 +25,52 @@ TEST(KbPadCommands, ProductsPassTheStrictCheckAndPrintTheirSections) {
     EXPECT_EQ(bad.status, 1);
     EXPECT_TRUE(Has(bad.err, "Warning: Invalid nEffectOffset")) << bad.err;
     EXPECT_TRUE(Has(bad.err, "Warning: Invalid LedParam"));
+}
+
+// Product files that would make the keyboard or pad get bytes out of their place or range, or put
+// the user's data elsewhere: the strict check refuses each with a message naming the value.
+TEST(KbPadCommands, TheStrictCheckRefusesHostileProductFiles) {
+    TempDir home;
+    const std::string base = ReadAll(kProducts + "desk-combo/cfg.ini");
+    // `base` with "key=value" as the first line of `section` (the first of a key wins).
+    auto with = [&](const std::string& section, const std::string& lines) {
+        std::string cfg = base;
+        const size_t at = cfg.find("\n[" + section + "]\n");
+        EXPECT_NE(at, std::string::npos) << section;
+        return cfg.insert(at + section.size() + 4, lines + "\n");
+    };
+    const struct {
+        const char* section;
+        const char* lines;
+        const char* message;
+    } cases[] = {
+        {"KB", "EffectOffset=0", "Warning: EffectOffset 0 and LedModeSelectOffset 4 overlap"},
+        {"KB", "EffectOffset=2", "Warning: EffectOffset 2 and LedModeSelectOffset 4 overlap"},
+        {"KB", "EffectOffset=6", "Warning: EffectOffset 6 and LedModeSelectOffset 4 overlap"},
+        {"KB", "LedModeSelectOffset=20", "Warning: EffectOffset 18 and LedModeSelectOffset 20 overlap"},
+        {"KB", "LedModeSelectOffset=45", "Warning: EffectOffset 18 and LedModeSelectOffset 45 overlap"},
+        {"KB", "EffectOffset=30\nLedModeSelectOffset=30", "and LedModeSelectOffset 30 overlap"},
+        {"OPT", "ProfileNum=1000", "Warning: ProfileNum 1000 is outside 0 to 12"},
+        {"KB", "DefLed=0,11,11,3,1", "Warning: DefLed speed step 17 is outside 1 to 16"},
+        {"KB", "DefLed=1,0,0,0", "Warning: DefLed speed step 0 is outside 1 to 16"},
+        {"PAD", "LedParam=1,0,20,6", "Warning: LedParam speed 0 is outside 1 to 3"},
+        {"PAD", "LedParam=1,FF,20,6", "Warning: LedParam speed 255 is outside 1 to 3"},
+        {"KB", "RGBIndex=1,1,1", "Warning: R G B Index Error"},
+        {"OPT", "appdir=..", "Error: appdir \"..\" is not a valid file name"},
+        {"OPT", "appdir=../../x", "Error: appdir \"../../x\" holds a folder separator"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const TempDir prog;
+        testfiles::WriteAll(prog.Path() + "cfg.ini", with(c.section, c.lines));
+        const Result r = Tarselctl(home, "--program-dir " + prog.Path() + " check-config --strict");
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_TRUE(Has(r.err, c.message)) << r.err;
+    }
+    const TempDir prog;
+    testfiles::WriteAll(prog.Path() + "cfg.ini", with("KB", "EffectOffset=10\nLedModeSelectOffset=7"));
+    const Result fine = Tarselctl(home, "--program-dir " + prog.Path() + " check-config --strict");
+    EXPECT_EQ(fine.status, 0) << fine.err;  // next to each other is fine
 }
 
 TEST(KbPadCommands, ReadShowsEveryDeviceOfTheDeskSet) {
@@ -71,17 +118,6 @@ TEST(KbPadCommands, ApplyWritesTheKeyboardAndThePad) {
 }  // namespace
 
 namespace {
-
-// Bytes of a field of an emulator's state file ("image", "matrix", "led172", "block").
-std::vector<uint8_t> StateBytes(const Ctl& c, const std::string& file, const std::string& field) {
-    const std::string text = ReadAll(c.home.Path() + "sim/" + file);
-    const size_t at = text.find("\n" + field + "=");
-    std::vector<uint8_t> out;
-    if (at == std::string::npos) return out;
-    for (size_t i = at + field.size() + 2; i + 1 < text.size() && text[i] != '\n'; i += 2)
-        out.push_back(static_cast<uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
-    return out;
-}
 
 std::vector<uint8_t> Slice(const std::vector<uint8_t>& v, size_t at, size_t n) {
     return at + n <= v.size() ? std::vector<uint8_t>(v.begin() + at, v.begin() + at + n)

@@ -298,3 +298,17 @@ TEST(SimState, StateFileIsRewrittenOnlyWhenTheMemoryChanges) {
     EXPECT_EQ(inode(), saved);
     EXPECT_NE(again.rig.hub->Status().find("mode=2 "), std::string::npos) << again.rig.hub->Status();
 }
+
+// A process killed while it saved the emulators' memory leaves temporary files beside the state
+// files; the next hub on the folder removes them (a save running in another process holds its file
+// locked and keeps it).
+TEST(SimState, TemporaryFilesOfKilledSavesAreRemovedWhenTheHubStarts) {
+    test::TempDir dir;
+    const std::vector<std::string> left = {"vesk-258a-1007.state.tmp-Ab12Cd", "hub.state.tmp-Zz99yy"};
+    for (const std::string& name : left) std::ofstream(dir.path + name) << "half";
+    std::ofstream(dir.path + "other.state.tmp-Ab12Cd") << "not ours to judge";  // no such emulator here
+    Bus b(dir.path);
+    for (const std::string& name : left) EXPECT_FALSE(platform::FileExists(dir.path + name)) << name;
+    EXPECT_TRUE(platform::FileExists(dir.path + "other.state.tmp-Ab12Cd"));
+    EXPECT_TRUE(platform::FileExists(dir.path + "vesk-258a-1007.state"));
+}

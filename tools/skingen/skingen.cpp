@@ -1272,9 +1272,12 @@ QString KeyCapLabel(int vk) {
 // Keyboard 645 x 352 (rcKB 330,70 -> 975,422): one cap at every key rectangle of the [KBKEY]
 // section of the desk set's cfg.ini, so that the lights of the keyboard page fall on the caps.
 // Caps are half transparent so that lights drawn under the picture show through them.
+// keylabel.png holds the captions alone (opaque glyphs, the rest transparent) at the same places:
+// the keyboard page draws them over lit keys in a colour that stands out from the light.
 void KeyboardPicture(const QString& data) {
     const int W = 645, H = 352;
     QImage img = NewImage(W, H);
+    QImage labels = NewImage(W, H);
     QPainter p(&img);
     Hint(p);
     QFile cfg(data + "products/desk-combo/cfg.ini");
@@ -1303,6 +1306,10 @@ void KeyboardPicture(const QString& data) {
     p.setBrush(QColor(0x17, 0x1a, 0x1f));
     p.drawRoundedRect(all.adjusted(-10, -10, 10, 10), 12, 12);
     p.setFont(Font(8, QFont::Normal));
+    QPainter lp(&labels);
+    Hint(lp);
+    lp.setFont(p.font());
+    lp.setPen(QColor(0xff, 0xff, 0xff));
     for (const Cap& c : caps) {
         const QRectF k = c.r.adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(QColor(0x4a, 0x52, 0x60, 200), 1));
@@ -1310,9 +1317,12 @@ void KeyboardPicture(const QString& data) {
         p.drawRoundedRect(k, 3, 3);
         p.setPen(QColor(0xd8, 0xdc, 0xe2));
         p.drawText(k.adjusted(3, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop, KeyCapLabel(c.vk));
+        lp.drawText(k.adjusted(3, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop, KeyCapLabel(c.vk));
     }
     p.end();
+    lp.end();
     Save(img, "keyimg.png");
+    Save(labels, "keylabel.png");
 }
 
 // ---- window icon (ICO holding PNG images) and the profile sound ----

@@ -18,6 +18,7 @@ void ApplyWorker::Start(device::CHidDev* model, ProfileFn profile, FindProgressF
     {
         std::lock_guard lock(m_mutex);
         m_requests.clear();
+        m_nRequested = m_nCompleted;  // cleared requests will not run
         m_bExit = false;
         m_bEnded = false;
     }
@@ -32,6 +33,7 @@ bool ApplyWorker::Request(uint32_t flags) {
             return false;
         }
         m_requests.push_back(flags);
+        ++m_nRequested;
     }
     m_cv.notify_all();
     return true;
@@ -60,6 +62,11 @@ int ApplyWorker::Completed() const {
 void ApplyWorker::WaitCompleted(int n) const {
     std::unique_lock lock(m_mutex);
     m_cv.wait(lock, [&] { return m_nCompleted >= n || m_bEnded; });
+}
+
+void ApplyWorker::WaitIdle() const {
+    std::unique_lock lock(m_mutex);
+    m_cv.wait(lock, [&] { return m_nCompleted >= m_nRequested || m_bEnded; });
 }
 
 void ApplyWorker::Loop() {

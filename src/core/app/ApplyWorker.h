@@ -61,6 +61,8 @@ class ApplyWorker {
     int Completed() const;
     // Blocks until at least `n` runs have finished (or the worker stopped).
     void WaitCompleted(int n) const;
+    // Blocks until every request taken so far has run (or the worker stopped).
+    void WaitIdle() const;
 
   private:
     void Loop();
@@ -78,6 +80,7 @@ class ApplyWorker {
     bool m_bExit = false;             // exit event (auto-reset: consumed by the worker)
     bool m_bBusy = false;
     int m_nCompleted = 0;
+    int m_nRequested = 0;  // requests taken since the start
     bool m_bEnded = false;
     std::thread m_thread;
 };

@@ -10,6 +10,7 @@
 #include "core/platform/Folders.h"
 #include "core/platform/Hooks.h"
 #include "core/platform/Log.h"
+#include "core/platform/NameCheck.h"
 #include "core/platform/Strings.h"
 
 namespace tarsel::app {
@@ -86,13 +87,28 @@ void LoadGeneralConfig(const platform::IniFile& cfg, const std::string& logFolde
     o.ApplyNow = cfg.GetInt(kOpt, "ApplyNow", d.ApplyNow);
     o.FontName = cfg.GetString(kOpt, "FontName", "", kNameChars);
     o.appdir = cfg.GetString(kOpt, "appdir", "", kNameChars);
-    if (o.appdir.empty()) Error("APPDATA=NULL");
+    if (o.appdir.empty()) {
+        Error("APPDATA=NULL");
+    } else if (auto why = platform::CheckName(o.appdir, "appdir")) {
+        // The user data folder is one folder below the local data folder: a separator or a dot-name
+        // would put the profiles and macros somewhere else. Go on as without a name.
+        Error(*why + "; the user data folder must be one folder name, none is used");
+        o.appdir.clear();
+    }
     o.TrayIcon = cfg.GetInt(kOpt, "TrayIcon", d.TrayIcon);
     o.GoWithNoDev = cfg.GetInt(kOpt, "GoWithNoDev", d.GoWithNoDev);
     o.FrameDebug = cfg.GetInt(kOpt, "FrameDebug", d.FrameDebug);
     o.ExitOnPlugOut = cfg.GetInt(kOpt, "ExitOnPlugOut", d.ExitOnPlugOut);
     o.ComboRec = cfg.GetInt(kOpt, "ComboRec", d.ComboRec);
     o.ProfileNum = cfg.GetInt(kOpt, "ProfileNum", d.ProfileNum);
+    if (o.ProfileNum < 0 || o.ProfileNum > kMaxStoredProfiles) {
+        const int kept = o.ProfileNum < 0 ? 0 : kMaxStoredProfiles;
+        platform::ShowMessage("ProfileNum " + std::to_string(o.ProfileNum) + " is outside 0 to " +
+                                  std::to_string(kMaxStoredProfiles) + " (the profiles the store holds); " +
+                                  std::to_string(kept) + " is used",
+                              "Warning");
+        o.ProfileNum = kept;
+    }
     o.FontSize = cfg.GetInt(kOpt, "FontSize", d.FontSize);
     o.ViewKeyNum = cfg.GetInt(kOpt, "ViewKeyNum", d.ViewKeyNum);
     o.KbType = cfg.GetInt(kOpt, "KbType", d.KbType);

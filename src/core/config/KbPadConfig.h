@@ -18,7 +18,9 @@ constexpr int kKbGroupKeyBytes = 150;    // GaoshouKey%d: key codes per group
 constexpr int kKbShapePoints = 20;       // UnRectKey: polygon points kept
 constexpr int kKbProfileBytes = 64;      // profile bytes of the keyboard's configuration image
 constexpr int kKbProfileMarkerPos = 62;  // the last two profile bytes hold the marker 0x5A, 0xA5
+constexpr int kKbMaxStep = 16;           // speed and brightness steps go to the keyboard in four bits
 constexpr int kPadEffects = 11;
+constexpr int kPadMaxSpeed = 3;  // the pad's speeds are 1 to 3
 
 // What a keyboard lighting page shows for one effect (LedOpt%d): preview kind and five switches
 // (speed, brightness, direction, multicolour, colour buttons; 1 = shown).

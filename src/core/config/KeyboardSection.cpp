@@ -77,33 +77,52 @@ void ReadEffectParams(const platform::IniFile& cfg, KbConfig& kb) {
 }
 
 // The effect-selection bytes (L, L+1, L+2) and the effect pairs (E + 2e, E + 2e + 1 for every effect)
-// must lie before the marker at the end of the 64 profile bytes. Out-of-place values are warned about
-// and replaced by the defaults; only then may the pairs be written.
+// must lie before the marker at the end of the 64 profile bytes, and apart: a pair written over the
+// selection bytes would send another effect than the one chosen. Out-of-place values are warned
+// about, in the order the keys are read, and replaced by the defaults; only then may the pairs be
+// written.
 void CheckProfileLayout(KbConfig& kb) {
-    if (kb.nEffectNum > kKbMaxEffects) {
-        platform::ShowMessage("Invalid nEffectNum", "Warning");
-        kb.nEffectNum = kKbMaxEffects;
-    }
-    if (kb.nEffectOffset > 60 || kb.nEffectOffset + 2 * kb.nEffectNum > kKbProfileMarkerPos) {
-        platform::ShowMessage("Invalid nEffectOffset", "Warning");
-        kb.nEffectOffset = kDefEffectOffset;
-        // Even the default leaves room only for 22 effects; fewer than that are configurable anyway.
-    }
     if (kb.LedModeSelectOffset + 3 > kKbProfileMarkerPos) {
         platform::ShowMessage("Invalid LedModeSelectOffset", "Warning");
         kb.LedModeSelectOffset = kDefModeSelectOffset;
     }
+    const int effects = std::min<int>(kb.nEffectNum, kKbMaxEffects);
+    if (kb.nEffectOffset > 60 || kb.nEffectOffset + 2 * effects > kKbProfileMarkerPos) {
+        platform::ShowMessage("Invalid nEffectOffset", "Warning");
+        kb.nEffectOffset = kDefEffectOffset;
+        // The default leaves room for 22 effects; fewer than that are configurable anyway.
+    }
+    if (kb.nEffectNum > kKbMaxEffects) {
+        platform::ShowMessage("Invalid nEffectNum", "Warning");
+        kb.nEffectNum = kKbMaxEffects;
+    }
+    const int L = kb.LedModeSelectOffset, E = kb.nEffectOffset, pairsEnd = E + 2 * kb.nEffectNum;
+    if (kb.nEffectNum > 0 && L < pairsEnd && E < L + 3) {
+        char text[200];
+        std::snprintf(
+            text, sizeof text,
+            "EffectOffset %d and LedModeSelectOffset %d overlap: the effect pairs (profile bytes "
+            "%d-%d) would cover the effect selection (bytes %d-%d); the defaults %d and %d are used",
+            E, L, E, pairsEnd - 1, L, L + 2, kDefEffectOffset, kDefModeSelectOffset);
+        platform::ShowMessage(text, "Warning");
+        kb.nEffectOffset = kDefEffectOffset;
+        kb.LedModeSelectOffset = kDefModeSelectOffset;
+    }
 }
 
+// Each of the three positions is used once: red, green and blue each get their own byte of the
+// triple. Anything else (1, 1, 1 adds up to 3 as well) would send a colour with bytes lost, so the
+// default order is used.
 void ReadRgbIndex(const platform::IniFile& cfg, KbConfig& kb) {
     std::copy(std::begin(kDefRgbIndex), std::end(kDefRgbIndex), kb.RGBIndex);
     std::vector<uint8_t> v = ReadByteList(cfg, kKb, "RGBIndex", 10, 3);
     std::copy(v.begin(), v.end(), kb.RGBIndex);
-    const int sum = kb.RGBIndex[0] + kb.RGBIndex[1] + kb.RGBIndex[2];
-    const bool outside = kb.RGBIndex[0] > 2 || kb.RGBIndex[1] > 2 || kb.RGBIndex[2] > 2;
-    if (sum != 3 || outside) platform::ShowMessage("R G B Index Error", "Warning");
-    // A position of 3 or more lies outside the colour triple: the default order is used instead.
-    if (outside) std::copy(std::begin(kDefRgbIndex), std::end(kDefRgbIndex), kb.RGBIndex);
+    uint8_t sorted[3] = {kb.RGBIndex[0], kb.RGBIndex[1], kb.RGBIndex[2]};
+    std::sort(std::begin(sorted), std::end(sorted));
+    if (sorted[0] != 0 || sorted[1] != 1 || sorted[2] != 2) {
+        platform::ShowMessage("R G B Index Error", "Warning");
+        std::copy(std::begin(kDefRgbIndex), std::end(kDefRgbIndex), kb.RGBIndex);
+    }
 }
 
 void ReadGroups(const platform::IniFile& cfg, KbConfig& kb) {
@@ -135,15 +154,30 @@ void ReadLedOptions(const platform::IniFile& cfg, KbConfig& kb) {
     }
 }
 
+// Keeps `value` within lo..hi; a value outside is warned about as "DefLed <what> <value> ...".
+void ClampDefLed(int32_t& value, int lo, int hi, int fallback, const char* what) {
+    if (value >= lo && value <= hi) return;
+    char text[120];
+    std::snprintf(text, sizeof text, "DefLed %s %d is outside %d to %d; %d is used", what, value, lo, hi,
+                  fallback);
+    platform::ShowMessage(text, "Warning");
+    value = fallback;
+}
+
 // DefLed names the effect a reset selects: an effect the keyboard does not have would index past the
-// effect records, so such a value is dropped.
+// effect records, so such a value is dropped. Its steps go to the keyboard in four bits each (steps 1
+// to 16) and its direction is 1 or 2 (0 counts as 1): a value outside would be sent as another step.
 void CheckDefLed(KbConfig& kb) {
     const int64_t sum = int64_t{kb.DefLed[0]} + kb.DefLed[1] + kb.DefLed[2] + kb.DefLed[3];
     if (sum == 0) return;
     if (kb.DefLed[0] < 0 || kb.DefLed[0] >= kb.nEffectNum) {
         platform::ShowMessage("Invalid DefLed", "Warning");
         std::fill(std::begin(kb.DefLed), std::end(kb.DefLed), 0);
+        return;
     }
+    ClampDefLed(kb.DefLed[1], 1, kKbMaxStep, std::clamp(kb.DefLed[1], 1, kKbMaxStep), "speed step");
+    ClampDefLed(kb.DefLed[2], 1, kKbMaxStep, std::clamp(kb.DefLed[2], 1, kKbMaxStep), "brightness step");
+    ClampDefLed(kb.DefLed[3], 0, 2, 1, "direction");
 }
 
 }  // namespace
@@ -170,11 +204,14 @@ bool LoadKeyboardSection(const platform::IniFile& cfg) {
     std::vector<uint8_t> colorful = ReadByteList(cfg, kKb, "ColorfulEffect", 10, 4);
     std::copy(colorful.begin(), colorful.end(), kb.ColorfulEffect);
     kb.nColorfulEffect = static_cast<int>(colorful.size());
-    std::vector<uint8_t> neon = ReadByteList(cfg, kKb, "NeonSpeed", 10, 5);
-    if (neon.empty())
+    // The defaults stand in only for a missing or empty key: a value is read as any list is, so
+    // "x" gives no periods at all.
+    if (cfg.GetString(kKb, "NeonSpeed", "", 260).empty()) {
         std::copy(std::begin(kDefNeonSpeed), std::end(kDefNeonSpeed), kb.NeonSpeed);
-    else
+    } else {
+        std::vector<uint8_t> neon = ReadByteList(cfg, kKb, "NeonSpeed", 10, 5);
         std::copy(neon.begin(), neon.end(), kb.NeonSpeed);
+    }
     kb.nDirect = 0;
     for (int d = 1; d <= 3; ++d) {
         std::vector<uint8_t> v = ReadByteList(cfg, "OPT", Key("Direct%d", d), 10, 3);

@@ -16,6 +16,9 @@ struct Rect {
 // 0x00BBGGRR: red in the low byte
 using Colour = uint32_t;
 
+// Profiles the profile store holds (its 12 record slots); ProfileNum is kept within it.
+constexpr int kMaxStoredProfiles = 12;
+
 struct OptConfig {
     int Debug = 0;
     std::string Title;      // at most 99 characters
@@ -24,13 +27,13 @@ struct OptConfig {
     int BtnTips = 0;
     int ApplyNow = 0;
     std::string FontName;   // at most 29 characters
-    std::string appdir;     // at most 29 characters
+    std::string appdir;     // at most 29 characters; one folder name (no separator, not "." or "..")
     int TrayIcon = 2;
     int GoWithNoDev = 0;
     int FrameDebug = 0;
     int ExitOnPlugOut = 0;
     int ComboRec = 1;
-    int ProfileNum = 3;
+    int ProfileNum = 3;  // 0 .. kMaxStoredProfiles
     int FontSize = 14;
     int ViewKeyNum = 0;
     int KbType = 0;

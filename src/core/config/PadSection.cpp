@@ -1,5 +1,6 @@
 // Loader of the pad section PAD of cfg.ini.
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "core/config/GlobalVars.h"
@@ -27,6 +28,14 @@ bool LoadPadSection(const platform::IniFile& cfg) {
     if (sum != 0 && (pad.LedParam[0] < 0 || pad.LedParam[0] >= kPadEffects)) {
         platform::ShowMessage("Invalid LedParam", "Warning");
         std::fill(std::begin(pad.LedParam), std::end(pad.LedParam), 0);
+    } else if (sum != 0 && (pad.LedParam[1] < 1 || pad.LedParam[1] > kPadMaxSpeed)) {
+        // The speed goes to the pad in four bits next to the brightness; it knows 1 to 3.
+        const int kept = std::clamp(pad.LedParam[1], 1, kPadMaxSpeed);
+        char text[96];
+        std::snprintf(text, sizeof text, "LedParam speed %d is outside 1 to %d; %d is used", pad.LedParam[1],
+                      kPadMaxSpeed, kept);
+        platform::ShowMessage(text, "Warning");
+        pad.LedParam[1] = kept;
     }
     pad.ptEft1 = ReadPoint(cfg, kPad, "ptEft1", {66, 31});
     pad.ptEft2 = ReadPoint(cfg, kPad, "ptEft2", {454, 304});

@@ -47,8 +47,7 @@ bool CKeyComboCapture::OnKey(uint8_t vk, bool released) {
     if (released || vk == 0) return false;
 
     const uint8_t modBit = ModifierBitOfKey(vk);
-    // The code the system reports for the key, stored as the US position under the chosen layout.
-    const uint8_t key = modBit ? 0 : KbTypeRemap(vk, RemapDir::Capture);
+    const uint8_t key = modBit ? 0 : vk;                  // the stored code of the key's position
     if (!modBit && VkToHidUsage(key) == 0) return false;  // a key the keyboard cannot send
     bool clear = false;
     if (modBit) {

@@ -33,8 +33,10 @@ class CKeyComboCapture {
     CKeyComboCapture() = default;
     explicit CKeyComboCapture(Options o) : m_options(o) {}
 
-    // One key message (down or up). Returns true when the combination changed. Keys that have no
-    // USB keyboard usage (media keys, F13 and above) are not taken: the keyboard could not send them.
+    // One key message (down or up) with the key's stored code (its position, as a US keyboard
+    // names it: the caller has mapped the system's key once). Returns true when the combination
+    // changed. Keys that have no USB keyboard usage (media keys, F13 and above) are not taken: the
+    // keyboard could not send them.
     bool OnKey(uint8_t vk, bool released);
     const KeyCombination& Combination() const { return m_combo; }
     // "Ctrl + Shift + A + B" (left and right modifiers are not told apart).
@@ -48,6 +50,10 @@ class CKeyComboCapture {
     bool m_hadDown = false;
     uint64_t m_lastDownMs = 0;
 };
+
+// What the picker says when a keyboard that plays one key with its modifiers is given two keys.
+constexpr const char* kOneKeyOnlyText =
+    "The keyboard plays one key at a time, with Ctrl, Shift, Alt or Win: press a single key.";
 
 // Modifier bit of a modifier key code (0 for other keys).
 uint8_t ModifierBitOfKey(uint8_t vk);

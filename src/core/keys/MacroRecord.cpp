@@ -1,5 +1,6 @@
 #include "core/keys/MacroRecord.h"
 
+#include "core/keys/MacroList.h"
 #include "core/platform/TimeId.h"
 #include "core/platform/WideText.h"
 
@@ -16,7 +17,15 @@ int StMacro::EventCount(int maxEvents) const {
     return n;
 }
 
-uint32_t NewMacroId() { return profiles::NewTimeId(); }
+uint32_t NewMacroId() {
+    constexpr uint32_t kIdMask = 0xFFFFFF;
+    uint32_t id = profiles::NewTimeId() & kIdMask;
+    const size_t known = MacroList.Count() + BulletList.Count();
+    for (size_t tries = 0; (id == 0 || MacroList.FindById(id) || BulletList.FindById(id)) && tries <= known;
+         ++tries)
+        id = (id + 1) & kIdMask;
+    return id;
+}
 
 StMacro NewMacro(std::string_view name) {
     StMacro m;

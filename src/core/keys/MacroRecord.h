@@ -106,7 +106,10 @@ struct MacroWriteLimits {
 // A fresh record: zero-filled, magic, a new identifier, auto-delay 1, loop mode 0, buffer 0,
 // repeat count 1, no events, the name cut to 39 characters.
 StMacro NewMacro(std::string_view name);
-// The time-based identifier; pauses 20 ms through the clock first.
+// The time-based identifier (pauses 20 ms through the clock first), made unique within the library:
+// when a macro or recoil macro of MacroList or BulletList already has it, the next free identifier
+// after it is taken (24 significant bits, never 0). A key names its macro by this identifier, so
+// two macros with one identifier would make keys play the wrong one.
 uint32_t NewMacroId();
 
 // Whether every mouse-button and wheel event (0xF0..0xF6) is allowed by the configured

@@ -33,9 +33,10 @@ WriteResult WriteReplacing(const std::string& path, const void* data, size_t siz
 // lose the new contents. For state that is rebuilt when lost, written often (the emulators' memory).
 WriteResult WriteReplacingUnsynced(const std::string& path, const void* data, size_t size);
 // Removes the temporary files WriteReplacing(path, ...) leaves when the program is killed during a
-// save ("<name>.tmp-XXXXXX" beside the file) once they are older than `minAgeSeconds`, so that a
-// save running at this moment in another copy of the program keeps its file. Returns the number
-// removed.
+// save ("<name>.tmp-XXXXXX" beside the file), whatever their age. A save holds a lock on its
+// temporary file until the rename, so the file of a save running at this moment in another copy of
+// the program (or another process on the same files) is left alone. Where the file system offers
+// no locks, only files older than `minAgeSeconds` are removed. Returns the number removed.
 int RemoveStaleTemporaries(const std::string& path, int minAgeSeconds = 60);
 
 // The writer the stores use; tests substitute one that fails at a chosen step.

@@ -16,7 +16,6 @@
 #include "core/platform/Log.h"
 #include "core/platform/NameCheck.h"
 #include "core/platform/Texts.h"
-#include "core/platform/TimeId.h"
 
 namespace tarsel::profiles {
 
@@ -234,7 +233,7 @@ TransferResult ImportProfile(CProfileStore& store, const std::string& path, cons
         ++res.nMacros;
     }
 
-    record->dwID = NewTimeId();
+    record->dwID = store.NewId();  // never one of a profile the store has
     record->SetName(name);
     ProfileRecord* previous = store.Current();
     ProfileRecord* placed = store.List().Append(std::move(record));

@@ -1,9 +1,11 @@
 #include "core/profiles/ProfileStore.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -106,7 +108,7 @@ CProfileStore::CProfileStore(std::string userFolder, FamilyInit init)
     };
 }
 
-void CProfileStore::KeepDamaged(uint64_t size) {
+std::string CProfileStore::AsideName() const {
     const platform::LocalTime t = platform::GetClock().Local();
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
@@ -115,6 +117,11 @@ void CProfileStore::KeepDamaged(uint64_t size) {
     std::string aside = base;
     struct stat st {};
     for (int i = 2; lstat(aside.c_str(), &st) == 0; ++i) aside = base + "-" + std::to_string(i);
+    return aside;
+}
+
+void CProfileStore::KeepDamaged(uint64_t size) {
+    const std::string aside = AsideName();
     if (rename(ProFilePath().c_str(), aside.c_str()) != 0) {
         app::Log("Damaged %s not kept aside: err=%d", ProFilePath().c_str(), errno);
         return;
@@ -122,6 +129,64 @@ void CProfileStore::KeepDamaged(uint64_t size) {
     app::Log("Damaged %s kept as %s", ProFilePath().c_str(), aside.c_str());
     platform::ShowMessage("The profile store " + ProFilePath() + " was damaged (" + std::to_string(size) +
                               " bytes); it was kept as " + aside + " and default profiles are used.",
+                          "Error");
+}
+
+namespace {
+
+// A kept copy of exactly these bytes beside `proFile` ("pro.dct.damaged-..."), or "".
+std::string SameKeptCopy(const std::string& proFile, const void* bytes) {
+    const size_t slash = proFile.rfind('/');
+    const std::string dir = proFile.substr(0, slash + 1);
+    const std::string prefix = proFile.substr(slash + 1) + ".damaged-";
+    std::string found;
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return found;
+    std::vector<char> other(kProFileSize);
+    while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const int fd = platform::OpenRegularFile(dir + name);
+        if (fd < 0) continue;
+        struct stat st {};
+        const bool same = fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) == kProFileSize &&
+                          ReadAll(fd, other.data(), other.size()) &&
+                          std::memcmp(other.data(), bytes, kProFileSize) == 0;
+        close(fd);
+        if (same) {
+            found = dir + name;
+            break;
+        }
+    }
+    closedir(d);
+    return found;
+}
+
+}  // namespace
+
+void CProfileStore::KeepDamagedRecords(const void* bytes, int damaged, int taken) {
+    // The file stays in place (the sound records are still in it) and a copy is kept, once per
+    // damage: later loads of the same file find that copy. The next save then writes the sound
+    // records only, after the user has been told.
+    std::string aside = SameKeptCopy(ProFilePath(), bytes);
+    std::string kept;
+    if (aside.empty()) {
+        aside = AsideName();
+        const platform::WriteResult res = m_writer(aside, bytes, kProFileSize);
+        if (res.ok()) {
+            app::Log("Damaged records of %s kept in %s", ProFilePath().c_str(), aside.c_str());
+        } else if (rename(ProFilePath().c_str(), aside.c_str()) == 0) {
+            app::Log("Damaged %s kept as %s (no copy: err=%d)", ProFilePath().c_str(), aside.c_str(),
+                     res.err);
+        } else {
+            app::Log("Damaged %s not kept aside: err=%d", ProFilePath().c_str(), errno);
+            kept = "it could not be kept aside (" + std::string(std::strerror(res.err)) + ")";
+        }
+    }
+    if (kept.empty()) kept = "the file as it was is kept as " + aside;
+    platform::ShowMessage("The profile store " + ProFilePath() + " holds " + std::to_string(damaged) +
+                              " damaged profile record(s); they were left out and " + std::to_string(taken) +
+                              " profile(s) were read; " + kept + ".",
                           "Error");
 }
 
@@ -157,10 +222,19 @@ int CProfileStore::Load() {
     }
     m_list.Clear();
     m_current = nullptr;
-    int taken = 0;
+    int taken = 0, damaged = 0;
     for (const ProfileRecord& r : image) {
-        if (!r.IsValid()) continue;
+        if (!r.IsValid()) {
+            // A slot is a record or all zero: anything else is a record that does not check out.
+            const auto* b = reinterpret_cast<const uint8_t*>(&r);
+            if (std::any_of(b, b + sizeof r, [](uint8_t v) { return v != 0; })) ++damaged;
+            continue;
+        }
         if (m_list.Append(std::make_unique<ProfileRecord>(r))) ++taken;
+    }
+    if (damaged) {
+        app::Log("Profile store: %d damaged record(s)", damaged);
+        KeepDamagedRecords(image.data(), damaged, taken);
     }
     return taken;
 }
@@ -208,10 +282,24 @@ bool CProfileStore::WriteCurId() {
     return res.ok();
 }
 
+uint32_t CProfileStore::FreeId(uint32_t id) const {
+    // Identifiers keep their 24 significant bits; the list never holds anything near 2^24 records.
+    id &= kIdMask;
+    for (size_t tries = 0; (id == 0 || m_list.FindById(id)) && tries <= m_list.Count(); ++tries)
+        id = (id + 1) & kIdMask;
+    return id;
+}
+
+uint32_t CProfileStore::NewId() const { return FreeId(NewTimeId()); }
+
 std::unique_ptr<ProfileRecord> CProfileStore::NewRecord(const std::string& name) const {
+    return NewRecordWithId(name, NewId());
+}
+
+std::unique_ptr<ProfileRecord> CProfileStore::NewRecordWithId(const std::string& name, uint32_t id) const {
     auto r = std::make_unique<ProfileRecord>();
     r->dwMagic = kProfileMagic;
-    r->dwID = NewTimeId();
+    r->dwID = id;
     if (m_init.mouse) m_init.mouse(*r);
     if (m_init.keyboard) m_init.keyboard(*r);
     if (m_init.pad) m_init.pad(*r);
@@ -236,8 +324,16 @@ int CProfileStore::StartUp(int profileNum, const std::string& nameBase, const st
             // A path that does not fit the record's field would name another file: leave it out.
             if (platform::FileExists(wav) && Utf8ToUtf16(wav).size() < kProfileSoundChars) sound = wav;
         }
-        for (int i = 1; i <= profileNum; ++i) {
-            auto r = NewRecord(nameBase + std::to_string(i));
+        // Only as many as the store can keep: a profile beyond its slots would vanish at the next save.
+        const int room = std::max(0, kProfileSlots - static_cast<int>(m_list.Count()));
+        const int make = std::clamp(profileNum, 0, room);
+        if (make < profileNum)
+            app::Log("Profiles: %d made of %d, the store holds %d", make, profileNum, kProfileSlots);
+        // One time-based identifier (and its pause) for the first, the next free ones for the others.
+        uint32_t id = 0;
+        for (int i = 1; i <= make; ++i) {
+            id = i == 1 ? FreeId(NewTimeId()) : FreeId(id + 1);
+            auto r = NewRecordWithId(nameBase + std::to_string(i), id);
             if (!sound.empty()) r->SetSoundPath(sound);
             if (m_list.Append(std::move(r))) ++added;
         }

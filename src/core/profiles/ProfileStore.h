@@ -8,11 +8,13 @@
 //
 // Saving never leaves a half-written file: both files are replaced through a temporary file and a
 // rename in the same folder, so a failed or interrupted save keeps the previous file whole.
-// Loading cleans up after the past: temporary files that killed saves left behind are removed once
-// they are a minute old, and a pro.dct of the wrong size (empty, cut short, grown) is renamed
-// aside once, to pro.dct.damaged-<yyyymmdd-hhmmss>, so that the next save cannot destroy it; the
-// user is told through the message hook. A FIFO, folder or device in place of a file is not read
-// (and never waited on) and is reported the same way.
+// Loading cleans up after the past: temporary files that killed saves left behind are removed
+// (those of a save running in another process are locked by it and stay), and a pro.dct of the
+// wrong size (empty, cut short, grown) is renamed aside once, to pro.dct.damaged-<yyyymmdd-hhmmss>,
+// so that the next save cannot destroy it. A pro.dct of the right size whose slots are neither a
+// record nor all zero is copied aside the same way (once per damage) and its sound records are
+// loaded. Either way the user is told through the message hook before anything can be saved. A
+// FIFO, folder or device in place of a file is not read (and never waited on).
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -20,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/config/OptConfig.h"
 #include "core/platform/SafeWrite.h"
 #include "core/profiles/ProfileRecord.h"
 
@@ -34,6 +37,7 @@ constexpr int kProfileSlots = 12;
 constexpr size_t kProFileSize = kProfileSlots * kProfileRecordSize;  // 680688
 constexpr const char* kProFileName = "pro.dct";
 constexpr const char* kCurIdFileName = "curid.dct";
+static_assert(kProfileSlots == app::kMaxStoredProfiles);
 
 // The program's list of profile records. It owns its records (one heap record per element,
 // freed when removed) and keeps them in insertion order; pointers to records stay valid until the
@@ -99,17 +103,20 @@ class CProfileStore {
     // Stores the current record's identifier (0 without a current record).
     bool WriteCurId();
 
-    // A new record (not in the list): zeroed, magic, a new identifier, each present family's
-    // InitProfile, the name cut to 19 characters.
+    // A new record (not in the list): zeroed, magic, a new identifier that no record of the list
+    // has, each present family's InitProfile, the name cut to 19 characters.
     std::unique_ptr<ProfileRecord> NewRecord(const std::string& name) const;
+    // A new time-based identifier (after its pause) that no record of the list has.
+    uint32_t NewId() const;
     // Appends a heap copy of `record`; returns the copy or nullptr when the list refused it.
     ProfileRecord* Clone(const ProfileRecord& record);
     ProfileRecord* First() const { return m_list.First(); }
 
     // Start-up of the store: empty the list, Load, read the current id; when the id is 0 or no
     // record was loaded, append `profileNum` new records named nameBase + 1, 2, ... (with the
-    // program folder's DrvSound.wav as their sound when it exists); then choose the current record.
-    // Returns the number of new records appended (they are not saved).
+    // program folder's DrvSound.wav as their sound when it exists), no more than the store's free
+    // slots; then choose the current record. The new records share one identifier pause. Returns
+    // the number of new records appended (they are not saved).
     int StartUp(int profileNum, const std::string& nameBase, const std::string& programFolder);
 
     // Save, then write the current id (after an apply, on profile commands and at exit).
@@ -133,8 +140,17 @@ class CProfileStore {
     platform::FileWriter m_writer;
     std::string m_error;
 
+    static constexpr uint32_t kIdMask = 0xFFFFFF;
+
     // Renames a damaged pro.dct aside and tells the user.
     void KeepDamaged(uint64_t size);
+    // Keeps a copy of a pro.dct holding damaged records (the whole image `bytes`) and tells the user.
+    void KeepDamagedRecords(const void* bytes, int damaged, int taken);
+    // A free "pro.dct.damaged-<local time>[-n]" path.
+    std::string AsideName() const;
+    // `id` when no record has it (and it is not 0), else the next identifier after it that is free.
+    uint32_t FreeId(uint32_t id) const;
+    std::unique_ptr<ProfileRecord> NewRecordWithId(const std::string& name, uint32_t id) const;
     std::string Failure(const std::string& path, int err);
 };
 

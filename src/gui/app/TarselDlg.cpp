@@ -25,6 +25,7 @@
 #include "core/config/VeskVariant.h"
 #include "core/device/tolm/KbKeyStore.h"
 #include "core/device/transport/HidTransport.h"
+#include "core/keys/KeyFunPick.h"
 #include "core/keys/MacroFiles.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Folders.h"
@@ -187,6 +188,7 @@ void CTarselDlg::StoreKbKey(int k, const keys::KeyInfo& ki) {
     if (!rec || k < 0) return;
     const device::tolm::KbStoreResult r = device::tolm::StoreKeyFunction(rec, k, ki);
     if (r == device::tolm::KbStoreResult::kTooManyMacros) return ShowText(T("tc_msg26"));
+    if (r == device::tolm::KbStoreResult::kTwoKeys) return ShowText(Q(keys::kOneKeyOnlyText));
     if (r != device::tolm::KbStoreResult::kStored && r != device::tolm::KbStoreResult::kStoredDefault) return;
     if (auto* kb = dynamic_cast<CKbSettingDlg*>(m_kbDlg))
         kb->MarkKey(k, r == device::tolm::KbStoreResult::kStored);
@@ -346,7 +348,7 @@ void CTarselDlg::PreloadPagePictures() {
             files.push_back(f);
         if (gVar.ms.ShowLOD) files.push_back(skins + "height_nr.png");
     }
-    if (m_pairs.kb) files.push_back(fixed + "keyimg.png");
+    if (m_pairs.kb) files.insert(files.end(), {fixed + "keyimg.png", fixed + "keylabel.png"});
     if (m_pairs.pad) files.push_back(fixed + "pad_nr.png");
     PreloadPictures(std::move(files));
 }
@@ -605,7 +607,7 @@ void CTarselDlg::PlaceDeviceTabs() {
     if (!m_bUiBuilt) return;
     const bool show[3] = {Connected(m_pairs.ms), Connected(m_pairs.kb),
                           Connected(m_pairs.pad) || (m_pairs.pad && gVar.opt.Debug != 0)};
-    int slot = 0;
+    int slot = 0, first = 0;
     for (int i = 0; i < 3; ++i) {
         CPngBtn* b = m_tabs[static_cast<size_t>(i)].get();
         if (!gVar.opt.bCombined || !show[i] || !b->IsCreated()) {
@@ -615,7 +617,17 @@ void CTarselDlg::PlaceDeviceTabs() {
         b->move(kTabRects[slot++].topLeft());
         b->SetChecked(m_nCurTab == i + 1);
         b->show();
+        if (!first) first = i + 1;
     }
+    // The shown tab's device went away: a remaining device's page takes its place (none left: the
+    // page stays, and Apply says that the device is missing). Not while a macro is being recorded.
+    const bool recording = macroRecording && macroRecording();
+    if (first && !m_tabs[static_cast<size_t>(m_nCurTab - 1)]->isVisibleTo(this) && !recording)
+        SelectTab(first);
+}
+
+QString CTarselDlg::NoDeviceText(int tab) const {
+    return T(tab == kTabKeyboard ? "tc_msg29" : tab == kTabPad ? "tc_msg30" : "tc_msg1");
 }
 
 void CTarselDlg::SelectTab(int tab) {
@@ -800,6 +812,9 @@ void CTarselDlg::ApplyRun() {
     device::DevicePair* pair =
         tab == kTabMouse ? &m_pairs.ms : (tab == kTabKeyboard ? &m_pairs.kb : &m_pairs.pad);
     if (!*pair) return;
+    // Without its keyboard or pad the apply would write nothing: it says so instead.
+    if (tab != kTabMouse && !Connected(*pair) && gVar.opt.GoWithNoDev == 0)
+        return ShowText(NoDeviceText(tab));
     app::ApplyWorker& worker = m_workers[static_cast<size_t>(tab - 1)];
     if (tab == kTabPad && worker.Busy()) return;
     SetBusy(true);

@@ -130,6 +130,8 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     void SwitchKeyMode(int keySet);
     void RefreshPages();
     void PlaceDeviceTabs();
+    // What Apply says when the device of `tab` is not connected.
+    QString NoDeviceText(int tab) const;
     void SetDeviceStatus(bool connected);
     void SwitchSensorByKey(int sensorCode);  // the A-key sensor switch (Debug only)
 

@@ -4,11 +4,11 @@
 #include <QPainter>
 #include <QRegularExpressionValidator>
 
-#include "core/config/GlobalVars.h"
-#include "core/keys/MacroLimits.h"
 #include "core/app/MacroRules.h"
-#include "core/platform/Texts.h"
+#include "core/config/GlobalVars.h"
 #include "core/keys/KeyCatalogue.h"
+#include "core/keys/MacroLimits.h"
+#include "core/platform/Texts.h"
 #include "gui/keys/NewBulletDlg.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/PngBtn.h"
@@ -288,9 +288,9 @@ void CBulletDlg::Insert(int code) {
     if (!Selected()) return Say(UiText("tc_macro_msg1"));
     if (SettingsLocked()) return;
     if (code == keys::kInsertKeystroke) {
-        const int key = m_dialogs.askKey(UiText("tc_msg10"));
+        const int key = m_dialogs.askKey(UiText("tc_msg10"));  // the stored code of the key's position
         if (key <= 0) return;
-        const uint8_t c = keys::KbTypeRemap(static_cast<uint8_t>(key), keys::RemapDir::Capture);
+        const auto c = static_cast<uint8_t>(key);
         return InsertEntries({{RecoilKind::Press, c}, {RecoilKind::Release, c}});
     }
     if (code == keys::kInsertMoveDialog)

@@ -178,6 +178,10 @@ void CKeyFunPickDlg::OnOk() {
         platform::ShowMessage(app::Text("tc_kb6"), "");
         return;
     }
+    if (m_options.oneKey && picked->Group() == keys::kGroupKey && picked->Key2 != 0) {
+        platform::ShowMessage(keys::kOneKeyOnlyText, "");  // the keystroke tab stays for another try
+        return;
+    }
     m_result = *picked;
     accept();
 }
@@ -217,7 +221,7 @@ bool CKeyFunPickDlg::TakeKey(QKeyEvent* e) {
         return true;
     }
     if (e->isAutoRepeat()) return true;  // a held key counts once
-    const int vk = VirtualKeyFromEvent(*e);
+    const int vk = StoredKeyFromEvent(*e);
     if (vk > 0 && vk < 256 && m_capture.OnKey(static_cast<uint8_t>(vk), e->type() == QEvent::KeyRelease))
         m_combo->setText(QString::fromStdString(m_capture.Text()));
     return true;

@@ -25,6 +25,8 @@ class CKeyFunPickDlg : public CSkinDialog {
         bool freshCapture = false;   // every key press starts a new combination (one key alone)
         bool macroOnly = false;      // only the macro tab, opened at once
         int defaultIndex = -1;       // entry of the keyboard key table the default tab restores
+        bool oneKey = false;         // the keyboard plays one key with its modifiers: OK refuses a
+                                     // combination with a second key (and says so)
     };
     using Tab = keys::PickTab;
     // Placement of the controls in the picture msg_nr.png (525 x 260).

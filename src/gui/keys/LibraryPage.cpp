@@ -10,14 +10,14 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "core/config/GlobalVars.h"
-#include "core/keys/MacroLimits.h"
 #include "core/app/MacroRules.h"
-#include "core/platform/Texts.h"
+#include "core/config/GlobalVars.h"
 #include "core/keys/KeyCatalogue.h"
 #include "core/keys/MacroLibrary.h"
+#include "core/keys/MacroLimits.h"
 #include "core/platform/Folders.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/Texts.h"
 #include "gui/ui/MsgDlg.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/PngBtn.h"
@@ -31,7 +31,9 @@ using app::gVar;
 namespace {
 
 constexpr int kMenuWidth = 180;
-constexpr int kLoopRow = 40;  // pixels between the loop radios
+constexpr int kLoopRow = 40;          // pixels between the loop radios
+constexpr int kOptionsWidth = 236;    // the settings column right of Macro_Opt_X, inside the panel
+constexpr int kRepeatEditWidth = 46;  // five digits
 
 QRect FromRect(const app::Rect& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
 
@@ -153,7 +155,30 @@ void CLibraryPage::SelectNode(QTreeWidgetItem* item) {
 
 void CLibraryPage::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    PlaceRepeat();
     Rescan();
+}
+
+namespace {
+QString RepeatHint() { return QStringLiteral("1 ~ %1").arg(app::gMacroLimits.MaxRepeat); }
+QFont LabelFont(QFont f) {  // the font of the labels beside the settings controls (PaintTexts)
+    f.setPixelSize(13);
+    f.setWeight(QFont::Normal);
+    return f;
+}
+}  // namespace
+
+void CLibraryPage::PlaceRepeat() {
+    if (!m_repeat) return;
+    const int x = m_loopAt.x(), y = m_loopAt.y();
+    // The settings column ends inside the page's panel, kOptionsWidth right of Macro_Opt_X.
+    const int right = std::min(width(), gVar.opt.Macro_Opt_X + kOptionsWidth);
+    const int hintWidth = QFontMetrics(LabelFont(font())).horizontalAdvance(RepeatHint()) + 2;
+    const int hintX = std::min(x + 182, right - hintWidth);
+    const int editX = std::min(x + 128, hintX - 4 - kRepeatEditWidth);
+    m_repeat->setGeometry(editX, y - 3, kRepeatEditWidth, 22);
+    m_repeatHint = QRect(hintX, y - 3, hintWidth, 22);
+    m_firstLoopLabelWidth = editX - 2 - (x + 26);
 }
 
 void CLibraryPage::Rescan() {
@@ -555,7 +580,8 @@ void CLibraryPage::BuildLoopControls(int x, int y) {
     }
     m_repeat = new QLineEdit(this);
     m_repeat->setObjectName(QStringLiteral("263"));
-    m_repeat->setGeometry(x + 128, y - 3, 50, 22);
+    m_repeat->setGeometry(x + 128, y - 3, kRepeatEditWidth, 22);  // PlaceRepeat keeps it inside the page
+    m_repeatHint = QRect(x + 182, y - 3, 60, 22);
     m_repeat->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), m_repeat));
     m_repeat->setStyleSheet(
@@ -614,12 +640,10 @@ void CLibraryPage::PaintLoopTexts(QPainter& p) const {
     static const char* kLoops[] = {"tc_macro_loop1", "tc_macro_loop2", "tc_macro_loop3"};
     for (int i = 0; i < 3; ++i) {
         // The first label leaves room for the repeat-count edit; the others may take two lines.
-        const QRect r(x + 26, y - 10 + i * kLoopRow, i == 0 ? 100 : 200, 36);
+        const QRect r(x + 26, y - 10 + i * kLoopRow, i == 0 ? m_firstLoopLabelWidth : 200, 36);
         p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, UiText(kLoops[i]));
     }
-    if (m_repeat->isVisible())
-        p.drawText(QRect(x + 182, y - 3, 60, 22), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("1 ~ %1").arg(app::gMacroLimits.MaxRepeat));
+    if (m_repeat->isVisible()) p.drawText(m_repeatHint, Qt::AlignLeft | Qt::AlignVCenter, RepeatHint());
 }
 
 bool CLibraryPage::event(QEvent* e) {

@@ -67,6 +67,7 @@ class CLibraryPage : public QWidget {
     CTreeCtrlEx* Library() const { return m_tree; }
     CPngBtn* LoopRadio(int i) const { return m_loop[static_cast<size_t>(i)].get(); }
     QLineEdit* RepeatEdit() const { return m_repeat; }
+    QRect RepeatHintRect() const { return m_repeatHint; }
     CTreeCtrlEx* EntryList() const { return m_list; }
     MacroPageDialogs& Dialogs() { return m_dialogs; }
     // The current profile, for the in-use test of delete (may return null).
@@ -118,6 +119,9 @@ class CLibraryPage : public QWidget {
     std::optional<QString> AskName(const char* promptKey, QTreeWidgetItem* parent, QTreeWidgetItem* self);
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    // Puts the repeat-count edit and its range hint after the first loop label, inside the page:
+    // a long largest count ("1 ~ 65535") moves them left into the label's spare room.
+    void PlaceRepeat();
     void AddNodeFor(keys::StMacro* m, QTreeWidgetItem* parent, const QString& name);
 
     // The loop settings both pages show: three radios (tc_macro_loop1 with the repeat-count edit,
@@ -155,6 +159,9 @@ class CLibraryPage : public QWidget {
     std::array<std::unique_ptr<CPngBtn>, 3> m_loop;
     QLineEdit* m_repeat = nullptr;
     QPoint m_loopAt;  // the open menu is the insert button's
+    // Where the first loop label, the repeat-count edit's range hint ("1 ~ %d") go (PlaceRepeat).
+    int m_firstLoopLabelWidth = 100;
+    QRect m_repeatHint;
 };
 
 // Line texts shared by the pages: the name of a key or button code.

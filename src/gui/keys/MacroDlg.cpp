@@ -7,7 +7,6 @@
 #include "core/config/GlobalVars.h"
 #include "core/keys/KeyCatalogue.h"
 #include "core/keys/MacroLimits.h"
-#include "core/keys/ScanCodes.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Hooks.h"
 #include "core/platform/Log.h"
@@ -236,10 +235,9 @@ void CMacroDlg::ToggleRecord() {
 void CMacroDlg::RecordKey(const QKeyEvent& e) {
     if (!m_bRecording || e.isAutoRepeat()) return;
     // The key's position (scan code), never the character the layout gives it.
-    int vk = keys::X11KeycodeToVk(e.nativeScanCode());
-    if (!vk) vk = VirtualKeyFromEvent(e);
+    const int vk = StoredKeyFromEvent(e);
     if (vk <= 0 || vk > 0xEF) return;
-    const uint8_t code = keys::KbTypeRemap(static_cast<uint8_t>(vk), keys::RemapDir::Capture);
+    const auto code = static_cast<uint8_t>(vk);
     if (m_recorder.Key(code, e.type() == QEvent::KeyRelease, platform::GetClock().NowMs(), m_auto->Checked(),
                        Limits(), m_entries))
         RebuildList(static_cast<int>(m_entries.size()) - 1);
@@ -305,9 +303,8 @@ void CMacroDlg::Insert(int code) {
     }
     int key = 0, number = 0;
     if (code == keys::kInsertKeystroke) {
-        key = m_dialogs.askKey(UiText("tc_msg10"));
+        key = m_dialogs.askKey(UiText("tc_msg10"));  // the stored code of the key's position
         if (key <= 0) return;
-        key = keys::KbTypeRemap(static_cast<uint8_t>(key), keys::RemapDir::Capture);
     } else if (code == keys::kInsertDelay) {
         if (!m_dialogs.askNumber(UiText("tc_macro_msg12"), &number)) return;
     } else if (code == keys::kInsertWheelDialog || code == keys::kInsertMoveDialog) {
@@ -349,7 +346,7 @@ void CMacroDlg::EditEntry() {
         case EntryKind::Release: {
             const int key = m_dialogs.askKey(UiText("tc_msg10"));
             if (key <= 0) return;
-            e.value = keys::KbTypeRemap(static_cast<uint8_t>(key), keys::RemapDir::Capture);
+            e.value = static_cast<uint32_t>(key);
             break;
         }
     }

@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 #include "core/config/GlobalVars.h"
 #include "core/device/tolm/TolmLightPage.h"
@@ -19,6 +21,48 @@ constexpr GdiColour kKeyFrame = 0xC8C8C8;
 constexpr GdiColour kFunctionFrame = 0x0000FF;
 constexpr GdiColour kKeyArea = 0x141414;
 
+// Colours of the captions over lit keys, and of the edge that parts them from the light.
+constexpr GdiColour kCaptionLight = 0xFFFFFF, kCaptionDark = 0x000000;
+// The cap under a light (keyimg.png's caps), for judging how a lit key looks.
+constexpr GdiColour kCapColour = 0x322A26;
+
+// The caption layer as glyphs of `text` with a one-pixel edge of `edge` round them.
+QImage EdgedCaptions(const QImage& layer, GdiColour text, GdiColour edge) {
+    auto tinted = [&](GdiColour c) {
+        QImage t = layer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&t);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(t.rect(), QColorFromGdi(c));
+        return t;
+    };
+    const QImage edgeGlyphs = tinted(edge), glyphs = tinted(text);
+    QImage out(layer.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dx || dy) p.drawImage(dx, dy, edgeGlyphs);
+    p.drawImage(0, 0, glyphs);
+    return out;
+}
+
+// Relative luminance of a colour (sRGB, 0 black .. 1 white), as contrast between text and its
+// background is measured.
+double Luminance(GdiColour c) {
+    auto lin = [](uint8_t v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(RedOf(c)) + 0.7152 * lin(GreenOf(c)) + 0.0722 * lin(BlueOf(c));
+}
+
+// Whether dark captions stand out more than light ones from a key lit with `c` at `alpha`.
+bool DarkCaptionsOn(GdiColour c, int alpha) {
+    const double l = Luminance(LightBlend(c, kCapColour, static_cast<uint8_t>(std::clamp(alpha, 0, 255))));
+    const double dark = Luminance(kCaptionDark), light = Luminance(kCaptionLight);
+    return (l + 0.05) / (dark + 0.05) > (light + 0.05) / (l + 0.05);
+}
+
 std::vector<keys::KbPreviewKey> PreviewKeys(const std::vector<CKBColorDlg::Key>& keys) {
     std::vector<keys::KbPreviewKey> out;
     out.reserve(keys.size());
@@ -32,6 +76,11 @@ CKBColorDlg::CKBColorDlg(QWidget* parent, const QImage& background) : QWidget(pa
     setObjectName("CKBColorDlg");
     setMouseTracking(true);
     m_imgKeys = LoadPicture(FixedSkinFolder() + "keyimg.png");
+    const QImage captions = LoadPicture(FixedSkinFolder() + "keylabel.png");
+    if (HasPicture(captions)) {
+        m_captionsLight = EdgedCaptions(captions, kCaptionLight, kCaptionDark);
+        m_captionsDark = EdgedCaptions(captions, kCaptionDark, kCaptionLight);
+    }
     m_selected.fill(-1);
     m_timer = new AnimationTimer(this, [this] { Tick(); });
 }
@@ -212,12 +261,23 @@ QImage CKBColorDlg::Render() const {
         if (m_nHover >= 0 && m_nHover < static_cast<int>(m_keys.size()))
             FrameKey(p, m_nHover, m_keys[static_cast<size_t>(m_nHover)].rc, QColorFromGdi(gVar.kb.ClrKeyOv));
     }
+    DrawCaptions(p);
     if (m_bSelecting && !m_rcSelect.isNull()) {
         p.setPen(QPen(QColorFromGdi(kKeyFrame), 1));
         p.setBrush(Qt::NoBrush);
         p.drawRect(m_rcSelect);
     }
     return frame;
+}
+
+void CKBColorDlg::DrawCaptions(QPainter& p) const {
+    if (m_captionsLight.isNull() || m_mode == kModeNone) return;
+    for (const Key& k : m_keys) {
+        if (!k.colour) continue;  // unlit: the picture's own captions read well on the dark cap
+        const QImage& layer = DarkCaptionsOn(k.colour, k.alpha) ? m_captionsDark : m_captionsLight;
+        const QRect r = k.rc.intersected(layer.rect());
+        p.drawImage(r.topLeft(), layer, r);
+    }
 }
 
 void CKBColorDlg::paintEvent(QPaintEvent*) {

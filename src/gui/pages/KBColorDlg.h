@@ -69,6 +69,7 @@ class CKBColorDlg : public QWidget {
     // Runs `n` timer steps at once (the later frames, for tests and pictures).
     void StepFrames(int n);
     int TimerPeriod() const { return m_timer->IsActive() ? m_timer->Period() : 0; }
+    const keys::KbPreview& Preview() const { return m_preview; }
 
     QImage Render() const;
 
@@ -86,8 +87,13 @@ class CKBColorDlg : public QWidget {
     void FillKey(QPainter& p, int i, const QRect& r, const QColor& c) const;
     void FrameKey(QPainter& p, int i, const QRect& r, const QColor& c) const;
     QRect KeyArea() const;
+    // The key captions over the lit keys, each in the shade that stands out from its light.
+    void DrawCaptions(QPainter& p) const;
 
     QImage m_bg, m_imgKeys;
+    // keylabel.png (the captions of keyimg.png alone) made light with a dark edge and dark with a
+    // light edge; null when the skin has no caption layer (its captions then stay in keyimg.png).
+    QImage m_captionsLight, m_captionsDark;
     std::vector<Key> m_keys;
     int m_mode = kModeNone;
     int m_nHover = -1, m_nClicked = -1;

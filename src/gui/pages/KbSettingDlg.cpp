@@ -112,6 +112,7 @@ void CKbSettingDlg::PickKeyFunction(int k) {
     if (!r) return;
     CKeyFunPickDlg::Options o;
     o.defaultIndex = k;
+    o.oneKey = true;  // a key entry of the keyboard holds the modifiers and one key
     CKeyFunPickDlg dlg(window(), tolm::BaseLayerOf(*r), o);
     dlg.SetOwnerWindow(window());
     if (dlg.exec() == QDialog::Accepted && m_hooks.storeKey) m_hooks.storeKey(k, dlg.Result());

@@ -122,14 +122,18 @@ void CLedKbDlg_TolmStd::Create() {
 }
 
 void CLedKbDlg_TolmStd::RefreshTexts() {
-    // The keyboard lists its effects 0 .. EffectNum - 1; one without a record on the keyboard is
-    // not offered (choosing it would store an effect the keyboard does not have).
+    // The keyboard lists its effects 0 .. EffectNum - 1, then the per-key colour effect when it
+    // comes after them (with the defaults it is effect 13 of 13). No other effect past them is
+    // offered: choosing it would store an effect the keyboard does not have.
     m_effect->ClearList(0);
-    for (int i = 0; i < gVar.kb.nEffectNum && i < 32; ++i) {
-        if (gVar.kb.LedMask & (1u << i)) continue;
+    auto add = [&](int i) {
         const QString text = i <= 16 ? PageText(("tc_kb_led" + std::to_string(i + 1)).c_str()) : QString();
         m_effect->AddItem(0, i, text.left(39));
-    }
+    };
+    for (int i = 0; i < gVar.kb.nEffectNum && i < 32; ++i)
+        if (!(gVar.kb.LedMask & (1u << i))) add(i);
+    if (gVar.kb.GaoshouIndex >= gVar.kb.nEffectNum && tolm::IsEffect(gVar.kb.GaoshouIndex))
+        add(gVar.kb.GaoshouIndex);
     m_effect->SelectById(m_effect->CurrentId());
     update();
 }

@@ -3,14 +3,15 @@
 #include <QKeyEvent>
 #include <QStringList>
 
-#include "core/config/GlobalVars.h"
+#include "core/keys/KeyCatalogue.h"
 #include "core/keys/ScanCodes.h"
 #include "core/platform/Clock.h"
 
 namespace tarsel::gui {
 namespace {
 std::function<QString(int)> g_keyName;
-std::function<int(int, int)> g_remap;
+
+int LayoutKey(const QKeyEvent& e);  // the key the layout reports, below
 
 QString DefaultKeyName(int vk) {
     if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return QString(QChar(vk));
@@ -148,14 +149,26 @@ uint8_t BothSides(uint8_t bit) {
 
 void SetKeyNameFunction(std::function<QString(int)> fn) { g_keyName = std::move(fn); }
 QString KeyName(int vk) { return g_keyName ? g_keyName(vk) : DefaultKeyName(vk); }
-void SetKeyRemapFunction(std::function<int(int, int)> fn) { g_remap = std::move(fn); }
-int RemapKey(int vk, int kbType) { return g_remap ? g_remap(vk, kbType) : vk; }
-
 int VirtualKeyFromEvent(const QKeyEvent& e) {
     // The key's physical position first: the native scan code (X11 keycode = evdev code + 8, the
     // same under every keyboard layout) through the evdev table of core/keys/ScanCodes, so that
     // the key that a US layout calls Y gives 0x59 under a German layout too.
     if (const uint8_t vk = keys::X11KeycodeToVk(e.nativeScanCode())) return vk;
+    return LayoutKey(e);
+}
+
+int StoredKeyFromEvent(const QKeyEvent& e) {
+    if (const uint8_t vk = keys::X11KeycodeToVk(e.nativeScanCode())) return vk;  // already the position
+    return StoredKeyFromLayoutKey(LayoutKey(e));
+}
+
+int StoredKeyFromLayoutKey(int vk) {
+    if (vk <= 0 || vk > 0xFF) return 0;
+    return keys::KbTypeRemap(static_cast<uint8_t>(vk), keys::RemapDir::Capture);
+}
+
+namespace {
+int LayoutKey(const QKeyEvent& e) {
     // Without a scan code (some platforms, synthetic events): the key the layout reports.
     // X11 key symbols of the side-specific modifiers, when the platform reports them.
     switch (e.nativeVirtualKey()) {
@@ -273,6 +286,8 @@ int VirtualKeyFromEvent(const QKeyEvent& e) {
     }
 }
 
+}  // namespace
+
 bool KeyCaptureState::Capture(int vk, bool released, bool modifierBoxesShown, bool singleKey) {
     if (vk == m_lastVk && released == m_lastReleased) return false;  // auto-repeat and echoes
     m_lastVk = vk;
@@ -295,10 +310,7 @@ bool KeyCaptureState::Capture(int vk, bool released, bool modifierBoxesShown, bo
     if (IsModifier(vk)) {
         m_combo.modifiers |= ModifierBit(vk);
     } else {
-        int key = vk;
-        const int kbType = app::gVar.opt.KbType;
-        if (kbType >= 1 && kbType <= 3) key = RemapKey(key, kbType);
-        m_combo.key1 = static_cast<uint8_t>(key);
+        m_combo.key1 = static_cast<uint8_t>(vk);  // already the stored code (StoredKeyFromEvent)
     }
     return true;
 }

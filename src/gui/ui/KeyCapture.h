@@ -30,16 +30,20 @@ struct KeyCombo {
 // names letters, digits, function keys and the common keys.
 void SetKeyNameFunction(std::function<QString(int vk)> fn);
 QString KeyName(int vk);
-// Keyboard-layout remapping for KbType 1..3 (installed by the key catalogue; default: none).
-void SetKeyRemapFunction(std::function<int(int vk, int kbType)> fn);
-int RemapKey(int vk, int kbType);
-
 // Virtual key of a Qt key event by the key's physical position: the native scan code is mapped
 // through the evdev table (keys::X11KeycodeToVk), so every layout gives the US position's code.
 // Events without a scan code fall back to the reported key, telling left and right modifiers apart
 // where the platform says which side was pressed (left is assumed otherwise). 0 for keys without a
 // virtual key.
 int VirtualKeyFromEvent(const QKeyEvent& e);
+
+// The key code stored for a captured key (macros, recoil macros, key combinations): the key's
+// position, named as the US keyboard names it. A scan code gives the position directly; an event
+// without one reports the key the layout puts there, which the product's keyboard layout (KbType)
+// turns back into its position. Either way the key is mapped once. 0 for keys without a code.
+int StoredKeyFromEvent(const QKeyEvent& e);
+// The same for a virtual-key code that the system reported for the layout (no position known).
+int StoredKeyFromLayoutKey(int vk);
 
 // The capture step of the key-combination box. Times come from platform::GetClock().
 class KeyCaptureState {

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <algorithm>
 
 #include "core/config/GlobalVars.h"
 #include "core/platform/Hooks.h"
@@ -250,9 +251,28 @@ QRect CMsgDlg::MessageRect() const {
 
 void CMsgDlg::PaintContent(QPainter& p) {
     if (m_nMode == kInfo && HasPicture(m_icon)) p.drawImage(45, 85, m_icon);
-    if (!m_message.isEmpty()) {
+    if (!m_message.isEmpty() && m_edit) {
         const QRect r = MessageRect();
         const QString shown = p.fontMetrics().elidedText(m_message, Qt::ElideRight, r.width() * 3);
+        p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, shown);
+    } else if (!m_message.isEmpty()) {
+        QRect r = MessageRect();
+        const QFontMetrics fm = p.fontMetrics();
+        auto needs = [&](const QRect& in) {
+            return fm.boundingRect(in.left(), in.top(), in.width(), 10000, Qt::TextWordWrap, m_message)
+                .height();
+        };
+        if (needs(r) > r.height()) {
+            // A message that does not fit the two lines beside the icon takes the free part of the
+            // box, from below the title bar down to the buttons, so that it is read whole.
+            const int bottom = (m_ok ? m_ok->geometry().top() : height() - 50) - 8;
+            r = QRect(QPoint(r.left(), 50), QPoint(width() - 26, bottom));
+        }
+        const int lines = std::max(1, r.height() / fm.lineSpacing());
+        const QString shown =
+            needs(r) > r.height()
+                ? fm.elidedText(m_message, Qt::ElideRight, r.width() * lines - 8 * fm.averageCharWidth())
+                : m_message;
         p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, shown);
     }
     if (m_nMode == kKeyCombo && m_bShowModBoxes) {
@@ -339,7 +359,7 @@ bool CMsgDlg::eventFilter(QObject* obj, QEvent* e) {
         }
         auto* ke = static_cast<QKeyEvent*>(e);
         if (!ke->isAutoRepeat() || e->type() == QEvent::KeyPress)
-            CaptureKey(VirtualKeyFromEvent(*ke), e->type() == QEvent::KeyRelease);
+            CaptureKey(StoredKeyFromEvent(*ke), e->type() == QEvent::KeyRelease);
         return true;
     }
     return CSkinDialog::eventFilter(obj, e);
@@ -347,7 +367,7 @@ bool CMsgDlg::eventFilter(QObject* obj, QEvent* e) {
 
 void CMsgDlg::keyPressEvent(QKeyEvent* e) {
     if (m_nMode == kKeyCombo) {
-        CaptureKey(VirtualKeyFromEvent(*e), false);
+        CaptureKey(StoredKeyFromEvent(*e), false);
         return;
     }
     CSkinDialog::keyPressEvent(e);
@@ -357,12 +377,13 @@ bool CMsgDlg::event(QEvent* e) {
     if (e->type() == UiMessageEvent::EventType()) {
         auto* m = static_cast<UiMessageEvent*>(e);
         if (m->Msg() == kMsgKeyEvent) {
-            if (m_nMode == kKeyCombo) CaptureKey(static_cast<int>(m->WParam()), (m->LParam() & 0x80) != 0);
+            if (m_nMode == kKeyCombo)  // a key the system reported: no position known
+                CaptureKey(StoredKeyFromLayoutKey(static_cast<int>(m->WParam())), (m->LParam() & 0x80) != 0);
             return true;
         }
     }
     if (m_nMode == kKeyCombo && e->type() == QEvent::KeyRelease) {
-        CaptureKey(VirtualKeyFromEvent(*static_cast<QKeyEvent*>(e)), true);
+        CaptureKey(StoredKeyFromEvent(*static_cast<QKeyEvent*>(e)), true);
         return true;
     }
     return CSkinDialog::event(e);

@@ -105,6 +105,34 @@ TEST(Startup, EmptyProgramFolderGivesDefaultsAndEmptyTexts) {
     EXPECT_EQ(r.macroLimits.MaxEvents, 0);
 }
 
+// The data folder name is one folder below the local data folder: a product file cannot move the
+// profiles and macros elsewhere with separators or dot-names; it goes on as without a name.
+TEST(Startup, AnAppdirThatIsNoSingleFolderNameIsRefused) {
+    const struct {
+        const char* appdir;
+        const char* message;
+    } cases[] = {
+        {"..", "appdir \"..\" is not a valid file name"},
+        {".", "appdir \".\" is not a valid file name"},
+        {"../../x", "appdir \"../../x\" holds a folder separator"},
+        {"a/b", "appdir \"a/b\" holds a folder separator"},
+        {"a\\b", "appdir \"a\\b\" holds a folder separator"},
+    };
+    for (const auto& c : cases) {
+        RecordMessages rec;
+        TempDir prog, data;
+        prog.Write("cfg.ini", std::string("[OPT]\nMacProtocol=1\nappdir=") + c.appdir + "\n");
+        const app::StartupResult r = StartIn(prog, data);
+        EXPECT_EQ(rec.Texts(),
+                  (std::vector<std::string>{std::string(c.message) +
+                                            "; the user data folder must be one folder name, none is used"}))
+            << c.appdir;
+        EXPECT_EQ(r.userDataFolder, data.Path() + "share/") << c.appdir;
+        EXPECT_EQ(app::gVar.opt.appdir, "") << c.appdir;
+        EXPECT_FALSE(platform::DirectoryExists(data.Path() + "x")) << c.appdir;
+    }
+}
+
 TEST(Startup, EveryProductFolderHasItsTexts) {
     // Each product folder carries texts (its own or a link to the demo's), so the window shows
     // captions and messages on it.

@@ -167,6 +167,28 @@ TEST(GeneralConfig, ColoursPointsAndRectangles) {
     EXPECT_EQ(gVar.opt.Btn_txt_clr_nr, 9u);  // missing components are zero
 }
 
+// The store holds 12 profiles: more default profiles could never be saved (and each cost time).
+TEST(GeneralConfig, ProfileNumStaysWithinTheProfilesTheStoreHolds) {
+    const struct {
+        const char* value;
+        int kept;
+        const char* message;
+    } cases[] = {
+        {"0", 0, nullptr},
+        {"12", 12, nullptr},
+        {"13", 12, "ProfileNum 13 is outside 0 to 12 (the profiles the store holds); 12 is used"},
+        {"100000", 12, "ProfileNum 100000 is outside 0 to 12 (the profiles the store holds); 12 is used"},
+        {"-4", 0, "ProfileNum -4 is outside 0 to 12 (the profiles the store holds); 0 is used"},
+    };
+    for (const auto& c : cases) {
+        RecordMessages rec;
+        Load(std::string("[OPT]\nappdir=a\nMacProtocol=1\nProfileNum=") + c.value + "\n");
+        EXPECT_EQ(gVar.opt.ProfileNum, c.kept) << c.value;
+        EXPECT_EQ(rec.Texts(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{})
+            << c.value;
+    }
+}
+
 TEST(GeneralConfig, MacroProtocolMustBeOneOrTwo) {
     for (const char* v : {"0", "3", "-1", "abc", "0x2"}) {
         RecordMessages rec;

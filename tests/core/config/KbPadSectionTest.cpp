@@ -84,6 +84,25 @@ TEST_F(KbPadSection, ListsReplaceDefaultsFromTheFirstValue) {
     EXPECT_EQ(kb.LEDParam[1], 0x45);
 }
 
+// A number list that is given is read, whatever it holds: the defaults stand only for a missing or
+// empty key, as for every other list.
+TEST_F(KbPadSection, NeonSpeedDefaultsOnlyForAMissingOrEmptyKey) {
+    const struct {
+        const char* body;
+        std::vector<int> periods;
+    } cases[] = {
+        {"", {50, 40, 30, 20, 15}},
+        {"NeonSpeed=", {50, 40, 30, 20, 15}},
+        {"NeonSpeed=x", {0, 0, 0, 0, 0}},
+        {"NeonSpeed=25,x,10", {25, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        app::ClearGlobalVars();
+        const config::KbConfig& kb = LoadKb(c.body);
+        EXPECT_EQ(std::vector<int>(kb.NeonSpeed, kb.NeonSpeed + 5), c.periods) << c.body;
+    }
+}
+
 // Each warning of the section, with what the value becomes. Values that would make the keyboard model
 // write outside the 64 profile bytes or a colour triple fall back to their defaults.
 TEST_F(KbPadSection, FaultyKeyboardValuesWarnAndStayInsideTheRecords) {
@@ -96,14 +115,31 @@ TEST_F(KbPadSection, FaultyKeyboardValuesWarnAndStayInsideTheRecords) {
         {"EffectOffset=40\nEffectNum=12", "Invalid nEffectOffset", "Warning"},  // pairs would reach byte 64
         {"EffectNum=20", "Invalid nEffectNum", "Warning"},
         {"LedModeSelectOffset=60", "Invalid LedModeSelectOffset", "Warning"},
+        // Effect pairs over the three effect-selection bytes (4..6 by default).
+        {"EffectOffset=0",
+         "EffectOffset 0 and LedModeSelectOffset 4 overlap: the effect pairs (profile bytes 0-25) would "
+         "cover the effect selection (bytes 4-6); the defaults 18 and 4 are used",
+         "Warning"},
+        {"EffectOffset=6", "EffectOffset 6 and LedModeSelectOffset 4 overlap", "Warning"},
+        {"LedModeSelectOffset=20", "EffectOffset 18 and LedModeSelectOffset 20 overlap", "Warning"},
+        {"LedModeSelectOffset=45\nEffectNum=14", "EffectOffset 18 and LedModeSelectOffset 45 overlap",
+         "Warning"},
+        {"LedModeSelectOffset=30\nEffectOffset=30", "EffectOffset 30 and LedModeSelectOffset 30 overlap",
+         "Warning"},
         {"RGBIndex=1", "R G B Index Error", "Warning"},
         {"RGBIndex=0,0,3", "R G B Index Error", "Warning"},
+        {"RGBIndex=1,1,1", "R G B Index Error", "Warning"},  // adds up to 3, but green and blue are lost
         {"LEDParam=7", "Invalid LEDParam", "Warning"},
         {"LEDParam=07,23,07,23", "Invalid LEDParam", "Warning"},
         {"UnRectKey=81,1,2,3,4,5,6,7,8", "EnterPt[0]!=EnterPt[Last] ", "Error"},
         {"UnRectKey=81,0,2,3,4,5,6,7,8", "UnRectKey has no polygon point", "Error"},
         {"rcKB=1,2,3", "Wrong rect num", "Error"},
         {"DefLed=14,2,2,1,0", "Invalid DefLed", "Warning"},
+        // Steps go out in four bits: 17 would be sent as step 1, 0 as step 16.
+        {"DefLed=0,11,2,1,1", "DefLed speed step 17 is outside 1 to 16; 16 is used", "Warning"},
+        {"DefLed=1,0,2,0", "DefLed speed step 0 is outside 1 to 16; 1 is used", "Warning"},
+        {"DefLed=1,2,0,0", "DefLed brightness step 0 is outside 1 to 16; 1 is used", "Warning"},
+        {"DefLed=1,2,2,3", "DefLed direction 3 is outside 0 to 2; 1 is used", "Warning"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -111,20 +147,44 @@ TEST_F(KbPadSection, FaultyKeyboardValuesWarnAndStayInsideTheRecords) {
         app::ClearGlobalVars();
         const config::KbConfig& kb = LoadKb(c.body);
         ASSERT_EQ(messages.size(), 1u) << (messages.empty() ? "" : messages[0].second);
-        EXPECT_EQ(messages[0].second, c.message);
+        EXPECT_EQ(messages[0].second.substr(0, std::string(c.message).size()), c.message);
         EXPECT_EQ(messages[0].first, c.caption);
         EXPECT_LE(kb.nEffectNum, config::kKbMaxEffects);
         EXPECT_LE(kb.nEffectOffset + 2 * kb.nEffectNum, config::kKbProfileMarkerPos);
         EXPECT_LE(kb.LedModeSelectOffset + 3, config::kKbProfileMarkerPos);
-        for (uint8_t i : kb.RGBIndex) EXPECT_LT(i, 3);
+        EXPECT_TRUE(kb.LedModeSelectOffset + 3 <= kb.nEffectOffset ||
+                    kb.nEffectOffset + 2 * kb.nEffectNum <= kb.LedModeSelectOffset);
+        EXPECT_EQ(kb.RGBIndex[0] + kb.RGBIndex[1] + kb.RGBIndex[2], 3);
+        EXPECT_TRUE(kb.RGBIndex[0] != kb.RGBIndex[1] && kb.RGBIndex[1] != kb.RGBIndex[2] &&
+                    kb.RGBIndex[0] != kb.RGBIndex[2]);
         EXPECT_TRUE(kb.DefLed[0] >= 0 && kb.DefLed[0] < kb.nEffectNum);
+        const bool defLed = kb.DefLed[0] || kb.DefLed[1] || kb.DefLed[2] || kb.DefLed[3];
+        for (int v : {kb.DefLed[1], kb.DefLed[2]}) EXPECT_TRUE(!defLed || (v >= 1 && v <= 16));
+        EXPECT_TRUE(kb.DefLed[3] >= 0 && kb.DefLed[3] <= 2);
     }
 }
 
 TEST_F(KbPadSection, ReadingRulesOfTheWarnedValues) {
-    EXPECT_EQ(LoadKb("RGBIndex=1").RGBIndex[1], 1);  // 1, 1, 0 stays as read
+    // Positions that are not 0, 1 and 2 once each would lose colour bytes: the default order.
+    for (const char* body : {"RGBIndex=1", "RGBIndex=0,0,3", "RGBIndex=1,1,1"}) {
+        app::ClearGlobalVars();
+        const config::KbConfig& kb = LoadKb(body);
+        EXPECT_EQ(std::vector<int>(kb.RGBIndex, kb.RGBIndex + 3), (std::vector<int>{2, 1, 0})) << body;
+    }
     app::ClearGlobalVars();
-    EXPECT_EQ(LoadKb("RGBIndex=0,0,3").RGBIndex[0], 2);  // 3 lies outside the triple: default order
+    const config::KbConfig& rgb = LoadKb("RGBIndex=0,1,2");
+    EXPECT_EQ(std::vector<int>(rgb.RGBIndex, rgb.RGBIndex + 3), (std::vector<int>{0, 1, 2}));
+    app::ClearGlobalVars();
+    const config::KbConfig& overlap = LoadKb("EffectOffset=2\nLedModeSelectOffset=9");
+    EXPECT_EQ(overlap.nEffectOffset, 18);  // both fall back to their defaults
+    EXPECT_EQ(overlap.LedModeSelectOffset, 4);
+    app::ClearGlobalVars();
+    const config::KbConfig& apart = LoadKb("EffectOffset=10\nLedModeSelectOffset=7");
+    EXPECT_EQ(apart.nEffectOffset, 10);  // 7..9 and 10..35 touch but do not overlap
+    EXPECT_EQ(apart.LedModeSelectOffset, 7);
+    app::ClearGlobalVars();
+    const config::KbConfig& steps = LoadKb("DefLed=0,11,11,3,1");
+    EXPECT_EQ(std::vector<int>(steps.DefLed, steps.DefLed + 5), (std::vector<int>{0, 16, 16, 1, 1}));
     app::ClearGlobalVars();
     const config::KbConfig& one = LoadKb("LEDParam=7");
     EXPECT_EQ(one.LEDParam[0], 0x07);  // the 14 default pairs
@@ -178,6 +238,9 @@ TEST_F(KbPadSection, PadSectionDefaultsAndItsWarnings) {
     } cases[] = {
         {"LedParam=B,1,20,6", "Invalid LedParam"},  // effect 11: the pad has 0..10
         {"ptEft1=1", "Wrong POINT num"},
+        // The speed is sent in four bits and the pad knows 1 to 3.
+        {"LedParam=3,0,20,6", "LedParam speed 0 is outside 1 to 3; 1 is used"},
+        {"LedParam=3,FF,20,6", "LedParam speed 255 is outside 1 to 3; 3 is used"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -187,6 +250,7 @@ TEST_F(KbPadSection, PadSectionDefaultsAndItsWarnings) {
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].second, c.message);
         EXPECT_TRUE(p.LedParam[0] >= 0 && p.LedParam[0] < config::kPadEffects);
+        EXPECT_TRUE(p.LedParam[1] == 0 || (p.LedParam[1] >= 1 && p.LedParam[1] <= 3));
     }
 }
 
@@ -203,8 +267,8 @@ TEST_F(KbPadSection, FaultyProductRaisesEachWarningOnce) {
     config::LoadKeyboardSection(ini);
     config::LoadPadSection(ini);
     EXPECT_EQ(Texts(), (std::vector<std::string>{
-                           "Wrong rect num", "EnterPt[0]!=EnterPt[Last] ", "Invalid nEffectNum",
-                           "Invalid nEffectOffset", "Invalid LedModeSelectOffset", "R G B Index Error",
+                           "Wrong rect num", "EnterPt[0]!=EnterPt[Last] ", "Invalid LedModeSelectOffset",
+                           "Invalid nEffectOffset", "Invalid nEffectNum", "R G B Index Error",
                            "Invalid LEDParam", "Invalid DefLed", "Wrong POINT num", "Invalid LedParam"}));
     const config::KbConfig& kb = app::gVar.kb;
     EXPECT_EQ(kb.nEffectNum, 17);

@@ -80,22 +80,23 @@ INSTANTIATE_TEST_SUITE_P(
         CaptureCase{"FreshCaptureEveryPress", {{kLCtrl}, {'A'}}, {0, 'A', 0}, false, true}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST(KeyFunPickLayout, CapturedKeysAreStoredByLayoutPosition) {
+// The capture takes stored codes (positions); the layout was dealt with where the key was read,
+// so KbType changes nothing here.
+TEST(KeyFunPickLayout, CapturedCodesAreStoredAsGivenWhateverTheLayout) {
     platform::ScopedVirtualClock clock;
-    app::ClearGlobalVars();
-    app::gVar.opt.KbType = 2;
-    CKeyComboCapture cap;
-    cap.OnKey(0x41, false);  // the key the system reports as A
-    cap.OnKey(0xBA, false);
-    EXPECT_EQ(cap.Combination().key1, 0x51);
-    EXPECT_EQ(cap.Combination().key2, 0x4D);
-    // 0xBF would be stored as 0xDF, a code the keyboard has no usage for: not taken.
-    cap.OnKey(0xBF, false);
-    EXPECT_EQ(cap.Combination().key2, 0x4D);
-    app::gVar.opt.KbType = 1;
-    CKeyComboCapture one;
-    one.OnKey(0x5A, false);
-    EXPECT_EQ(one.Combination().key1, 0x59);
+    for (int kbType : {0, 1, 2}) {
+        app::ClearGlobalVars();
+        app::gVar.opt.KbType = kbType;
+        CKeyComboCapture cap;
+        cap.OnKey(0x59, false);  // the key at the US Y position
+        cap.OnKey(0xBA, false);
+        EXPECT_EQ(cap.Combination().key1, 0x59) << kbType;
+        EXPECT_EQ(cap.Combination().key2, 0xBA) << kbType;
+        // 0xDF: no keyboard usage, not taken.
+        CKeyComboCapture other;
+        EXPECT_FALSE(other.OnKey(0xDF, false));
+        EXPECT_EQ(other.Combination().key1, 0) << kbType;
+    }
     app::ClearGlobalVars();
 }
 

@@ -212,6 +212,27 @@ TEST(MacroRecord, IdentifiersComeFromTheTimeOfDayAfterA20msPause) {
     EXPECT_EQ(NewMacroId(), id);
 }
 
+// Keys name their macro by identifier: a new one is never one the library (macros or recoil macros)
+// already has; the next free identifier is taken, with the same 24 significant bits.
+TEST(MacroRecord, ANewIdentifierIsOneNoMacroOfTheLibraryHas) {
+    ScopedVirtualClock clock;
+    clock.clock.Advance(((4 * 60 + 5) * 1000) + 300);
+    const uint32_t id = (3u << 20) | (4u << 14) | (5u << 8) | (320u & 0xFF);  // the time after the pause
+    StMacro m{};
+    m.dwMagic = kMacroMagic;
+    m.dwID = id;
+    MacroList.Add(m);
+    m.dwID = id + 1;
+    BulletList.Add(m);
+    EXPECT_EQ(NewMacroId(), id + 2);
+    EXPECT_EQ(clock.clock.SleptMs(), 20u);  // one pause, however many are taken
+    // The same second 256 ms later gives the same time identifier: taken, so the next one.
+    BulletList.Clear();
+    clock.clock.Advance(236);
+    EXPECT_EQ(NewMacroId(), id + 1);
+    MacroList.Clear();
+}
+
 TEST(MacroRecord, ButtonCheckFollowsTheConfiguredMask) {
     struct Case {
         MacroEvent ev;

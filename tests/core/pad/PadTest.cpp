@@ -9,6 +9,7 @@
 #include "core/platform/Hooks.h"
 #include "core/profiles/ProfileRecord.h"
 #include "sim/PadEmulator.h"
+#include "sim/SimHub.h"
 
 using namespace tarsel;
 using namespace tarsel::device;
@@ -166,6 +167,82 @@ TEST(PadDevice, ApplyFailuresAreReportedAsFailures) {
         ASSERT_EQ(r.drv.FindDev(), 1);
         app::gVar.opt.PadFw = 41;
         EXPECT_EQ(r.dev.Apply(r.P(), nullptr, 0x42B, 0), 0);
+    }
+}
+
+// The pad sends no echo: a block that cannot be its general block is refused, so that its garbled
+// identity bytes are never written back (the configured identity code may be empty).
+TEST(PadBlock, OnlyABlockThatChecksOutIsTaken) {
+    pad::Block ok{};
+    ok[2] = 10, ok[3] = 0x43, ok[4] = 7;
+    EXPECT_TRUE(pad::BlockChecksOut(ok));
+    pad::Block flag = ok;
+    flag[4] = 0x80;
+    EXPECT_TRUE(pad::BlockChecksOut(flag));
+    for (auto [at, value] : {std::pair{2, 11}, {3, 0x50}, {4, 8}, {4, 0x81}}) {
+        pad::Block bad = ok;
+        bad[static_cast<size_t>(at)] = static_cast<uint8_t>(value);
+        EXPECT_FALSE(pad::BlockChecksOut(bad)) << at << " " << value;
+    }
+    pad::Block inverted = ok;  // what a garbled answer looks like
+    for (uint8_t& b : inverted) b = static_cast<uint8_t>(~b);
+    EXPECT_FALSE(pad::BlockChecksOut(inverted));
+}
+
+// A missing, short or wrong answer at any report of an apply, with and without a configured identity
+// code: the pad ends as before or as asked, and no report to it carries identity bytes of its own
+// making.
+TEST(PadDevice, AFaultAtAnyReportLeavesThePadAsBeforeOrAsAsked) {
+    for (std::array<uint8_t, 2> psd : {std::array<uint8_t, 2>{0, 0}, std::array<uint8_t, 2>{0x50, 0x44}}) {
+        auto prepare = [&](PadRig& r) {
+            app::gVar.pad.PSD[0] = psd[0], app::gVar.pad.PSD[1] = psd[1];
+            ASSERT_EQ(r.drv.FindDev(), 1);
+            pad::Effect(r.P(), 0)->speed = 3;
+            pad::Effect(r.P(), 0)->mask = 0x01;
+        };
+        pad::Block before{}, asked{};
+        int reports = 0;
+        {
+            PadRig r;
+            prepare(r);
+            before = r.Pad().Block();
+            const size_t mark = test::ReadWire(r.rig.hub->WireLogPath()).size();
+            ASSERT_EQ(r.dev.Apply(r.P(), nullptr, 0x42B, 0), 1);
+            asked = r.Pad().Block();
+            reports = static_cast<int>(test::ReadWire(r.rig.hub->WireLogPath()).size() - mark);
+        }
+        ASSERT_NE(before, asked);
+        ASSERT_EQ(reports, 2);  // the block read, the block written
+        for (sim::FaultKind kind :
+             {sim::FaultKind::kNoAnswer, sim::FaultKind::kShort, sim::FaultKind::kWrong})
+            for (int after = 0; after < reports; ++after) {
+                SCOPED_TRACE(std::string(sim::FaultName(kind)) + " after " + std::to_string(after) + " psd " +
+                             std::to_string(psd[0]));
+                PadRig r;
+                prepare(r);
+                std::string err;
+                ASSERT_TRUE(r.rig.hub->AddFault({kind, 20, "pad", after}, &err)) << err;
+                const int result = r.dev.Apply(r.P(), nullptr, 0x42B, 0);
+                EXPECT_TRUE(r.Pad().Block() == before || r.Pad().Block() == asked);
+                if (result) {
+                    EXPECT_EQ(r.Pad().Block(), asked);
+                }
+                for (const auto& w : test::ReadWire(r.rig.hub->WireLogPath())) {
+                    if (w.dir != "H>D") continue;
+                    EXPECT_EQ(std::vector<uint8_t>(w.bytes.begin() + 1, w.bytes.begin() + 3),
+                              (std::vector<uint8_t>{0x50, 0x44}));
+                }
+                if (kind != sim::FaultKind::kNoAnswer && after == 0) {
+                    EXPECT_EQ(result, 0);
+                    ASSERT_FALSE(r.messages.empty());
+                    EXPECT_EQ(r.messages.back(),
+                              kind == sim::FaultKind::kWrong
+                                  ? "Error: The pad answered with something else than its "
+                                    "settings; nothing was written."
+                                  : "Error: The pad did not answer the read of its settings "
+                                    "(Message too long); nothing was written.");
+                }
+            }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ProfileTestSupport.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Log.h"
 #include "core/platform/WideText.h"
@@ -26,26 +27,9 @@ using testfiles::ReadAll;
 using testfiles::TempDir;
 using testfiles::WriteAll;
 
-std::string Image(const std::vector<ProfileRecord>& slots) {
-    std::string img(kProFileSize, '\0');
-    for (size_t i = 0; i < slots.size() && i < 12; ++i)
-        std::memcpy(img.data() + i * kProfileRecordSize, &slots[i], kProfileRecordSize);
-    return img;
-}
-
-ProfileRecord Rec(uint32_t id, const char* name) {
-    ProfileRecord r;
-    r.dwMagic = kProfileMagic;
-    r.dwID = id;
-    r.SetName(name);
-    return r;
-}
-
-std::vector<std::string> Names(const CProList& list) {
-    std::vector<std::string> out;
-    for (const auto& r : list) out.push_back(r->Name());
-    return out;
-}
+using test::Image;
+using test::Names;
+using test::Rec;
 
 class ProfileStoreTest : public ::testing::Test {
   protected:

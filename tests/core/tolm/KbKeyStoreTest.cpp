@@ -59,9 +59,13 @@ class KbKeyStore : public ::testing::Test, protected TolmConfig, protected TolmP
 TEST_F(KbKeyStore, CombinationReplacesTheKeyOverItsTableEntry) {
     Key(0).Param = 0x5555;  // left over from an earlier function: the table entry comes first
     Key(0).FnFunID = 0x04000022;
-    EXPECT_EQ(StoreKeyFunction(P(), 0, Combo(0x01, 0x5A, 0x42)), KbStoreResult::kStored);
-    EXPECT_EQ(Bytes(0), KeyA(0x02000000, {0x01, 0x5A, 0x42, 0}));
-    EXPECT_TRUE(log.Has("Key[0][0] set to Ctrl + Z + B (funid=0x02000000)"));
+    // A second key is never sent (the entry holds modifiers and one key): nothing is stored.
+    const Record before = Bytes(0);
+    EXPECT_EQ(StoreKeyFunction(P(), 0, Combo(0x01, 0x5A, 0x42)), KbStoreResult::kTwoKeys);
+    EXPECT_EQ(Bytes(0), before);
+    EXPECT_EQ(StoreKeyFunction(P(), 0, Combo(0x01, 0x5A, 0)), KbStoreResult::kStored);
+    EXPECT_EQ(Bytes(0), KeyA(0x02000000, {0x01, 0x5A, 0, 0}));
+    EXPECT_TRUE(log.Has("Key[0][0] set to Ctrl + Z (funid=0x02000000)"));
     Record keyB = KeyA(0x020000A0, {0, 0x42, 0, 0});
     keyB[20] = 5, keyB[76] = 35;
     EXPECT_EQ(Bytes(1), keyB) << "other keys stay";
@@ -70,8 +74,8 @@ TEST_F(KbKeyStore, CombinationReplacesTheKeyOverItsTableEntry) {
 TEST_F(KbKeyStore, SameKeyWithoutChangeStoresNothing) {
     Key(0).Param = 0x5555;
     const Record before = Bytes(0);
-    // Same modifiers and first key as the table's A: the second key does not make it another one.
-    EXPECT_EQ(StoreKeyFunction(P(), 0, Combo(0, 0x41, 0x42)), KbStoreResult::kUnchanged);
+    // Same modifiers and key as the table's A.
+    EXPECT_EQ(StoreKeyFunction(P(), 0, Combo(0, 0x41, 0)), KbStoreResult::kUnchanged);
     EXPECT_EQ(Bytes(0), before);
     EXPECT_FALSE(log.Has("set to"));
 }
@@ -97,7 +101,12 @@ TEST_F(KbKeyStore, MacrosCountAgainstTheDeviceLimit) {
     // Replacing the macro of a key frees its place.
     EXPECT_EQ(StoreKeyFunction(P(), 1, Macro(0x33)), KbStoreResult::kStored);
 
-    // A product limit above the keyboard's 32 macro places: the keyboard's holds.
+    // A product limit above the keyboard's 32 macro places: the keyboard's holds. (40 table keys,
+    // each at a matrix position of its own.)
+    for (int k = 6; k <= 40; ++k) {
+        app::gVar.keys.g_defKEY[k] = app::gVar.keys.g_defKEY[0];
+        app::gVar.keys.g_defKEY[k].nMatrix = static_cast<uint32_t>(20 + k);
+    }
     app::gMacroLimits.MaxDeviceMacros = 64;
     for (uint32_t id = 0x100; id <= 0x120; ++id) keys::MacroList.Add(MakeMacro(id));
     for (int k = 0; k < 32; ++k) {
@@ -107,6 +116,19 @@ TEST_F(KbKeyStore, MacrosCountAgainstTheDeviceLimit) {
     }
     EXPECT_EQ(StoreKeyFunction(P(), 40, Macro(0x120)), KbStoreResult::kTooManyMacros);
     EXPECT_EQ(StoreKeyFunction(P(), 40, Macro(0x105)), KbStoreResult::kStored);
+}
+
+// The keyboard receives the macros of the keys' Fn layer and of the gestures too.
+TEST_F(KbKeyStore, FnLayerAndGestureMacrosCountAgainstTheLimit) {
+    Key(0).nFnSlot = 3;  // A: its Fn layer plays macro 0x11
+    Key(0).FnFunID = 0x05000000;
+    std::memcpy(reinterpret_cast<uint8_t*>(&Key(0)) + 40 + 24, "\x11\0\0\0", 4);
+    keys::KeyInfo& g = *device::tolm::GestureRecord(P(), 0);
+    g = Macro(0x22);
+    g.HwIndex = 20;
+    ASSERT_EQ(device::tolm::MacrosAsked(P()), 2);
+    EXPECT_EQ(StoreKeyFunction(P(), 1, Macro(0x33)), KbStoreResult::kTooManyMacros);
+    EXPECT_EQ(StoreKeyFunction(P(), 1, Macro(0x22)), KbStoreResult::kStored);  // already sent
 }
 
 TEST_F(KbKeyStore, NothingInvalidIsStored) {

@@ -114,13 +114,9 @@ TEST(TolmEncoding, EveryDistinctMacroGetsItsOwnBufferAlsoOnTheFnLayer) {
     keys::MacroList.Add(test::MakeMacro(0x10, 0, 0x41));
     keys::MacroList.Add(test::MakeMacro(0x20, 2, 0x42));
     keys::MacroList.Add(test::MakeMacro(0x30, 1, 0x43));
-    auto setMacro = [&](int k, uint32_t id) {
-        p.Key(k).FunID = 0x05000000;
-        *reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(&p.Key(k)) + 24) = id;
-    };
-    setMacro(0, 0x10);  // A
-    setMacro(1, 0x20);  // B
-    setMacro(5, 0x10);  // 1: the same macro as A
+    p.SetMacro(0, 0x10);  // A
+    p.SetMacro(1, 0x20);  // B
+    p.SetMacro(5, 0x10);  // 1: the same macro as A
     // Enter: Fn slot 7 whose Fn layer plays macro 0x30.
     p.Key(2).nFnSlot = 7;
     p.Key(2).FnFunID = 0x05000000;
@@ -138,6 +134,34 @@ TEST(TolmEncoding, EveryDistinctMacroGetsItsOwnBufferAlsoOnTheFnLayer) {
     EXPECT_EQ(r.macros[128 + 2 + 1], 0x05);                                  // macro 2 presses B
     EXPECT_EQ(r.macros[256 + 2 + 1], 0x06);                                  // macro 3 presses C
     for (const auto& m : keys::MacroList) EXPECT_EQ(m->Macro_Buffer_ID, 0);  // the list is untouched
+}
+
+// The keyboard's order: keys, then 75 and 80 paired, then gestures, then the macro numbers, each
+// into the entry that plays the macro.
+TEST(TolmEncoding, MacroNumbersGoWhereTheKeyPlaysThemAfterPairingAndGestures) {
+    test::TolmConfig cfg;
+    test::TolmProfile p;
+    keys::MacroList.Add(test::MakeMacro(0x10, 0, 0x41));
+    keys::MacroList.Add(test::MakeMacro(0x20, 0, 0x42));
+    keys::MacroList.Add(test::MakeMacro(0x30, 2, 0x43));
+    p.SetMacro(0, 0x10);  // A (matrix 4): buffer 1
+    p.SetMacro(3, 0x30);  // left Ctrl (matrix 75), played repeatedly: buffer 2
+    // 1 (matrix 10): Fn slot 4 with a media Fn function; its own function, macro 0x20 (buffer 3),
+    // moves to the Fn single-key table. A gesture, Ctrl + Alt + Page Up, takes matrix position 10.
+    p.SetMacro(5, 0x20);
+    p.Key(5).nFnSlot = 4;
+    p.Key(5).FnFunID = 0x03000022;
+    keys::KeyInfo& g = *tolm::GestureRecord(p.P(), 0);
+    g = test::KeyFun(0x020000A0, 0x05, 0x21, 0, 10);
+
+    const tolm::FillResult r = tolm::FillMatrix(p.P());
+    EXPECT_EQ(r.count, 3);
+    EXPECT_EQ(r.matrix[4], 0x10000100u);
+    EXPECT_EQ(r.matrix[10], 0x0000054Bu);       // the gesture's, untouched by the key's macro
+    EXPECT_EQ(r.matrix[132 + 4], 0x10000102u);  // the key's own macro, numbered where it is played
+    EXPECT_EQ(r.matrix[180 + 4], 0x040000CDu);
+    EXPECT_EQ(r.matrix[75], 0x10000401u);
+    EXPECT_EQ(r.matrix[80], 0x10000400u);  // paired before the numbers were given
 }
 
 TEST(TolmEncoding, ProfileBytesFollowTheLayoutSettings) {
@@ -167,7 +191,12 @@ TEST(TolmEncoding, ProfileBytesFollowTheLayoutSettings) {
     tolm::SetCurrentEffect(p.P(), 13);
     tolm::FillImage(p.P(), image, true);
     EXPECT_EQ(image[0], 0x22);
-    EXPECT_EQ(pb[4], 0);  // 13 is not among the 13 effects (0..12): effect 0 is used
+    EXPECT_EQ(pb[4], 1);  // 13 is the per-key effect (GaoshouIndex), just after the 13 effects
+    EXPECT_EQ(pb[5], 14);
+    EXPECT_EQ(pb[44], 0x00);  // still 13 pairs
+    tolm::SetCurrentEffect(p.P(), 14);
+    tolm::FillImage(p.P(), image, true);
+    EXPECT_EQ(pb[4], 0);  // 14 is no effect of this keyboard: effect 0 is used
     EXPECT_EQ(pb[5], 1);
 }
 
@@ -220,7 +249,8 @@ TEST(TolmEncoding, DefaultsComeFromLedParamAndDefLed) {
     EXPECT_EQ(e5.colours[1], 0xFF0000u);
     EXPECT_EQ(p.record.kbArea[tolm::kOffGroupFlags - 616 + 2], 1);
     EXPECT_EQ(p.record.kbArea[tolm::kOffGroupFlags - 616 + 3], 0);
-    EXPECT_EQ(tolm::Effect(p.P(), 13), nullptr);  // only EffectNum records exist
+    EXPECT_NE(tolm::Effect(p.P(), 13), nullptr);  // the per-key effect after the EffectNum effects
+    EXPECT_EQ(tolm::Effect(p.P(), 14), nullptr);  // no other
 }
 
 }  // namespace

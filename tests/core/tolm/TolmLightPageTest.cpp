@@ -55,14 +55,23 @@ TEST(TolmLightPage, OptionLabelGroupStoreAndPreviewGating) {
     EXPECT_EQ(PreviewOf(40, p), (std::vector<uint32_t>{12, 0, 0}));
 }
 
-TEST(TolmLightPage, SelectionTakesKeysByAnyCornerAndSmallDragsAreClicks) {
+TEST(TolmLightPage, SelectionTakesEveryKeyItTouchesAndSmallDragsAreClicks) {
     // Two keys of 40 x 36 side by side, a third below.
     const std::vector<keys::KbPreviewKey> keys = {
         {0, 0, 40, 36, 27, 0}, {43, 0, 83, 36, 112, 2}, {0, 40, 40, 76, 192, 16}};
     EXPECT_EQ(KeysInSelection(keys, 35, 30, 42, 38), (std::vector<int>{0}));  // one corner of the first only
     EXPECT_EQ(KeysInSelection(keys, 38, 30, 45, 45), (std::vector<int>{0, 1, 2}));
-    EXPECT_TRUE(KeysInSelection(keys, 10, 10, 30, 30).empty());  // inside a key, touching no corner
-    for (auto [w, h, click] : {std::tuple{0, 0, true}, {0, 30, true}, {40, 5, true}, {41, 5, false}})
+    EXPECT_EQ(KeysInSelection(keys, 10, 10, 30, 30), (std::vector<int>{0}));     // inside a key
+    EXPECT_EQ(KeysInSelection(keys, 60, 20, 10, 20), (std::vector<int>{0, 1}));  // along a row, leftwards
+    EXPECT_EQ(KeysInSelection(keys, 20, 70, 20, 5), (std::vector<int>{0, 2}));   // up a column
+    EXPECT_TRUE(KeysInSelection(keys, 40, 37, 42, 39).empty());                  // in the gaps only
+    for (auto [w, h, click] : {std::tuple{0, 0, true},
+                               {0, 30, true},
+                               {40, 5, true},
+                               {-40, -36, true},
+                               {41, 5, false},
+                               {-41, 0, false},
+                               {3, 37, false}})
         EXPECT_EQ(DragIsClick(keys, w, h), click) << w << "x" << h;
 }
 

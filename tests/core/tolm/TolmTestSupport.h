@@ -3,6 +3,7 @@
 // made by the model's defaults, and the emulated keyboard behind the process transport.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,11 @@ struct TolmProfile {
     }
     uint8_t* P() { return reinterpret_cast<uint8_t*>(&record); }
     config::KbKeyRecord& Key(int k) { return *device::tolm::KeyRecord(P(), k); }
+    // Table key k plays macro `id` (its base layer).
+    void SetMacro(int k, uint32_t id) {
+        Key(k).FunID = 0x05000000;
+        std::memcpy(reinterpret_cast<uint8_t*>(&Key(k)) + 24, &id, 4);
+    }
     profiles::ProfileRecord record;
 };
 

@@ -24,6 +24,7 @@
 #include "core/platform/Log.h"
 #include "core/platform/Texts.h"
 #include "core/profiles/ProfileExport.h"
+#include "core/profiles/ProfileStore.h"
 #include "gui/app/TarselDlg.h"
 #include "gui/ui/MsgDlg.h"
 #include "gui/ui/PngBtn.h"
@@ -727,6 +728,46 @@ TEST_F(MainWindowTest, UnwritableStoreKeepsTheProfilesAndSaysSo) {
     EXPECT_NE(Shown().back().find("Saving the profiles failed"), std::string::npos);
     EXPECT_EQ(dlg->Store()->List().Count(), 4u);
     EXPECT_EQ(Profile()->Name(), "Kept");
+}
+
+// A store whose records do not check out: the window tells the user as it loads the profiles, lists
+// what was sound, and the file as it was is kept beside the store.
+TEST_F(MainWindowTest, DamagedProfileRecordsAreToldAtLoadAndTheFileIsKept) {
+    std::vector<profiles::ProfileRecord> records(profiles::kProfileSlots);
+    for (uint32_t i = 0; i < 3; ++i) {
+        records[i].dwMagic = profiles::kProfileMagic;
+        records[i].dwID = 0x100 + i;
+        records[i].SetName(i == 0 ? "Work" : i == 1 ? "Games" : "Night");
+    }
+    records[1].dwMagic = 0x41414141;  // bytes 4-7 overwritten
+    const std::string pro = app::gPaths.userDataFolder + "pro.dct";
+    QFile f(QString::fromStdString(pro));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray bytes(reinterpret_cast<const char*>(records.data()),
+                           static_cast<qsizetype>(records.size() * sizeof records[0]));
+    f.write(bytes);
+    f.close();
+    QFile cur(QString::fromStdString(app::gPaths.userDataFolder + "curid.dct"));
+    ASSERT_TRUE(cur.open(QIODevice::WriteOnly));
+    cur.write(QByteArray("\x00\x01\x00\x00", 4));
+    cur.close();
+
+    ASSERT_TRUE(Make());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].second, "Error");
+    EXPECT_NE(
+        Shown()[0].find("holds 1 damaged profile record(s); they were left out and 2 profile(s) were read"),
+        std::string::npos)
+        << Shown()[0];
+    ASSERT_EQ(dlg->ProfileList()->count(), 2);
+    EXPECT_EQ(dlg->ProfileList()->item(0)->text().toStdString(), "Work");
+    EXPECT_EQ(dlg->ProfileList()->item(1)->text().toStdString(), "Night");
+    const QStringList kept = QDir(QString::fromStdString(app::gPaths.userDataFolder))
+                                 .entryList({"pro.dct.damaged-*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    QFile copy(QString::fromStdString(app::gPaths.userDataFolder) + kept[0]);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), bytes);
 }
 
 TEST_F(MainWindowTest, ApplyAndResetRunThroughTheWorkerAndSave) {

@@ -52,7 +52,9 @@ class KbPadWindowTest : public WindowFixture {
   protected:
     void SetUp() override {
         WindowFixture::SetUp();
-        start = StartProgram(MakeProgramFolder(tmp.path()).toStdString(), tmp.path().toStdString());
+        const QString prog = MakeProgramFolder(tmp.path());
+        TweakConfig(prog + "cfg.ini");
+        start = StartProgram(prog.toStdString(), tmp.path().toStdString());
         ASSERT_TRUE(start.ok);
         SetProgramFolder(start.programFolder);
         SetSkinFolder("");
@@ -69,6 +71,27 @@ class KbPadWindowTest : public WindowFixture {
         WindowFixture::TearDown();
         app::SetLogObserver(nullptr);
         SetProgramFolder(TARSEL_SOURCE_DIR "/data/");
+    }
+    // Changes the product's cfg.ini (at `path`) before the program starts on it.
+    virtual void TweakConfig(const QString& path) { (void)path; }
+    // Replaces the first line of `path` starting with `from` by `to` (an empty `to` drops it).
+    static void ReplaceLine(const QString& path, const QString& from, const QString& to) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+        QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+        f.close();
+        bool done = false;
+        for (int i = 0; i < lines.size() && !done; ++i)
+            if (lines[i].startsWith(from)) {
+                if (to.isEmpty())
+                    lines.removeAt(i);
+                else
+                    lines[i] = to;
+                done = true;
+            }
+        ASSERT_TRUE(done) << from.toStdString();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+        f.write(lines.join('\n').toUtf8());
     }
     bool Logged(const std::string& prefix) {
         std::lock_guard lock(mutex);

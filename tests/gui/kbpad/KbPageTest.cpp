@@ -5,7 +5,9 @@
 // switch on, a click on a key opens the key function picker instead.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QTimer>
+#include <cmath>
 
 #include "KbPadWindowSupport.h"
 #include "core/device/tolm/TolmModel.h"
@@ -237,7 +239,7 @@ TEST_F(KbPageTest, OptionSwitchAndDirectionButtonsEachReachTheKeyboard) {
 // The window reads its language once at start; a page handed other texts relabels itself.
 TEST_F(KbPageTest, OtherLanguageTextsRelabelThePageAndKeepTheProfile) {
     ChooseEntry(light->EffectChooser(), 3);
-    ASSERT_EQ(light->EffectChooser()->Text(), "Ripple");
+    ASSERT_EQ(light->EffectChooser()->Text(), "Rain");
     const std::vector<uint8_t> before(Profile(), Profile() + sizeof(profiles::ProfileRecord));
     const QRect title(36, 5, 150, 18);  // "Lighting"
     const QImage english = light->Render().copy(title);
@@ -245,7 +247,7 @@ TEST_F(KbPageTest, OtherLanguageTextsRelabelThePageAndKeepTheProfile) {
     ASSERT_GT(app::LoadTexts(start.programFolder + "Text/de/text.xml"), 0);
     light->RefreshTexts();
     QCoreApplication::processEvents();
-    EXPECT_EQ(light->EffectChooser()->Text(), "Kräuseln");
+    EXPECT_EQ(light->EffectChooser()->Text(), "Regen");
     EXPECT_EQ(light->EffectChooser()->CurrentId(), 3);
     EXPECT_NE(light->Render().copy(title), english);
     EXPECT_EQ(std::vector<uint8_t>(Profile(), Profile() + sizeof(profiles::ProfileRecord)), before);
@@ -255,6 +257,158 @@ TEST_F(KbPageTest, OtherLanguageTextsRelabelThePageAndKeepTheProfile) {
     ClickIn(speed, QPoint(speed->Thumb().PixelOf(2), speed->height() / 2));
     EXPECT_EQ(tolm::CurrentEffect(Profile()), 3);
     EXPECT_EQ(tolm::Effect(Profile(), 3)->speed, 2);
+}
+
+// WCAG contrast ratio of two colours.
+double Contrast(QRgb a, QRgb b) {
+    auto lum = [](QRgb c) {
+        auto lin = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+    };
+    const double x = lum(a), y = lum(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// The static effect in each preset colour: on every light the captions of the keys read clearly.
+// Their glyphs (pixels at least three-quarters covered) stand out from the light around them by a
+// contrast ratio of 2.5 or more (a dark edge or a light one adds to it); covered by the light they
+// stood at 1.4.
+TEST_F(KbPageTest, KeyCaptionsReadOnEveryLightColour) {
+    ChooseEntry(light->EffectChooser(), 4);  // static: every key in the effect colour
+    const QImage glyphs = QImage(QString::fromStdString(FixedSkinFolder() + "keylabel.png"));
+    ASSERT_FALSE(glyphs.isNull());
+    for (int preset = 0; preset < 8; ++preset) {
+        ClickIn(light, light->PresetRect(preset).center());
+        const QImage shown = view->Render();
+        for (const int code : {int('G'), 0x1B /* Esc */, 0x0D /* Enter */}) {
+            const auto& keys = view->Keys();
+            const auto key =
+                std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.code == code; });
+            ASSERT_NE(key, keys.end());
+            ASSERT_NE(key->colour, 0u);
+            const QRgb lightThere = shown.pixel(key->rc.right() - 3, key->rc.bottom() - 3);
+            double worst = 100;
+            int seen = 0;
+            for (int y = key->rc.top(); y <= key->rc.bottom(); ++y)
+                for (int x = key->rc.left(); x <= key->rc.right(); ++x)
+                    if (qAlpha(glyphs.pixel(x, y)) >= 192) {
+                        worst = std::min(worst, Contrast(shown.pixel(x, y), lightThere));
+                        ++seen;
+                    }
+            ASSERT_GT(seen, 0) << code;
+            EXPECT_GE(worst, 2.5) << "preset " << preset << " key " << code;
+        }
+        if (preset == 1) SaveScreen("kbpad_keyboard_captions_orange", view->Render());
+        if (preset == 2) SaveScreen("kbpad_keyboard_captions_yellow", view->Render());
+        if (preset == 4) SaveScreen("kbpad_keyboard_captions_blue", view->Render());
+    }
+}
+
+// Drags over the keyboard picture with the per-key colour effect: every key the dragged rectangle
+// touches is painted, whichever way the drag goes; a drag that hardly moves is a click on its key.
+TEST_F(KbPageTest, DragsPaintEveryKeyTheyTouchInEveryDirection) {
+    ChooseEntry(light->EffectChooser(), 13);
+    ChooseEntry(light->GroupChooser(), 2);  // group 3: only F1 to F12 lit
+    auto key = [&](int code) -> const CKBColorDlg::Key& {
+        const auto& keys = view->Keys();
+        return *std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.code == code; });
+    };
+    const QRect space = key(' ').rc, w = key('W').rc, t = key('T').rc;
+    struct Drag {
+        const char* what;
+        QPoint from, to;
+        std::vector<int> painted;  // key codes
+    };
+    const Drag drags[] = {
+        {"along a row", key('J').rc.center(), key('L').rc.center(), {'J', 'K', 'L'}},
+        {"right to left", key('L').rc.center(), key('J').rc.center() + QPoint(0, 3), {'J', 'K', 'L'}},
+        {"box bottom to top",
+         t.bottomRight() + QPoint(2, 2),
+         w.topLeft() - QPoint(2, 2),
+         {'W', 'E', 'R', 'T'}},
+        {"across key edges", key('3').rc.center(), key('R').rc.center(), {'3', '4', 'E', 'R'}},
+        {"up a column", key(0xA2).rc.center(), key(0x09).rc.center(), {0x09, 0x14, 0xA0, 0xA2}},
+        {"inside one key", space.center() - QPoint(50, 0), space.center() + QPoint(50, 2), {' '}},
+        {"hardly moving", key('G').rc.center(), key('G').rc.center() + QPoint(2, 1), {'G'}},
+    };
+    int preset = 0;
+    for (const Drag& d : drags) {
+        SCOPED_TRACE(d.what);
+        ClickIn(light, light->PresetRect(preset++).center());  // a paint colour of its own
+        const GdiColour paint = light->PaintSwatch()->Colour();
+        const QPoint from = view->mapTo(dlg.get(), d.from), to = view->mapTo(dlg.get(), d.to);
+        QTest::mousePress(dlg->windowHandle(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(dlg->windowHandle(), (from + to) / 2);
+        QTest::mouseMove(dlg->windowHandle(), to);
+        QTest::mouseRelease(dlg->windowHandle(), Qt::LeftButton, {}, to);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        std::vector<int> painted;
+        for (const auto& k : view->Keys())
+            if (k.colour == paint) painted.push_back(k.code);
+        std::sort(painted.begin(), painted.end());
+        std::vector<int> want = d.painted;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(painted, want);
+        // In the profile's group at the keys' matrix positions, and on the keyboard.
+        for (int code : d.painted)
+            EXPECT_EQ(tolm::GroupColours(Profile(), 2)[key(code).matrix], paint) << code;
+        if (preset == 1) Screen("keyboard_drag_row");
+    }
+    dlg->Worker(CTarselDlg::kTabKeyboard)->WaitIdle();
+    const std::vector<uint8_t> block = Emu<sim::TolmEmulator>("kb").LedBlock(172 + 4);  // groups 2 and 3
+    ASSERT_EQ(block.size(), 792u);
+    const int led = static_cast<int>(key(' ').matrix);  // LED position = matrix position on this keyboard
+    const GdiColour spaceColour = tolm::GroupColours(Profile(), 2)[led];
+    EXPECT_EQ(block[2 * 132 + led], spaceColour & 0xFF);  // red plane of the first group
+}
+
+// The desk set without EffectNum: the keyboard has the default 13 effects, and the per-key colour
+// effect is the default GaoshouIndex 13, just after them.
+class KbDefaultEffectsTest : public KbPageTest {
+  protected:
+    void TweakConfig(const QString& path) override { ReplaceLine(path, "EffectNum=", ""); }
+    void ClickProfile(int row) {
+        QListWidget* list = dlg->ProfileList();
+        const QPoint at = list->viewport()->mapTo(dlg.get(), list->visualItemRect(list->item(row)).center());
+        QTest::mouseClick(dlg->windowHandle(), Qt::LeftButton, {}, at);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(KbDefaultEffectsTest, ThePerKeyEffectIsOfferedSentAndLoadedAfterTheOtherEffects) {
+    ASSERT_EQ(app::gVar.kb.nEffectNum, 13);
+    const auto& items = light->EffectChooser()->List(0);
+    ASSERT_EQ(items.size(), 14u);
+    EXPECT_EQ(items.back().id, 13);
+    EXPECT_EQ(items.back().text, "Custom keys");
+
+    ChooseEntry(light->EffectChooser(), 13);
+    ASSERT_TRUE(light->GroupChooser()->isVisible());
+    ChooseEntry(light->GroupChooser(), 1);
+    ClickIn(light, light->PresetRect(0).center());
+    ClickKey(1);  // F1 red in group 2
+    dlg->Worker(CTarselDlg::kTabKeyboard)->WaitIdle();
+    const auto& kbd = Emu<sim::TolmEmulator>("kb");
+    EXPECT_EQ(kbd.Image()[8 + 4], 1);                   // per-key colours on
+    EXPECT_EQ(kbd.Image()[8 + 5], 14);                  // effect code 13 + EffectBase
+    EXPECT_EQ(kbd.Image()[8 + 6], 33);                  // group 2
+    EXPECT_EQ(kbd.Image()[8 + 18 + 2 * 12 + 1], 0x23);  // the 13th effect's pair, as LEDParam gives it
+    EXPECT_EQ(kbd.Image()[8 + 62], 0x5A);
+    EXPECT_EQ(kbd.LedBlock(172)[396 + 2 * 132 + 2], 0xFF);  // red of LED 2 in group 2
+
+    // Another profile and back: the page loads the per-key effect with its group and colours.
+    ClickProfile(1);
+    EXPECT_EQ(light->EffectChooser()->CurrentId(), 0);
+    ClickProfile(0);
+    EXPECT_EQ(light->EffectChooser()->CurrentId(), 13);
+    EXPECT_EQ(light->EffectChooser()->Text(), "Custom keys");
+    EXPECT_TRUE(light->GroupChooser()->isVisible());
+    EXPECT_EQ(light->GroupChooser()->CurrentId(), 1);
+    EXPECT_EQ(view->KeyColour(1), 0x0000FFu);
+    Screen("keyboard_default_effects_perkey");
 }
 
 TEST_F(KbPageTest, InKeyAssignmentModeAClickOnAKeyOpensTheKeyPicker) {

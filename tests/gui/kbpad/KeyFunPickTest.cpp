@@ -28,7 +28,8 @@ namespace {
 using Tab = CKeyFunPickDlg::Tab;
 
 // X11 keycodes (Linux input event code + 8) of the key positions typed below.
-constexpr quint32 kScanLeftCtrl = 37, kScanLeftShift = 50, kScanA = 38, kScanB = 56, kScanQ = 24, kScanZ = 52;
+constexpr quint32 kScanLeftCtrl = 37, kScanLeftShift = 50, kScanA = 38, kScanB = 56, kScanQ = 24, kScanZ = 52,
+                  kScanY = 29;
 
 class KeyFunPickTest : public KbPadWindowTest {
   protected:
@@ -172,6 +173,32 @@ TEST_F(KeyFunPickTest, CombinationTypedByKeyPosition) {
     want.Key1 = 0x41;
     want.Key2 = 0x42;
     EXPECT_EQ(result, want);
+}
+
+// The key at the US Y position under a US and a German layout (Z there), without layout remapping
+// and with KbType 1: the combination holds the position, 0x59, and names it as the product's
+// layout labels it. Without a scan code the layout's key is mapped back once.
+TEST_F(KeyFunPickTest, KeysAreTakenByPositionUnderEveryLayoutAndKbType) {
+    struct Case {
+        int kbType;
+        Qt::Key key;
+        quint32 scan;
+    } cases[] = {{0, Qt::Key_Y, kScanY},
+                 {0, Qt::Key_Z, kScanY},
+                 {1, Qt::Key_Y, kScanY},
+                 {1, Qt::Key_Z, kScanY},
+                 {1, Qt::Key_Z, 0}};
+    for (const Case& c : cases) {
+        app::gVar.opt.KbType = c.kbType;
+        Pick(KeyA(), {}, [&] {
+            Press(p->TabButton(Tab::kKeystroke));
+            Tap(c.key, c.scan);
+            EXPECT_EQ(p->ComboDisplay()->text(), c.kbType == 1 ? "Z" : "Y");
+            Press(p->OkButton());
+        });
+        EXPECT_EQ(result.Key1, 0x59) << c.kbType << " " << c.key << " " << c.scan;
+    }
+    app::gVar.opt.KbType = 0;
 }
 
 TEST_F(KeyFunPickTest, ModifierBoxesGiveTheModifiers) {
@@ -365,6 +392,128 @@ TEST_F(KeyFunPickPageTest, KeyClickedOnTheKeyboardGetsThePickedFunctionInProfile
     clickKey(59);
     EXPECT_EQ(0, std::memcmp(&Record(59), &app::gVar.keys.g_defKEY[59], 88));
     EXPECT_EQ(MatrixEntry(3, 67), (std::vector<uint8_t>{0x00, 0x00, 0x00, 0x04}));
+}
+
+}  // namespace
+}  // namespace tarsel::gui::test
+
+namespace tarsel::gui::test {
+namespace {
+
+// The desk set with a gesture (Page Up) at F5's matrix position 6; F5 (table key 5) has Fn slot 4
+// with a media function. Two macros in the library. Keys are given functions the way a user does:
+// key-assignment mode, a click on the key, the picker.
+class KeyMatrixPageTest : public KeyFunPickTest {
+  protected:
+    void TweakConfig(const QString& path) override {
+        ReplaceLine(path, "SyncKB=1", "SyncKB=1\nShowGest=1");
+        ReplaceLine(path, "[PAD]", "[GEST]\nK1=2,21,0,6\n\n[PAD]");
+    }
+    void Prepare() override {
+        burst = MakeMacroFile("Burst");
+        spray = MakeMacroFile("Spray");
+    }
+    void TearDown() override {
+        keys::MacroList.Clear();
+        KeyFunPickTest::TearDown();
+    }
+    CKbSettingDlg* Kb() { return dynamic_cast<CKbSettingDlg*>(dlg->KeyboardContainer()); }
+    void AssignMode() {
+        ClickOn(Kb()->LightPage()->ModeSwitch());
+        ASSERT_EQ(Kb()->View()->Mode(), CKBColorDlg::kModeAssign);
+    }
+    void ClickKey(int k) {
+        QWidget* view = Kb()->View();
+        QTest::mouseClick(dlg->windowHandle(), Qt::LeftButton, {},
+                          view->mapTo(dlg.get(), Kb()->View()->Keys()[static_cast<size_t>(k)].rc.center()));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+    // Key k gets the library's macro `name` through the picker's macro tab.
+    void GiveMacro(int k, const QString& name) {
+        WhenPickerOpens([this, name] {
+            Press(p->TabButton(Tab::kMacro));
+            const auto found = p->Tree()->findItems(name, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            ClickAtIn(p->Tree()->viewport(), p->Tree()->visualItemRect(found.front()).center());
+            Press(p->OkButton());
+        });
+        ClickKey(k);
+    }
+    // Matrix entry i as the keyboard holds it (big-endian) once the applies asked so far ran.
+    uint32_t Entry(int i) {
+        dlg->Worker(CTarselDlg::kTabKeyboard)->WaitIdle();
+        const auto& m = Emu<sim::TolmEmulator>("kb").Matrix();
+        const size_t o = 4 * static_cast<size_t>(i);
+        return uint32_t{m[o]} << 24 | uint32_t{m[o + 1]} << 16 | uint32_t{m[o + 2]} << 8 | m[o + 3];
+    }
+    uint8_t* Profile() { return reinterpret_cast<uint8_t*>(dlg->CurrentProfile()); }
+    uint32_t burst = 0, spray = 0;
+};
+
+// Macro numbers land where the keyboard plays the macro: after the pairing of positions 75 and 80,
+// and in the Fn single-key table for a key whose Fn layer is in use, even when a gesture holds the
+// key's own position.
+TEST_F(KeyMatrixPageTest, MacroNumbersReachTheEntriesThatPlayThem) {
+    AssignMode();
+    GiveMacro(0, "Burst");   // Esc (matrix 0): buffer 1
+    GiveMacro(67, "Spray");  // L (matrix 75, paired with 80): buffer 2
+    EXPECT_EQ(Entry(0), 0x10000100u);
+    EXPECT_EQ(Entry(75), 0x10000101u);
+    EXPECT_EQ(Entry(80), 0x10000100u);  // paired before the numbers are given
+    GiveMacro(5, "Spray");              // F5: its own function sits in the Fn table at 132 + 4
+    EXPECT_EQ(Entry(6), 0x0000004Bu);   // the gesture: Page Up
+    EXPECT_EQ(Entry(132 + 4), 0x10000101u);
+    EXPECT_EQ(Entry(180 + 4), 0x040000B5u);  // F5's Fn layer: next track
+    EXPECT_EQ(Entry(75), 0x10000101u);
+}
+
+// Macros on the Fn layer and on the gestures (as an imported profile may carry them) count against
+// the keyboard's macro limit; a combination with a second key is not taken, with a message.
+TEST_F(KeyMatrixPageTest, TheKeyboardGetsNothingItCannotHoldOrPlay) {
+    app::gMacroLimits.MaxDeviceMacros = 2;
+    auto* f5 = device::tolm::KeyRecord(Profile(), 5);
+    f5->FnFunID = 0x05000000;
+    std::memcpy(reinterpret_cast<uint8_t*>(f5) + 40 + 24, &burst, 4);  // its Fn layer plays Burst
+    keys::KeyInfo& gesture = *device::tolm::GestureRecord(Profile(), 0);
+    gesture.FunID = 0x05000000;
+    gesture.MacroID = spray & 0xFFFFFF;
+    ASSERT_EQ(device::tolm::MacrosAsked(Profile()), 2);
+    const uint32_t third = MakeMacroFile("Third");
+    keys::StMacro m = keys::NewMacro("Third");
+    m.dwID = third;
+    keys::MacroList.Add(m);
+    AssignMode();
+    const std::vector<uint8_t> before(Profile(), Profile() + sizeof(profiles::ProfileRecord));
+    GiveMacro(59, "Third");
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.back().first, app::Text("tc_msg26"));
+    EXPECT_EQ(std::vector<uint8_t>(Profile(), Profile() + sizeof(profiles::ProfileRecord)), before);
+
+    // Ctrl + A + B: the keyboard would play Ctrl + A; the picker says so and stays open.
+    messages.shown.clear();
+    WhenPickerOpens([this] {
+        Press(p->TabButton(Tab::kKeystroke));
+        Key(QEvent::KeyPress, Qt::Key_Control, kScanLeftCtrl);
+        Tap(Qt::Key_A, kScanA);
+        Tap(Qt::Key_B, kScanB);
+        Key(QEvent::KeyRelease, Qt::Key_Control, kScanLeftCtrl);
+        ASSERT_EQ(p->ComboDisplay()->text(), "Ctrl + A + B");
+        Press(p->OkButton());
+        EXPECT_TRUE(p->isVisible());
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown.back().first, keys::kOneKeyOnlyText);
+        // A single key with Ctrl is taken.
+        Tap(Qt::Key_B, kScanB);
+        EXPECT_EQ(p->ComboDisplay()->text(), "B");
+        Key(QEvent::KeyPress, Qt::Key_Control, kScanLeftCtrl);
+        Tap(Qt::Key_B, kScanB);
+        Key(QEvent::KeyRelease, Qt::Key_Control, kScanLeftCtrl);
+        EXPECT_EQ(p->ComboDisplay()->text(), "Ctrl + B");
+        Press(p->OkButton());
+    });
+    ClickKey(59);
+    EXPECT_EQ(device::tolm::KeyRecord(Profile(), 59)->Key1, 0x42);
+    EXPECT_EQ(Entry(67), 0x00000105u);  // Ctrl, B
 }
 
 }  // namespace

@@ -55,10 +55,10 @@ class PadPageTest : public KbPadWindowTest {
 
 TEST_F(PadPageTest, EveryControlStoresAtOnceAndReachesThePad) {
     const int before = dlg->Worker(CTarselDlg::kTabPad)->Completed();
-    // Effect 3 ("Wave", the third row): code 3; speed, brightness and direction shown, no swatch.
+    // Effect 3 ("Rainbow Wave", the third row): code 3; speed, brightness and direction shown, no swatch.
     PickEffect(2);
     EXPECT_EQ(CurrentEffect(), 2);
-    EXPECT_EQ(light->EffectChooser()->Text().toStdString(), "Wave");
+    EXPECT_EQ(light->EffectChooser()->Text().toStdString(), "Rainbow Wave");
     EXPECT_TRUE(light->SpeedSlider()->isVisible());
     EXPECT_TRUE(light->DirectionButton(1)->isVisible());
     EXPECT_FALSE(light->Swatch(0)->isVisible());
@@ -82,7 +82,7 @@ TEST_F(PadPageTest, EveryControlStoresAtOnceAndReachesThePad) {
     EXPECT_EQ(PadBlock(++applies)[3] & 0x0F, 3);
     EXPECT_EQ(light->SpeedText(), "3");
 
-    // Effect 4 ("Colour Cycle"): seven swatches; the third painted with the blue preset.
+    // Effect 4 ("Breathing"): seven swatches; the third painted with the blue preset.
     PickEffect(3);
     EXPECT_EQ(PadBlock(++applies)[2], 4);  // a busy pad would drop the next quick apply
     ASSERT_TRUE(light->Swatch(6)->isVisible());

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
@@ -28,6 +29,7 @@
 #include "gui/keys/BulletDlg.h"
 #include "gui/keys/MacroDlg.h"
 #include "gui/keys/NewBulletDlg.h"
+#include "gui/ui/MsgDlg.h"
 #include "gui/ui/PngBtn.h"
 #include "gui/ui/SkinMenu.h"
 #include "gui/ui/SkinPaths.h"
@@ -243,6 +245,79 @@ TEST_F(MacroPageTest, RecordingByKeyPositionSavesTheHandComputedFile) {
     EXPECT_EQ(Shown().back(), app::Text("tc_macro_msg17"));
     EXPECT_TRUE(Page()->isVisible());
     Press(Page()->RecordButton());
+}
+
+// The key at the US Y position under a US and a German layout (which puts Z there), with no layout
+// remapping and with KbType 1 (whose key names follow the German layout): the key's position is
+// stored, 0x59, however it is captured. Without a scan code the layout's key is mapped back once.
+struct LayoutCase {
+    int kbType;
+    int qtKey;
+    const char* text;
+    int scan;
+};
+const LayoutCase kLayoutCases[] = {
+    {0, Qt::Key_Y, "y", kScanY}, {0, Qt::Key_Z, "z", kScanY}, {1, Qt::Key_Y, "y", kScanY},
+    {1, Qt::Key_Z, "z", kScanY}, {1, Qt::Key_Z, "z", 0},  // German layout, no scan code
+};
+
+TEST_F(MacroPageTest, RecordedKeysAreStoredByPositionUnderEveryLayoutAndKbType) {
+    Press(dlg->NaviButton(CTarselDlg::kPageMacro));
+    nextName = "pos";
+    LibraryMenu(Page(), nullptr, kLibNew);
+    for (const LayoutCase& c : kLayoutCases) {
+        app::gVar.opt.KbType = c.kbType;
+        Press(Page()->RecordButton());
+        Key(QEvent::KeyPress, c.scan, c.qtKey, c.text);
+        Key(QEvent::KeyRelease, c.scan, c.qtKey, c.text);
+        Press(Page()->RecordButton());
+        using E = keys::MacroEntry;
+        EXPECT_EQ(Page()->Entries(),
+                  (keys::MacroEntries{E{EntryKind::Press, 0x59}, E{EntryKind::Release, 0x59}}))
+            << c.kbType << " " << c.text << " " << c.scan;
+        // Its name as the keyboard's layout labels that key.
+        EXPECT_EQ(Page()->EntryList()->topLevelItem(0)->text(0), c.kbType == 1 ? "Z" : "Y");
+    }
+    app::gVar.opt.KbType = 0;
+}
+
+TEST_F(MacroPageTest, KeystrokesOfRecoilMacrosAreStoredByPositionUnderEveryLayoutAndKbType) {
+    Press(dlg->NaviButton(CTarselDlg::kPageRecoil));
+    CBulletDlg* page = dlg->RecoilEditor();
+    page->runNewPattern = [&](CNewBulletDlg& d) {
+        QTest::keyClicks(d.NameEdit(), "pos");
+        return true;
+    };
+    Press(page->NewButton());
+    ASSERT_NE(Node(page, "pos"), nullptr);
+    for (const LayoutCase& c : kLayoutCases) {
+        app::gVar.opt.KbType = c.kbType;
+        const size_t before = page->Entries().size();
+        // The insert button's keystroke asks for the key in the key-capture box.
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<CMsgDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QKeyEvent press(QEvent::KeyPress, c.qtKey, Qt::NoModifier, static_cast<quint32>(c.scan), 0, 0,
+                            c.text);
+            QKeyEvent release(QEvent::KeyRelease, c.qtKey, Qt::NoModifier, static_cast<quint32>(c.scan), 0, 0,
+                              c.text);
+            QApplication::sendEvent(box, &press);
+            QApplication::sendEvent(box, &release);
+            QTest::mouseClick(box->OkButton(), Qt::LeftButton, {}, box->OkButton()->rect().center());
+        });
+        Press(page->InsertButton());
+        Choose(kEntryInsert | (keys::kInsertKeystroke << 16));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        ASSERT_EQ(page->Entries().size(), before + 2) << c.kbType << " " << c.text << " " << c.scan;
+        int pressed = 0;
+        for (const keys::RecoilEntry& e : page->Entries())
+            if (e.kind == keys::RecoilKind::Press) {
+                EXPECT_EQ(e.value, 0x59u) << c.kbType << " " << c.text << " " << c.scan;
+                ++pressed;
+            }
+        EXPECT_GE(pressed, 1);
+    }
+    app::gVar.opt.KbType = 0;
 }
 
 TEST_F(MacroPageTest, InsertMenuAddsLinesAndLimitsDelays) {

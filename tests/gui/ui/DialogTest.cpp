@@ -139,6 +139,40 @@ TEST(InfoBox, OkOnlyInTheCancelPlaceAndEscapeSwallowed) {
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
 }
 
+// Lines of the rendered box that hold text-coloured pixels in the message column (x 100..480).
+int TextLines(const QImage& img, int fromY, int toY) {
+    const QColor text = QColorFromGdi(app::gVar.opt.Txt_clr);
+    int rows = 0;
+    for (int y = fromY; y < toY; ++y)
+        for (int x = 100; x < 480; ++x)
+            if (std::abs(QColor(img.pixel(x, y)).lightness() - text.lightness()) < 20) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
+// A message longer than the two lines beside the icon (a path, say) is read whole: it takes the
+// free part of the box above and below them instead of being cut after its first words.
+TEST(InfoBox, ALongMessageUsesTheFreePartOfTheBox) {
+    const QString tail = QStringLiteral("the end of the message");
+    for (bool longText : {false, true}) {
+        CMsgDlg dlg;
+        dlg.SetMode(CMsgDlg::kInfo);
+        dlg.SetMessage(longText ? "The profile store /home/someone/.local/share/TarselDemo/pro.dct holds 1 "
+                                  "damaged profile record(s); it is kept as /home/someone/.local/share/"
+                                  "TarselDemo/pro.dct.damaged-20260102-030000 and " +
+                                      tail
+                                : QStringLiteral("Invalid name."));
+        ASSERT_TRUE(dlg.Init());
+        const QImage img = dlg.Render();
+        // The two-line place is rows 140..169; text above it only when the message needs the room.
+        EXPECT_EQ(TextLines(img, 50, 138) > 0, longText);
+        EXPECT_GT(TextLines(img, 140, 170), 0);
+        EXPECT_EQ(TextLines(img, dlg.OkButton()->y() - 7, dlg.OkButton()->y()), 0);
+    }
+}
+
 TEST(MsgDlg, MissingBackgroundEndsTheDialog) {
     QTemporaryDir dir;
     SetProgramFolder(dir.path().toStdString());

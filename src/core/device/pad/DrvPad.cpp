@@ -1,13 +1,15 @@
 #include "core/device/pad/DrvPad.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/config/GlobalVars.h"
-#include "core/platform/Log.h"
 #include "core/device/DevicePairs.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::device {
 
@@ -59,7 +61,14 @@ int CDrvPad::GetCommand(pad::Block& out) {
         app::Log("GetCommand err=%d", m_nLastError);
         return 0;
     }
-    std::memcpy(out.data(), r + 1, pad::kBlockSize);
+    pad::Block block{};
+    std::memcpy(block.data(), r + 1, pad::kBlockSize);
+    if (!pad::BlockChecksOut(block)) {
+        app::Log("GetCommand: answer %02x %02x %02x is no general block", block[2], block[3], block[4]);
+        m_nLastError = EPROTO;
+        return 0;
+    }
+    out = block;
     return 1;
 }
 
@@ -92,7 +101,16 @@ int CDevPad::Apply(uint8_t* profile, IMessageTarget* wnd, uint32_t msg, uint32_t
     pad::Block block{};
     if (!drv->GetCommand(block)) {
         app::Log("Get general data error, err=0x%x", static_cast<unsigned>(drv->LastError()));
-        if (!goNoDev) return 0;
+        if (!goNoDev) {
+            const int err = drv->LastError();
+            platform::ShowMessage(err == EPROTO
+                                      ? "The pad answered with something else than its settings; "
+                                        "nothing was written."
+                                      : "The pad did not answer the read of its settings (" +
+                                            std::string(std::strerror(err)) + "); nothing was written.",
+                                  "Error");
+            return 0;
+        }
         block.fill(0);
     }
     app::HexDump(block.data(), block.size(), 0, "General(Load): ");

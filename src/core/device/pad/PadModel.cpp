@@ -91,4 +91,8 @@ void FillBlock(const uint8_t* profile, Block& block) {
         block[4] = r.direction == 6 ? 0x80 : 0;
 }
 
+bool BlockChecksOut(const Block& block) {
+    return block[2] < kEffects && (block[3] >> 4) <= 4 && (block[4] <= kColours || block[4] == 0x80);
+}
+
 }  // namespace tarsel::device::pad

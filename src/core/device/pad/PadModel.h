@@ -50,5 +50,9 @@ void InitProfile(uint8_t* profile);
 uint8_t BrightnessCode(int32_t value);
 // Bytes 2..25 of `block` from the current effect (an effect outside 0..10 counts as 0, logged).
 void FillBlock(const uint8_t* profile, Block& block);
+// Whether a block the pad sent can be its general block: effect code 0..10, brightness code 0..4,
+// byte 4 a colour count 0..7 or the direction flag 0x80. The pad sends no echo, so a garbled answer
+// shows only here; its identity bytes are written back, so it must never be taken.
+bool BlockChecksOut(const Block& block);
 
 }  // namespace tarsel::device::pad

@@ -1,12 +1,16 @@
 #include "core/device/tolm/DevTolm.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/config/GlobalVars.h"
-#include "core/platform/Log.h"
 #include "core/device/tolm/TolmModel.h"
 #include "core/platform/Clock.h"
+#include "core/platform/Hooks.h"
+#include "core/platform/Log.h"
 
 namespace tarsel::device {
 
@@ -28,6 +32,17 @@ struct Run {
         app::Log("%s, err=0x%x", what, static_cast<unsigned>(drv.LastError()));
         return !goNoDev;
     }
+    // A read whose answer is missing or did not check out: logged as Failed; when the apply stops
+    // there the user is told why (`read` names what was read, `left` what was not written).
+    bool ReadFailed(const char* logText, const char* read, const char* left) const {
+        if (!Failed(logText)) return false;
+        const int err = drv.LastError();
+        const std::string why = err == EPROTO ? "answered with something else than " + std::string(read)
+                                              : "did not answer the read of " + std::string(read) + " (" +
+                                                    std::strerror(err) + ")";
+        platform::ShowMessage("The keyboard " + why + "; " + left + ".", "Error");
+        return true;
+    }
 };
 
 bool Debug() { return app::gVar.opt.Debug != 0; }
@@ -44,13 +59,13 @@ int ApplySteps(uint8_t* profile, const Run& run, uint32_t flags, bool writeAll) 
         Pause(20);
     }
     int cur = tolm::CurrentEffect(profile);
-    if (cur < 0 || cur >= kb.nEffectNum) cur = 0;  // a damaged record: FillImage logs it
+    if (!tolm::IsEffect(cur)) cur = 0;  // a damaged record: FillImage logs it
     const bool perKey = cur == kb.GaoshouIndex;
     tolm::Image image{};
     if (flags & kTolmApplyProfile) {
         if (!drv.GetProfile(image.data())) {
             image.fill(0);
-            if (run.Failed("GetProfile error")) return 0;
+            if (run.ReadFailed("GetProfile error", "its configuration", "nothing was written")) return 0;
         }
         if (Debug()) {
             app::HexDump(image.data(), 8, 0, "Cfg(Load-Global): ");
@@ -91,8 +106,24 @@ int ApplySteps(uint8_t* profile, const Run& run, uint32_t flags, bool writeAll) 
             Pause(25);
         }
     }
+    std::vector<std::string> switchedOff;
     if (flags & kTolmApplyMatrix) {
         tolm::FillResult fill = tolm::FillMatrix(profile);
+        // The keyboard's own matrix is read before the macros go out: when its answer does not check
+        // out the keys and their macro buffers stay together as they were. Only a checked answer
+        // is merged; with errors ignored a failed read writes the whole matrix.
+        uint8_t device[tolm::kMatrixBytes];
+        bool sync = false;
+        if (kb.SyncKB != 0) {
+            sync = drv.GetKeyMatrix(device) != 0;
+            if (sync) {
+                app::Log("bSyncKB");
+                Pause(20);
+            } else if (run.ReadFailed("GetKeyMatrix error", "its key matrix", "the keys were not written")) {
+                return 0;
+            }
+        }
+        switchedOff = std::move(fill.switchedOff);
         const int macroBlocks = (fill.count + tolm::kMacrosPerBlock - 1) / tolm::kMacrosPerBlock;
         fill.macros.resize(static_cast<size_t>(macroBlocks) * tolm::kMacrosPerBlock * tolm::kMacroSize);
         for (int i = 0; i < macroBlocks; ++i) {
@@ -115,13 +146,7 @@ int ApplySteps(uint8_t* profile, const Run& run, uint32_t flags, bool writeAll) 
             app::HexDump(fill.matrix.data() + tolm::kFnComboBase, 4 * tolm::kFnSlots, 32,
                          "Fn Matrix (Fn Combo key func)----------------------------");
         }
-        uint8_t device[tolm::kMatrixBytes];
-        const bool sync = kb.SyncKB != 0 && drv.GetKeyMatrix(device);
-        if (sync) {
-            app::Log("bSyncKB");
-            Pause(20);
-        }
-        const auto bytes = tolm::MatrixBytes(fill.matrix, sync ? device : nullptr);
+        const auto bytes = tolm::MatrixBytes(fill.matrix, sync ? device : nullptr, &fill.off);
         app::Log("FwMatrix--------");
         app::HexDump(bytes.data(), bytes.size(), 32, "");
         if (!drv.SetKeyMatrix(bytes.data()) && run.Failed("SetKeyMatrix error")) return 0;
@@ -134,6 +159,13 @@ int ApplySteps(uint8_t* profile, const Run& run, uint32_t flags, bool writeAll) 
         }
         if (!drv.SetProfile(image.data()) && run.Failed("SetProfile error")) return 0;
         Pause(10);
+    }
+    if (!switchedOff.empty()) {
+        // Everything else went out; the keys that could not be encoded are off on the keyboard.
+        std::string text = "Switched off on the keyboard, as their function could not be sent: ";
+        for (size_t i = 0; i < switchedOff.size(); ++i) text += (i ? "; " : "") + switchedOff[i];
+        platform::ShowMessage(text, "Error");
+        if (!run.goNoDev) return 0;
     }
     return 1;
 }

@@ -88,6 +88,7 @@ int CDrvTolm::GetProfile(uint8_t* image136) {
     TolmReport r;
     if (!ReadAnswer(kTolmCmdGetProfile, r)) return 0;
     if (r[1] != kTolmCmdGetProfile) {
+        app::Log("GetProfile: answer %02x is no configuration image", r[1]);
         m_nLastError = EPROTO;
         return 0;
     }
@@ -98,6 +99,13 @@ int CDrvTolm::GetProfile(uint8_t* image136) {
 int CDrvTolm::GetKeyMatrix(uint8_t* matrix1024) {
     TolmReport r;
     if (!ReadAnswer(kTolmCmdGetMatrix, r)) return 0;
+    // The keyboard echoes the command before the matrix, as it does for the configuration; an
+    // answer without it is not the matrix and must never be merged into the one written back.
+    if (r[1] != kTolmCmdGetMatrix) {
+        app::Log("GetKeyMatrix: answer %02x is no key matrix", r[1]);
+        m_nLastError = EPROTO;
+        return 0;
+    }
     std::memcpy(matrix1024, r.data() + kTolmPayloadOffset, kTolmPayloadMax);
     return 1;
 }

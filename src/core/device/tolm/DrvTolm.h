@@ -54,7 +54,9 @@ class CDrvTolm : public CHidDrv {
     int SendCommand(const uint8_t* cmd, size_t len);  // up to 5 bytes
     int SendIdentity(const uint8_t* psd4);
     int GetProfile(uint8_t* image136);      // the answer's byte 1 must echo the command
-    int GetKeyMatrix(uint8_t* matrix1024);  // the echo is not checked
+    // A short answer fails, one without the echo of the command fails with EPROTO: the caller never
+    // uses an answer that did not check out.
+    int GetKeyMatrix(uint8_t* matrix1024);
     int SetProfile(const uint8_t* image136);
     int SetKeyMatrix(const uint8_t* matrix1024);
     int SetMacroData(uint8_t addr, const uint8_t* block1024);

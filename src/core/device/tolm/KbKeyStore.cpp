@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
+#include <vector>
 
 #include "core/config/GlobalVars.h"
 #include "core/device/tolm/TolmModel.h"
@@ -14,20 +14,6 @@
 namespace tarsel::device::tolm {
 
 namespace {
-constexpr size_t kMaxCountedMacros = 50;
-
-// Distinct macros (resolved through the macro list) on the keyboard keys other than `except`.
-std::set<const keys::StMacro*> MacrosOnKeys(uint8_t* profile, int except) {
-    std::set<const keys::StMacro*> found;
-    for (int i = 0; i < kKeyRecords && found.size() < kMaxCountedMacros; ++i) {
-        if (i == except) continue;
-        const keys::KeyInfo ki = BaseLayerOf(*KeyRecord(profile, i));
-        if (ki.Group() != keys::kGroupMacro && ki.Group() != keys::kGroupRecoil) continue;
-        if (const keys::StMacro* m = keys::MacroList.FindById(ki.MacroID)) found.insert(m);
-    }
-    return found;
-}
-
 // A keyboard key function whose key the keyboard has no usage for.
 bool KeyWithoutUsage(const keys::KeyInfo& ki) {
     if (ki.Group() != keys::kGroupKey || ki.Key1 == 0) return false;
@@ -56,14 +42,11 @@ KbStoreResult StoreKeyFunction(uint8_t* profile, int k, const keys::KeyInfo& ki)
         return KbStoreResult::kRefused;
     }
 
-    if (ki.Group() == keys::kGroupMacro) {
-        // The key's own macro is replaced, so it does not count against the limit. The limit is
-        // the product's, but never more than the keyboard's macro blocks hold.
-        const auto onKeys = MacrosOnKeys(profile, k);
-        const keys::StMacro* chosen = keys::MacroList.FindById(ki.MacroID);
-        const int limit = std::min(app::gMacroLimits.MaxDeviceMacros, kMaxMacros);
-        if (!(chosen && onKeys.count(chosen)) && static_cast<int>(onKeys.size()) >= limit)
-            return KbStoreResult::kTooManyMacros;
+    // A key entry holds the modifiers and one key: a second key would never reach the keyboard.
+    if (ki.Group() == keys::kGroupKey && ki.Key2 != 0) {
+        app::Log("Key[%d][%d] not set: the keyboard plays one key, not 0x%02x and 0x%02x", layer, k, ki.Key1,
+                 ki.Key2);
+        return KbStoreResult::kTwoKeys;
     }
     if (ki.Group() == keys::kGroupKey && r->FunID >> 24 == keys::kGroupKey && r->Modifiers == ki.Modifiers &&
         r->Key1 == ki.Key1)
@@ -75,6 +58,16 @@ KbStoreResult StoreKeyFunction(uint8_t* profile, int k, const keys::KeyInfo& ki)
     if (KeyCode(BaseLayerOf(stored)) == kInvalidCode || KeyWithoutUsage(ki)) {
         app::Log("Key[%d][%d] not set: funid=0x%08x has no keyboard code", layer, k, ki.FunID);
         return KbStoreResult::kRefused;
+    }
+    if (ki.Group() == keys::kGroupMacro) {
+        // Every macro the keyboard would receive counts: on the keys, on their Fn layer and on the
+        // gestures. The limit is the product's, but never more than the keyboard's macro blocks
+        // hold. A profile already past it may still swap one of its macros for another.
+        const int limit = std::min(app::gMacroLimits.MaxDeviceMacros, kMaxMacros);
+        std::vector<uint8_t> after(profile, profile + kAreaEnd);  // the record up to the keyboard area's end
+        *KeyRecord(after.data(), k) = stored;
+        const int now = MacrosAsked(profile), then = MacrosAsked(after.data());
+        if (then > limit && then > now) return KbStoreResult::kTooManyMacros;
     }
     const bool isDefault = def.FunID == ki.FunID && def.Modifiers == ki.Modifiers && def.Key1 == ki.Key1 &&
                            def.reserved2 == ki.Key2;

@@ -15,6 +15,8 @@ enum class KbStoreResult {
     kStoredDefault,  // stored; the key is back at its default
     kUnchanged,      // the key already had that key function: nothing stored
     kTooManyMacros,  // a new macro past the keyboard's macro limit: nothing stored (tc_msg26)
+    kTwoKeys,        // a key combination with a second key, which the keyboard cannot play: nothing
+                     // stored
     kRefused,        // no profile, k is not a key, or the function has no keyboard encoding: nothing
                      // stored
 };

@@ -1,5 +1,8 @@
 #include "core/device/tolm/TolmLightPage.h"
 
+#include <cstdlib>
+#include <utility>
+
 #include "core/config/GlobalVars.h"
 #include "core/device/tolm/TolmModel.h"
 #include "core/platform/Log.h"
@@ -62,20 +65,24 @@ std::vector<uint32_t> PreviewOf(int e, const keys::KbPreviewParams& p) {
 
 std::vector<int> KeysInSelection(const std::vector<keys::KbPreviewKey>& keys, int left, int top, int right,
                                  int bottom) {
-    auto inside = [&](int x, int y) { return x >= left && x <= right && y >= top && y <= bottom; };
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
     std::vector<int> out;
     for (size_t i = 0; i < keys.size(); ++i) {
         const keys::KbPreviewKey& k = keys[i];
-        if (inside(k.left, k.top) || inside(k.right, k.top) || inside(k.left, k.bottom) ||
-            inside(k.right, k.bottom))
+        // The key covers left .. right - 1 and top .. bottom - 1.
+        if (left < k.right && right >= k.left && top < k.bottom && bottom >= k.top)
             out.push_back(static_cast<int>(i));
     }
     return out;
 }
 
 bool DragIsClick(const std::vector<keys::KbPreviewKey>& keys, int width, int height) {
-    if (width == 0 || height == 0) return true;
-    return !keys.empty() && width <= keys.front().right - keys.front().left;
+    width = std::abs(width), height = std::abs(height);
+    if (width == 0 && height == 0) return true;
+    if (keys.empty()) return false;
+    const keys::KbPreviewKey& first = keys.front();
+    return width <= first.right - first.left && height <= first.bottom - first.top;
 }
 
 int ReactiveKeyCode(int vk, bool keypadEnter) {

@@ -39,12 +39,14 @@ int GroupToStore(int g);
 // bit of ShowEffect is clear, else the kind's own description.
 std::vector<uint32_t> PreviewOf(int e, const keys::KbPreviewParams& p);
 
-// The keys a drag selection takes: every key one of whose four corners lies inside the selection
-// (left, top, right, bottom, edges included), in layout order.
+// The keys a drag selection takes: every key that shares a pixel with the selection (left, top,
+// right, bottom, edges included, in either order), in layout order. A key touched only at a corner
+// is taken; so is a key the drag never leaves, and every key of a row dragged along.
 std::vector<int> KeysInSelection(const std::vector<keys::KbPreviewKey>& keys, int left, int top, int right,
                                  int bottom);
-// Whether a drag of `width` x `height` pixels counts as a click: of zero size, or not wider than
-// the first key.
+// Whether a drag of `width` x `height` pixels (either sign) counts as a click: of zero size, or
+// within the size of the first key both ways (the hand moved a little while clicking). A drag
+// along a row or down a column is a selection.
 bool DragIsClick(const std::vector<keys::KbPreviewKey>& keys, int width, int height);
 
 // The key code a reactive preview lights for a pressed key: plain Shift, Ctrl and Alt count as the

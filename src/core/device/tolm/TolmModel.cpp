@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "core/config/GlobalVars.h"
 #include "core/device/MacroKeyCode.h"
@@ -188,6 +189,24 @@ int DirectionValue(int effectCode, int direction) {
     return direction == 2 ? 8 : 0;
 }
 
+// Why a key function has no matrix entry, for the user.
+std::string WhyNoCode(const keys::KeyInfo& ki, const keys::CMacroList& macros) {
+    char text[96];
+    if (ki.Group() == keys::kGroupMacro && !macros.FindById(ki.MacroID))
+        std::snprintf(text, sizeof text, "its macro 0x%06X is not in the macro library", ki.MacroID);
+    else
+        std::snprintf(text, sizeof text, "its function 0x%08X has no keyboard code", ki.FunID);
+    return text;
+}
+
+// "key A" for table key k (by its own key code), "key 7" when it has no name.
+std::string TableKeyName(int k) {
+    const config::KbKeyRecord& t = app::gVar.keys.g_defKEY[k];
+    const uint8_t vk = t.Key1 ? t.Key1 : t.ModKey;
+    const std::string name = vk ? keys::KeyName(vk) : std::string();
+    return "key " + (name.empty() ? std::to_string(k) : name);
+}
+
 }  // namespace
 
 config::KbKeyRecord* KeyRecord(uint8_t* profile, int k) {
@@ -195,8 +214,12 @@ config::KbKeyRecord* KeyRecord(uint8_t* profile, int k) {
     return reinterpret_cast<config::KbKeyRecord*>(profile + kOffKeys + 88 * static_cast<size_t>(k));
 }
 
+bool IsEffect(int e) {
+    return e >= 0 && e < config::kKbMaxEffects && (e < Kb().nEffectNum || e == Kb().GaoshouIndex);
+}
+
 EffectRecord* Effect(uint8_t* profile, int e) {
-    if (!profile || e < 0 || e >= Kb().nEffectNum || e >= config::kKbMaxEffects) return nullptr;
+    if (!profile || !IsEffect(e)) return nullptr;
     return reinterpret_cast<EffectRecord*>(profile + kOffEffects +
                                            kEffectRecordSize * static_cast<size_t>(e));
 }
@@ -373,13 +396,41 @@ int EncodeMacro(const keys::StMacro& macro, uint8_t* out) {
     return static_cast<int>(pos + 2);
 }
 
-FillResult FillMatrix(uint8_t* profile, const keys::CMacroList& macros) {
+namespace {
+
+// FillMatrix with its log lines and messages (`report`), or silently for the macro count.
+FillResult Fill(uint8_t* profile, const keys::CMacroList& macros, bool report) {
     FillResult res;
-    app::Log("FillMatrix 0x%08X---------------------------------------",
-             static_cast<unsigned>(reinterpret_cast<uintptr_t>(profile)));
+    // Every line goes through here; the format is checked where it is written.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
+    auto log = [report](const char* fmt, auto... args) {
+        if (report) app::Log(fmt, args...);
+    };
+#pragma GCC diagnostic pop
+    auto warn = [report](const char* text) {
+        if (report) platform::ShowMessage(text, "Warning");
+    };
+    log("FillMatrix 0x%08X---------------------------------------",
+        static_cast<unsigned>(reinterpret_cast<uintptr_t>(profile)));
     if (!profile) return res;
     Matrix& mx = res.matrix;
     const auto& table = app::gVar.keys.g_defKEY;
+
+    // 1. The keys' own functions, and the Fn layer of keys with an Fn slot. Where each key's own
+    // function went (its matrix position, or the Fn single-key table when its Fn layer is in use)
+    // is where its macro number goes in step 4; -1 when it went nowhere.
+    std::array<int, kKeyRecords> ownEntry, fnEntry;
+    ownEntry.fill(-1);
+    fnEntry.fill(-1);
+    auto switchOff = [&](int entry, const std::string& what, const std::string& why) {
+        if (entry >= 0 && entry < kMatrixEntries) {
+            mx[entry] = 0;
+            res.off[entry] = true;
+        }
+        log("Switched off: %s: %s", what.c_str(), why.c_str());
+        res.switchedOff.push_back(what + ": " + why);
+    };
     for (int k = 0; k < kKeyRecords; ++k) {
         const config::KbKeyRecord& r = *KeyRecord(profile, k);
         if (!r.FunID) continue;
@@ -388,111 +439,136 @@ FillResult FillMatrix(uint8_t* profile, const keys::CMacroList& macros) {
         if (code == kInvalidCode) {
             char text[96];
             std::snprintf(text, sizeof text, "Get Invaild keycode, key index=%d, MatrixInx=%d", k, i);
-            platform::ShowMessage(text, "Warning");
+            warn(text);
+            if (i < kMatrixPositions && !mx[i])
+                switchOff(i, TableKeyName(k), WhyNoCode(BaseLayerOf(r), macros));
             continue;
         }
         if (i >= kMatrixPositions) {
-            app::Log("Error: nMatrixInx=%d", i);
+            log("Error: nMatrixInx=%d", i);
             continue;
         }
         if (mx[i]) {
-            app::Log("Error: Matrix[ %d ]=0x%x", i, mx[i]);
+            log("Error: Matrix[ %d ]=0x%x", i, mx[i]);
             continue;
         }
         const int s = r.nFnSlot;
         if (s == config::kFnSlotNone) {
             mx[i] = code;
+            ownEntry[k] = i;
             continue;
         }
         if (s < 0 || s >= kFnSlots) {
             // A slot past the single-key table would land in the combination table.
-            app::Log("Error: Fn slot %d of key %d", s, k);
+            log("Error: Fn slot %d of key %d", s, k);
             mx[i] = code;
+            ownEntry[k] = i;
             continue;
         }
         const uint32_t fn = KeyCode(FnLayerOf(r), macros);
         if (fn == kInvalidCode) {
             mx[i] = code;  // no Fn function: the key keeps its own
+            ownEntry[k] = i;
+            // An Fn function that cannot be encoded is off with the Fn layer; the user is told.
+            if (r.FnFunID) {
+                switchOff(-1, "Fn layer of " + TableKeyName(k), WhyNoCode(FnLayerOf(r), macros));
+                res.off[kFnSingleBase + s] = res.off[kFnComboBase + s] = true;
+            }
             continue;
         }
         mx[kFnSingleBase + s] = code;
         mx[kFnComboBase + s] = fn;
         mx[i] = kFnKeyFlag | static_cast<uint32_t>(s);
-    }
-    for (int g = 0; g < kGestRecords; ++g) {
-        const keys::KeyInfo& gi = *GestureRecord(profile, g);
-        const uint32_t code = KeyCode(gi, macros);
-        if (code != kInvalidCode && gi.HwIndex < static_cast<uint32_t>(kMatrixPositions))
-            mx[gi.HwIndex] = code;
+        ownEntry[k] = kFnSingleBase + s;
+        fnEntry[k] = kFnComboBase + s;
     }
 
-    // Macros: every distinct macro gets the next buffer number of this matrix.
-    std::map<uint32_t, int> buffers;  // macro id -> buffer number
-    auto place = [&](int layer, int k, const keys::KeyInfo& ki, int entry) {
-        if (ki.Group() != keys::kGroupMacro) return;
-        const keys::StMacro* m = macros.FindById(ki.MacroID);
-        if (!m) {
-            app::Log("Key[%d][%d] Set To Macro NULL", layer, k);
-            return;
-        }
-        auto it = buffers.find(m->dwID);
-        app::Log("Key[%d][%d] Set To Macro %s(0x%08x), Macro_Buffer_ID=%d", layer, k, m->Name().c_str(),
-                 m->dwID, it == buffers.end() ? 0 : it->second);
-        if (it == buffers.end()) {
-            if (res.count >= kMaxMacros) {
-                app::Log("Macro buffer full: Key[%d][%d]", layer, k);
-                mx[entry] = 0;
-                return;
-            }
-            res.macros.resize(static_cast<size_t>(res.count + 1) * kMacroSize);
-            EncodeMacro(*m, res.macros.data() + static_cast<size_t>(res.count) * kMacroSize);
-            it = buffers.emplace(m->dwID, ++res.count).first;
-            app::Log("New Assign Buffer_ID= %d", it->second);
-        }
-        mx[entry] = (mx[entry] & 0xFFFFFF00u) | static_cast<uint32_t>(it->second - 1);
-        app::Log("Matrix[%d][%d] = 0x%08x", layer, entry, mx[entry]);
-    };
-    auto ownIndex = [](const keys::KeyInfo& ki) {
-        if (ki.HwIndex > 131) {
-            platform::ShowMessage("Matrix inx warning", "Warning");
-            return -1;
-        }
-        return static_cast<int>(ki.HwIndex);
-    };
-    for (int k = 0; k < kKeyRecords; ++k) {
-        const config::KbKeyRecord& r = *KeyRecord(profile, k);
-        const keys::KeyInfo base = BaseLayerOf(r), fn = FnLayerOf(r);
-        const bool slot = r.nFnSlot >= 0 && r.nFnSlot < kFnSlots;
-        if (base.Group() == keys::kGroupMacro) {
-            const int i = ownIndex(base);
-            // A key whose Fn layer is in use has its own function in the Fn single-key table.
-            const bool viaSlot =
-                slot && mx[i >= 0 ? i : 0] == (kFnKeyFlag | static_cast<uint32_t>(r.nFnSlot));
-            if (i >= 0) place(0, k, base, viaSlot ? kFnSingleBase + r.nFnSlot : i);
-        }
-        if (slot && fn.Group() == keys::kGroupMacro && ownIndex(fn) >= 0 && mx[kFnComboBase + r.nFnSlot] != 0)
-            place(1, k, fn, kFnComboBase + r.nFnSlot);
-    }
-    for (int g = 0; g < kGestRecords; ++g) {
-        const keys::KeyInfo& gi = *GestureRecord(profile, g);
-        if (gi.Group() != keys::kGroupMacro) continue;
-        const int i = ownIndex(gi);
-        if (i >= 0) place(2, g, gi, i);
-    }
-    // Positions 75 and 80 are one key: the one that is set (with its macro buffer) serves both.
+    // 2. Positions 75 and 80 are one key: the one that is set serves both.
     if (mx[75] != mx[80]) {
         if (mx[80])
             mx[75] = mx[80];
         else
             mx[80] = mx[75];
     }
-    app::Log("Gest------");
+
+    // 3. Gestures take their positions.
+    for (int g = 0; g < kGestRecords; ++g) {
+        const keys::KeyInfo& gi = *GestureRecord(profile, g);
+        const uint32_t code = KeyCode(gi, macros);
+        if (gi.HwIndex >= static_cast<uint32_t>(kMatrixPositions)) continue;
+        if (code != kInvalidCode)
+            mx[gi.HwIndex] = code;
+        else if (gi.Group() == keys::kGroupMacro && !mx[gi.HwIndex])  // its macro is gone
+            switchOff(static_cast<int>(gi.HwIndex), "gesture " + std::to_string(g + 1),
+                      WhyNoCode(gi, macros));
+    }
+
+    // 4. Macros: every distinct macro gets the next buffer number of this matrix, written into the
+    // low byte of the entry that plays it.
+    std::map<uint32_t, int> buffers;  // macro id -> buffer number
+    std::set<uint32_t> asked;         // every macro asked for, also past the keyboard's places
+    auto place = [&](int layer, int k, const keys::KeyInfo& ki, int entry) {
+        const keys::StMacro* m = macros.FindById(ki.MacroID);
+        if (!m) {
+            log("Key[%d][%d] Set To Macro NULL", layer, k);
+            return;
+        }
+        auto it = buffers.find(m->dwID);
+        log("Key[%d][%d] Set To Macro %s(0x%08x), Macro_Buffer_ID=%d", layer, k, m->Name().c_str(), m->dwID,
+            it == buffers.end() ? 0 : it->second);
+        if (it == buffers.end() && asked.insert(m->dwID).second) ++res.asked;
+        if (it == buffers.end()) {
+            if (res.count >= kMaxMacros) {
+                log("Macro buffer full: Key[%d][%d]", layer, k);
+                switchOff(entry,
+                          layer == 2 ? "gesture " + std::to_string(k + 1)
+                                     : (layer == 1 ? "Fn layer of " : "") + TableKeyName(k),
+                          "no macro buffer of the keyboard is left for its macro");
+                return;
+            }
+            res.macros.resize(static_cast<size_t>(res.count + 1) * kMacroSize);
+            EncodeMacro(*m, res.macros.data() + static_cast<size_t>(res.count) * kMacroSize);
+            it = buffers.emplace(m->dwID, ++res.count).first;
+            log("New Assign Buffer_ID= %d", it->second);
+        }
+        mx[entry] = (mx[entry] & 0xFFFFFF00u) | static_cast<uint32_t>(it->second - 1);
+        log("Matrix[%d][%d] = 0x%08x", layer, entry, mx[entry]);
+    };
+    auto ownIndexOk = [&](const keys::KeyInfo& ki) {
+        if (ki.HwIndex <= 131) return true;
+        warn("Matrix inx warning");
+        return false;
+    };
+    for (int k = 0; k < kKeyRecords; ++k) {
+        const config::KbKeyRecord& r = *KeyRecord(profile, k);
+        const keys::KeyInfo base = BaseLayerOf(r), fn = FnLayerOf(r);
+        if (base.Group() == keys::kGroupMacro && ownIndexOk(base) && ownEntry[k] >= 0)
+            place(0, k, base, ownEntry[k]);
+        if (fn.Group() == keys::kGroupMacro && fnEntry[k] >= 0 && ownIndexOk(fn)) place(1, k, fn, fnEntry[k]);
+    }
+    for (int g = 0; g < kGestRecords; ++g) {
+        const keys::KeyInfo& gi = *GestureRecord(profile, g);
+        if (gi.Group() == keys::kGroupMacro && ownIndexOk(gi)) place(2, g, gi, static_cast<int>(gi.HwIndex));
+    }
+    // A paired position switched off takes the other with it (both are one key).
+    if (!mx[75] && (res.off[75] || res.off[80])) res.off[75] = res.off[80] = true;
+    log("Gest------");
     for (int g = 0; g < kGestRecords; ++g) {
         const keys::KeyInfo& gi = *GestureRecord(profile, g);
         if (gi.FunID && gi.HwIndex < static_cast<uint32_t>(kMatrixPositions))
-            app::Log("Gest[%d]: Matrix[%u]=0x%08x", g, gi.HwIndex, mx[gi.HwIndex]);
+            log("Gest[%d]: Matrix[%u]=0x%08x", g, gi.HwIndex, mx[gi.HwIndex]);
     }
     return res;
+}
+
+}  // namespace
+
+FillResult FillMatrix(uint8_t* profile, const keys::CMacroList& macros) {
+    return Fill(profile, macros, true);
+}
+
+int MacrosAsked(uint8_t* profile, const keys::CMacroList& macros) {
+    return Fill(profile, macros, false).asked;
 }
 
 void SetSwitchKeys(Matrix& m) {
@@ -503,11 +579,11 @@ void SetSwitchKeys(Matrix& m) {
     }
 }
 
-std::array<uint8_t, kMatrixBytes> MatrixBytes(const Matrix& m, const uint8_t* device) {
+std::array<uint8_t, kMatrixBytes> MatrixBytes(const Matrix& m, const uint8_t* device, const MatrixMask* off) {
     std::array<uint8_t, kMatrixBytes> out{};
     if (device) std::memcpy(out.data(), device, kMatrixBytes);
     for (int j = 0; j < kMatrixEntries; ++j)
-        if (m[j] || !device) PutBe(out.data() + 4 * j, m[j]);
+        if (m[j] || !device || (off && (*off)[j])) PutBe(out.data() + 4 * j, m[j]);
     return out;
 }
 
@@ -516,7 +592,7 @@ void FillImage(const uint8_t* profile, Image& image, bool writeAllModes) {
     image[0] = writeAllModes ? kb.DefCfg : kb.OurCfg;
     uint8_t* p = image.data() + kImageProfile;
     int cur = CurrentEffect(profile);
-    if (cur < 0 || cur >= kb.nEffectNum) {
+    if (!IsEffect(cur)) {
         app::Log("Current effect %d out of range", cur);
         cur = 0;
     }

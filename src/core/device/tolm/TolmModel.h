@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/config/KbPadConfig.h"
@@ -90,8 +91,12 @@ using Image = std::array<uint8_t, kImageSize>;
 using LedBlock = std::array<uint8_t, kLedBlockBytes>;
 
 // ---- access to the area (null for a null record or an index outside the area) ----------------
+// Whether e is one of the keyboard's effects: below EffectNum, or the per-key colour effect
+// (GaoshouIndex), which may lie just past them (with the defaults both are 13). Its record has room
+// in the area either way.
+bool IsEffect(int e);
 config::KbKeyRecord* KeyRecord(uint8_t* profile, int k);
-EffectRecord* Effect(uint8_t* profile, int e);    // e below the configured effect count
+EffectRecord* Effect(uint8_t* profile, int e);    // e one of the keyboard's effects (IsEffect)
 uint32_t* GroupColours(uint8_t* profile, int g);  // g below kGroupSlots
 int32_t CurrentEffect(const uint8_t* profile);
 void SetCurrentEffect(uint8_t* profile, int32_t e);
@@ -120,19 +125,37 @@ keys::KeyInfo BaseLayerOf(const config::KbKeyRecord& r);
 // tools count them: the position after the last event + 2).
 int EncodeMacro(const keys::StMacro& macro, uint8_t* out);
 
+// Entries that are written as 0 even where a zero entry keeps what the keyboard holds (SyncKB).
+using MatrixMask = std::array<bool, kMatrixEntries>;
+
 struct FillResult {
     Matrix matrix{};
     std::vector<uint8_t> macros;  // count x 128 bytes
     int count = 0;
+    int asked = 0;  // distinct macros the keys ask for; past kMaxMacros the rest are left out
+    // Keys whose function cannot be encoded (a macro that is gone, a function without a keyboard
+    // code, no macro buffer left): they are switched off, never left to what the keyboard held,
+    // which may name a macro buffer that now holds another macro.
+    MatrixMask off{};
+    std::vector<std::string> switchedOff;  // one "key A: why" per key
 };
-// The key matrix and the macros of a profile. Every macro is numbered afresh for this matrix (the
-// macro list is not changed); an Fn-layer macro goes to the Fn combination table of its slot.
+// The key matrix and the macros of a profile, in the keyboard's order: the keys (a key with an Fn
+// layer in use gets the Fn flag at its position, its own function in the Fn single-key table and
+// its Fn function in the combination table), then positions 75 and 80 paired, then the gestures,
+// then the macros. Every macro is numbered afresh for this matrix (the macro list is not changed)
+// and its number goes into the low byte of the entry that plays it: a key's own macro where its own
+// function went, an Fn-layer macro into the combination table, a gesture's at its position.
 FillResult FillMatrix(uint8_t* profile, const keys::CMacroList& macros = keys::MacroList);
+// The number of distinct macros the profile gives the keyboard: on its keys, their Fn layer and the
+// gestures, where FillMatrix would place them, also past the keyboard's kMaxMacros places (nothing
+// logged or shown).
+int MacrosAsked(uint8_t* profile, const keys::CMacroList& macros = keys::MacroList);
 // Entries of the attached-keyboard switch keys (KeySwVk) set to their switch code.
 void SetSwitchKeys(Matrix& m);
 // The 1024 bytes sent: every non-zero entry big-endian; zero entries keep `device` (the matrix the
-// keyboard holds, as read) when given, else zero.
-std::array<uint8_t, kMatrixBytes> MatrixBytes(const Matrix& m, const uint8_t* device);
+// keyboard holds, as read) when given, else zero; entries marked in `off` are zero either way.
+std::array<uint8_t, kMatrixBytes> MatrixBytes(const Matrix& m, const uint8_t* device,
+                                              const MatrixMask* off = nullptr);
 
 // Fills the 64 profile bytes of `image` from the profile, and byte 0 with DefCfg/OurCfg.
 void FillImage(const uint8_t* profile, Image& image, bool writeAllModes);
