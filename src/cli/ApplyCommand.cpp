@@ -4,9 +4,9 @@
 #include "cli/Cli.h"
 #include "cli/DeviceNames.h"
 #include "cli/Json.h"
-#include "cli/SetOptions.h"
 #include "cli/KbPadDevices.h"
 #include "cli/MouseSession.h"
+#include "cli/SetOptions.h"
 #include "core/device/tolm/DevTolm.h"
 #include "core/device/vesk/VeskApply.h"
 
@@ -91,16 +91,20 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
 }  // namespace
 
 Command ApplyCommand() {
-    return {kName, "write a stored profile to the mouse, the keyboard or the pad",
-            "usage: tarselctl [--sim[=DIR]] apply [--device mouse|keyboard|pad] [--profile NAME] [--flags HEX]\n"
-            "                 [--all-modes] [--json]\n"
-            "--device keyboard writes the keyboard part of the profile (FLAGS default 7: 01 keys and macros,\n"
-            "02 effects, 04 per-key colour groups, 10 the current group only), --device pad the pad's.\n"
-            "Finds the mouse, writes the profile (default: the current one) as the program's apply does\n"
-            "and saves the profile store. FLAGS (hexadecimal, default 6f): 01 keys and macros, 02 DPI,\n"
-            "rate and lighting, 08 pointer settings, 20 lift-off distance, 40 debounce. --all-modes\n"
-            "writes every mode, as after restoring the defaults. A progress line is shown on a terminal.\n",
-            Run, "", "--device=DEV --profile=NAME --flags=HEX --all-modes"};
+    return {
+        kName,
+        "write a stored profile to the mouse, the keyboard or the pad",
+        "usage: tarselctl [--sim[=DIR]] apply [--device mouse|keyboard|pad] [--profile NAME] [--flags HEX]\n"
+        "                 [--all-modes] [--json]\n"
+        "--device keyboard writes the keyboard part of the profile (FLAGS default 7: 01 keys and macros,\n"
+        "02 effects, 04 per-key colour groups, 10 the current group only), --device pad the pad's.\n"
+        "Finds the mouse, writes the profile (default: the current one) as the program's apply does\n"
+        "and saves the profile store. FLAGS (hexadecimal, default 6f): 01 keys and macros, 02 DPI,\n"
+        "rate and lighting, 08 pointer settings, 20 lift-off distance, 40 debounce. --all-modes\n"
+        "writes every mode, as after restoring the defaults. A progress line is shown on a terminal.\n",
+        Run,
+        "",
+        "--device=DEV --profile=NAME --flags=HEX --all-modes"};
 }
 
 }  // namespace tarsel::cli

@@ -144,7 +144,8 @@ int RunCommandLine(const std::vector<std::string>& args) {
     }
     // Before anything runs: a command that cannot answer in JSON says so, rather than answering in text.
     if (options.json && !HonoursJson(*command, rest)) {
-        std::string sub = rest.empty() || rest.front().empty() || rest.front()[0] == '-' ? "" : " " + rest.front();
+        std::string sub =
+            rest.empty() || rest.front().empty() || rest.front()[0] == '-' ? "" : " " + rest.front();
         return UsageError(command->name, "'" + std::string(command->name) + sub + "' has no --json output");
     }
     InstallMessageHook();
@@ -154,7 +155,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
     if (options.json && status == 1 && !JsonPrinted()) {
         JsonValue error = JsonValue::Object();
         error.Set("error", JsonValue::Str(RaisedMessages().empty() ? std::string("failed")
-                                                                    : RaisedMessages().back().text));
+                                                                   : RaisedMessages().back().text));
         PrintJson(error);
     }
     SetRunContext("", false);

@@ -40,8 +40,9 @@ std::vector<Option> Options(const Command& c) {
 
 // The options every command takes (parsed by the command line before the command).
 const std::vector<Option>& SharedOptions() {
-    static const std::vector<Option> shared = {{"--program-dir", "DIR"}, {"--data-dir", "DIR"}, {"--json", ""},
-                                               {"--sim", ""},            {"--help", ""},       {"--version", ""}};
+    static const std::vector<Option> shared = {{"--program-dir", "DIR"}, {"--data-dir", "DIR"},
+                                               {"--json", ""},           {"--sim", ""},
+                                               {"--help", ""},           {"--version", ""}};
     return shared;
 }
 
@@ -97,7 +98,8 @@ std::string Bash() {
     s += "            " + valued +
          ") ((i++)) ;;\n"
          "            -*) ;;\n"
-         "            *) if [[ -z $cmd ]]; then cmd=${COMP_WORDS[i]}; elif [[ -z $sub ]]; then sub=${COMP_WORDS[i]}; fi ;;\n"
+         "            *) if [[ -z $cmd ]]; then cmd=${COMP_WORDS[i]}; elif [[ -z $sub ]]; then "
+         "sub=${COMP_WORDS[i]}; fi ;;\n"
          "        esac\n"
          "    done\n"
          "    case $prev in\n";
@@ -124,7 +126,8 @@ std::string Bash() {
     s += "' -- \"$cur\")); fi\n"
          "            return ;;\n";
     for (const Command& c : Commands())
-        s += "        " + std::string(c.name) + ") words='" + c.subcommands + "' opts='" + OptionWords(c) + "' ;;\n";
+        s += "        " + std::string(c.name) + ") words='" + c.subcommands + "' opts='" + OptionWords(c) +
+             "' ;;\n";
     s += "    esac\n"
          "    if [[ $cur == -* ]]; then\n"
          "        COMPREPLY=($(compgen -W \"$opts $shared\" -- \"$cur\"))\n"
@@ -141,9 +144,12 @@ std::string Bash() {
 std::string ZshQuote(const std::string& text) {
     std::string out;
     for (char ch : text) {
-        if (ch == '\'') out += "'\\''";
-        else if (ch == ':') out += "\\:";
-        else out += ch;
+        if (ch == '\'')
+            out += "'\\''";
+        else if (ch == ':')
+            out += "\\:";
+        else
+            out += ch;
     }
     return out;
 }
@@ -156,7 +162,8 @@ std::string Zsh() {
         "    local -a commands\n"
         "    local cmd sub i\n"
         "    commands=(\n";
-    for (const Command& c : Commands()) s += "        '" + ZshQuote(c.name) + ":" + ZshQuote(c.summary) + "'\n";
+    for (const Command& c : Commands())
+        s += "        '" + ZshQuote(c.name) + ":" + ZshQuote(c.summary) + "'\n";
     s += "    )\n"
          "    for ((i = 2; i < CURRENT; i++)); do\n"
          "        case ${words[i]} in\n";
@@ -165,7 +172,8 @@ std::string Zsh() {
     s += "            " + valued +
          ") ((i++)) ;;\n"
          "            -*) ;;\n"
-         "            *) if [[ -z $cmd ]]; then cmd=${words[i]}; elif [[ -z $sub ]]; then sub=${words[i]}; fi ;;\n"
+         "            *) if [[ -z $cmd ]]; then cmd=${words[i]}; elif [[ -z $sub ]]; then sub=${words[i]}; "
+         "fi ;;\n"
          "        esac\n"
          "    done\n"
          "    case ${words[CURRENT-1]} in\n";
@@ -188,10 +196,12 @@ std::string Zsh() {
     s += "' subs='' own=''\n"
          "    case $cmd in\n"
          "        '')\n"
-         "            if [[ $PREFIX == -* ]]; then compadd -- ${=shared}; else _describe command commands; fi\n"
+         "            if [[ $PREFIX == -* ]]; then compadd -- ${=shared}; else _describe command commands; "
+         "fi\n"
          "            return ;;\n";
     for (const Command& c : Commands())
-        s += "        " + std::string(c.name) + ") subs='" + c.subcommands + "' own='" + OptionWords(c) + "' ;;\n";
+        s += "        " + std::string(c.name) + ") subs='" + c.subcommands + "' own='" + OptionWords(c) +
+             "' ;;\n";
     s += "    esac\n"
          "    if [[ $PREFIX == -* ]]; then compadd -- ${=own} ${=shared}\n"
          "    elif [[ -n $subs && -z $sub ]]; then compadd -- ${=subs}\n"
@@ -217,8 +227,8 @@ std::string Fish() {
     std::string all;
     for (const Command& c : Commands()) all += (all.empty() ? "" : " ") + std::string(c.name);
     for (const Command& c : Commands())
-        s += "complete -c tarselctl -n 'not __fish_seen_subcommand_from " + all + "' -a " + FishQuote(c.name) +
-             " -d " + FishQuote(c.summary) + "\n";
+        s += "complete -c tarselctl -n 'not __fish_seen_subcommand_from " + all + "' -a " +
+             FishQuote(c.name) + " -d " + FishQuote(c.summary) + "\n";
     const std::map<std::string, std::string> kinds = ValueKinds();
     auto option = [&](const std::string& condition, const Option& o) {
         const std::string kind = kinds.count(o.name) ? kinds.at(o.name) : "";

@@ -171,13 +171,15 @@ std::vector<Release> ReleasesOfChangelog(const std::string& text) {
             const size_t open = line.find(" (") + 2, close = line.find(')', open);
             version = close == std::string::npos ? "" : line.substr(open, close - open);
             if (const size_t dash = version.rfind('-'); dash != std::string::npos) version.resize(dash);
-            if (const size_t colon = version.find(':'); colon != std::string::npos) version.erase(0, colon + 1);
+            if (const size_t colon = version.find(':'); colon != std::string::npos)
+                version.erase(0, colon + 1);
         } else if (line.rfind(" -- ", 0) == 0 && !version.empty()) {
             // " -- Name <mail>  Tue, 15 Dec 2026 07:00:00 +0000"
             int day = 0, year = 0;
             char month[4] = {};
             const size_t comma = line.find(", ", line.find(">  "));
-            if (comma != std::string::npos && std::sscanf(line.c_str() + comma + 2, "%d %3s %d", &day, month, &year) == 3) {
+            if (comma != std::string::npos &&
+                std::sscanf(line.c_str() + comma + 2, "%d %3s %d", &day, month, &year) == 3) {
                 for (int m = 0; m < 12; ++m) {
                     if (std::string(month) != kMonths[m]) continue;
                     char date[16];
@@ -199,7 +201,8 @@ std::optional<std::pair<int, int>> PngSize(const std::string& path) {
     const std::optional<size_t> n = platform::ReadUpTo(fd, head, sizeof head, &why);
     ::close(fd);
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (!n || *n < sizeof head || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
+    if (!n || *n < sizeof head || std::memcmp(head, kSignature, 8) != 0 ||
+        std::memcmp(head + 12, "IHDR", 4) != 0)
         return std::nullopt;
     auto be32 = [&](int at) {
         return static_cast<int>((uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) |
@@ -215,7 +218,8 @@ std::string DesktopEntryText(const DesktopInfo& info) {
         t += "Name[" + info.titles[i].language + "]=" + DesktopEscape(info.titles[i].title) + "\n";
     auto each = [&](const char* key, const char* Translated::*field) {
         for (const Translated& x : kTexts)
-            t += std::string(key) + (*x.language ? std::string("[") + x.language + "]" : "") + "=" + x.*field + "\n";
+            t += std::string(key) + (*x.language ? std::string("[") + x.language + "]" : "") + "=" +
+                 x.*field + "\n";
     };
     each("GenericName", &Translated::genericName);
     each("Comment", &Translated::comment);
@@ -231,17 +235,22 @@ std::string DesktopEntryText(const DesktopInfo& info) {
 std::string MetainfoText(const DesktopInfo& info) {
     const std::string id = kAppId;
     const std::string name = info.titles.empty() ? "Tarsel" : info.titles.front().title;
-    std::string t = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<component type=\"desktop-application\">\n"
-                    "  <id>" + id + "</id>\n"
-                    "  <metadata_license>CC0-1.0</metadata_license>\n"
-                    "  <project_license>LicenseRef-proprietary</project_license>\n"
-                    "  <name>" + XmlEscape(name) + "</name>\n";
+    std::string t =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<component type=\"desktop-application\">\n"
+        "  <id>" +
+        id +
+        "</id>\n"
+        "  <metadata_license>CC0-1.0</metadata_license>\n"
+        "  <project_license>LicenseRef-proprietary</project_license>\n"
+        "  <name>" +
+        XmlEscape(name) + "</name>\n";
     for (size_t i = 1; i < info.titles.size(); ++i)
-        t += "  <name xml:lang=\"" + XmlEscape(info.titles[i].language) + "\">" + XmlEscape(info.titles[i].title) +
-             "</name>\n";
+        t += "  <name xml:lang=\"" + XmlEscape(info.titles[i].language) + "\">" +
+             XmlEscape(info.titles[i].title) + "</name>\n";
     for (const Translated& x : kTexts)
-        t += std::string("  <summary") + (*x.language ? std::string(" xml:lang=\"") + x.language + "\"" : "") + ">" +
+        t += std::string("  <summary") +
+             (*x.language ? std::string(" xml:lang=\"") + x.language + "\"" : "") + ">" +
              XmlEscape(x.summary) + "</summary>\n";
     t += "  <developer_name>The Tarsel developers</developer_name>\n"
          "  <url type=\"homepage\">https://example.org/tarsel</url>\n"
@@ -250,13 +259,15 @@ std::string MetainfoText(const DesktopInfo& info) {
          "    ten DPI levels, the report rate, the lift-off distance and the lighting, and keep named\n"
          "    profiles. The settings are written to the device over USB.</p>\n"
          "  </description>\n"
-         "  <launchable type=\"desktop-id\">" + id + ".desktop</launchable>\n";
+         "  <launchable type=\"desktop-id\">" +
+         id + ".desktop</launchable>\n";
     if (!info.screenshotUrl.empty()) {
         t += "  <screenshots>\n"
              "    <screenshot type=\"default\">\n"
              "      <caption>The main window with the demo mouse</caption>\n"
-             "      <image type=\"source\" width=\"" + std::to_string(info.screenshotWidth) + "\" height=\"" +
-             std::to_string(info.screenshotHeight) + "\">" + XmlEscape(info.screenshotUrl) +
+             "      <image type=\"source\" width=\"" +
+             std::to_string(info.screenshotWidth) + "\" height=\"" + std::to_string(info.screenshotHeight) +
+             "\">" + XmlEscape(info.screenshotUrl) +
              "</image>\n"
              "    </screenshot>\n"
              "  </screenshots>\n";
@@ -278,7 +289,8 @@ std::string MetainfoText(const DesktopInfo& info) {
     std::vector<UsbId> ids = info.devices;
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    for (const UsbId& d : ids) t += "    <modalias>usb:v" + Hex4(d.vid) + "p" + Hex4(d.pid) + "d*</modalias>\n";
+    for (const UsbId& d : ids)
+        t += "    <modalias>usb:v" + Hex4(d.vid) + "p" + Hex4(d.pid) + "d*</modalias>\n";
     t += "  </provides>\n";
     if (!info.releases.empty()) {
         t += "  <releases>\n";

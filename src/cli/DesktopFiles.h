@@ -40,10 +40,10 @@ std::vector<Release> ReleasesOfChangelog(const std::string& text);
 
 // What the desktop entry and the metainfo say beyond the titles.
 struct DesktopInfo {
-    std::vector<ProductTitle> titles;   // the first is the default name
-    std::vector<Release> releases;      // newest first
-    std::vector<UsbId> devices;         // the modalias provides: the same list as the udev rules
-    std::string screenshotUrl;          // empty: no screenshot
+    std::vector<ProductTitle> titles;  // the first is the default name
+    std::vector<Release> releases;     // newest first
+    std::vector<UsbId> devices;        // the modalias provides: the same list as the udev rules
+    std::string screenshotUrl;         // empty: no screenshot
     int screenshotWidth = 0, screenshotHeight = 0;
 };
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cli/Cli.h"
@@ -12,9 +12,9 @@
 #include "cli/DesktopFiles.h"
 #include "cli/Json.h"
 #include "cli/UdevRules.h"
-#include "core/platform/IniFile.h"
 #include "core/config/GlobalVars.h"
 #include "core/platform/Folders.h"
+#include "core/platform/IniFile.h"
 #include "core/platform/SafeWrite.h"
 
 namespace tarsel::cli {
@@ -30,7 +30,10 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
     std::vector<std::string> products;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        std::string* value = a == "--out" ? &out : a == "--changelog" ? &changelog : a == "--screenshot" ? &screenshot : nullptr;
+        std::string* value = a == "--out"          ? &out
+                             : a == "--changelog"  ? &changelog
+                             : a == "--screenshot" ? &screenshot
+                                                   : nullptr;
         if (value && i + 1 < args.size())
             *value = args[++i];
         else if (value)
@@ -93,7 +96,8 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
 }  // namespace
 
 Command DesktopFilesCommand() {
-    return {kName, "write the desktop entry and AppStream metainfo of the product",
+    return {kName,
+            "write the desktop entry and AppStream metainfo of the product",
             "usage: tarselctl desktop-files [--program-dir DIR] --out DIR [--changelog FILE]\n"
             "                               [--screenshot FILE] [PRODUCT_DIR...]\n"
             "Writes org.example.tarsel.desktop and org.example.tarsel.metainfo.xml into DIR, named\n"
@@ -101,8 +105,11 @@ Command DesktopFilesCommand() {
             "the product's languages) with control characters and invalid UTF-8 left out. The\n"
             "metainfo provides the USB ids of the program folder's devices and of each PRODUCT_DIR\n"
             "(as udev-rules lists them), the releases of the Debian changelog FILE and the\n"
-            "screenshot FILE (a PNG, published under " "https://example.org/tarsel/screenshots/).\n",
-            Run, "", "--out=DIR --changelog=FILE --screenshot=FILE"};
+            "screenshot FILE (a PNG, published under "
+            "https://example.org/tarsel/screenshots/).\n",
+            Run,
+            "",
+            "--out=DIR --changelog=FILE --screenshot=FILE"};
 }
 
 }  // namespace tarsel::cli

@@ -315,7 +315,8 @@ int Run(const CommonOptions& options, const std::vector<std::string>& argsIn) {
 }  // namespace
 
 Command DevicesCommand() {
-    return {kName, "list the HID interfaces seen and the configured family each belongs to",
+    return {kName,
+            "list the HID interfaces seen and the configured family each belongs to",
             "usage: tarselctl [--sim[=DIR]] devices [--json] [--watch]\n"
             "Lists every HID interface of hidraw (or of the emulators with --sim): path, vendor and\n"
             "product, usage page and usage, input/output/feature report lengths (with the report id\n"
@@ -328,7 +329,9 @@ Command DevicesCommand() {
             "each report the mouse's notification channel or the key-switch channel sends. With --sim it\n"
             "serves the emulator folder, so tarselctl sim plug|unplug|press reach it. --json gives the\n"
             "list as JSON (not with --watch).\n",
-            Run, "", "--watch"};
+            Run,
+            "",
+            "--watch"};
 }
 
 }  // namespace tarsel::cli

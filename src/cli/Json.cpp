@@ -177,7 +177,8 @@ class JsonChecker {
     static constexpr int kMaxDepth = 256;
     char Peek() const { return m_i < m_t.size() ? m_t[m_i] : '\0'; }
     void Blanks() {
-        while (m_i < m_t.size() && (m_t[m_i] == ' ' || m_t[m_i] == '\t' || m_t[m_i] == '\n' || m_t[m_i] == '\r'))
+        while (m_i < m_t.size() &&
+               (m_t[m_i] == ' ' || m_t[m_i] == '\t' || m_t[m_i] == '\n' || m_t[m_i] == '\r'))
             ++m_i;
     }
     bool Literal(const char* word) {
@@ -216,7 +217,8 @@ class JsonChecker {
             const char e = m_t[m_i];
             if (e == 'u') {
                 for (int k = 0; k < 4; ++k)
-                    if (++m_i >= m_t.size() || !std::isxdigit(static_cast<unsigned char>(m_t[m_i]))) return false;
+                    if (++m_i >= m_t.size() || !std::isxdigit(static_cast<unsigned char>(m_t[m_i])))
+                        return false;
             } else if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos) {
                 return false;
             }

@@ -168,8 +168,9 @@ int SetKeyboardOrPad(const CommonOptions& options, const std::string& device, co
     else if (device == "pad" && o.what == "light")
         flags = EditPadLight(o, bytes, error);
     else
-        return UsageError(kName, std::string(device == "kb" ? "the keyboard takes light or key" : "the pad takes light") +
-                                     ", not '" + o.what + "'");
+        return UsageError(
+            kName, std::string(device == "kb" ? "the keyboard takes light or key" : "the pad takes light") +
+                       ", not '" + o.what + "'");
     if (flags == 0) return UsageError(kName, error);
     *record = *edited;
     if (!s.store->SaveAll()) return Fail(kName, s.store->LastError());

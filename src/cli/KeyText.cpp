@@ -1,8 +1,8 @@
 #include "cli/KeyText.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "cli/Cli.h"
@@ -28,7 +28,8 @@ int RunKeyText(const std::vector<std::string>& args, bool json) {
     constexpr const char* kName = "key-text";
     static const char* const kNames[] = {"FUNID", "MODS", "KEY1", "KEY2", "PARAM"};
     static const uint32_t kLimits[] = {0xFFFFFFFF, 0xFF, 0xFF, 0xFF, 0xFFFFFFFF};
-    if (args.empty() || args.size() > 5) return UsageError(kName, "give FUNID and at most MODS KEY1 KEY2 PARAM");
+    if (args.empty() || args.size() > 5)
+        return UsageError(kName, "give FUNID and at most MODS KEY1 KEY2 PARAM");
     uint32_t v[5] = {};
     for (size_t i = 0; i < args.size(); ++i) {
         std::optional<uint32_t> n = ParseNumber(args[i]);

@@ -36,9 +36,10 @@ int DecodeRate(uint32_t stored) {
 }
 
 int Usage(const std::vector<std::string>& args) {
-    return UsageError("profiles", args.empty() ? std::string("list, show, add, delete, rename, select, export or import?")
-                                               : "unknown subcommand or wrong arguments: '" +
-                                                     platform::PrintableText(args[0]) + "'");
+    return UsageError(
+        "profiles",
+        args.empty() ? std::string("list, show, add, delete, rename, select, export or import?")
+                     : "unknown subcommand or wrong arguments: '" + platform::PrintableText(args[0]) + "'");
 }
 
 int Failed(const std::string& reason) { return Fail("profiles", platform::PrintableText(reason)); }
@@ -214,7 +215,8 @@ void PrintRecord(const profiles::ProfileRecord& r, bool current, bool json) {
             lod.Set("default", JsonValue::Int(mode.lodDefaultLevel));
             lod.Set("disabledMask", JsonValue::Int(mode.lodDisabledMask));
             lod.Set("off", JsonValue::Int(mode.lodOff));
-            lod.Set("values", JsonValue::Ints(std::vector<int>(mode.lodValues, mode.lodValues + device::kVeskLodLevels)));
+            lod.Set("values", JsonValue::Ints(
+                                  std::vector<int>(mode.lodValues, mode.lodValues + device::kVeskLodLevels)));
             jm.Set("gun", JsonValue::Int(mode.gunValue));
             jm.Set("calLine", JsonValue::Int(mode.calLine));
             modes.Push(std::move(jm));

@@ -195,7 +195,8 @@ Command ReadCommand() {
             "Finds the configured Vesk mouse (hidraw, or the emulators with --sim), reads its identity,\n"
             "mode, debounce, general blocks, sensor and levels as the program does at start and prints\n"
             "them; then the configured keyboards (configuration image, key matrix) and the pad (its\n"
-            "general block). Messages raised on the way are printed on stderr as 'Caption: text'.\n"
+            "general block). Messages raised on the way are printed on stderr as\n"
+            "'tarselctl read: Caption: text'.\n"
             "Exit status: 0 all read, 1 a device not found, rejected or a read failed.\n",
             Run};
 }

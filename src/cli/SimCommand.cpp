@@ -97,7 +97,9 @@ int RunSim(const std::vector<std::string>& argsIn, bool json) {
             return UsageError(kName, "unknown device '" + device + "' (" + DeviceChoices(false) + ")");
         cmd.push_back(EmulatorWord(device));
     }
-    if (cmd.empty()) return UsageError(kName, "what should the emulators do? plug, unplug, press, fault, status, show or log");
+    if (cmd.empty())
+        return UsageError(kName,
+                          "what should the emulators do? plug, unplug, press, fault, status, show or log");
     static const char* known[] = {"plug", "unplug", "press", "set", "fault", "status", "show", "log"};
     bool isKnown = false;
     for (const char* k : known) isKnown |= cmd[0] == k;

@@ -27,7 +27,8 @@ int RunSimUhid(const std::vector<std::string>& args, const std::string& dirIn) {
     for (size_t i = 0; i < args.size(); ++i) {
         std::string id = args[i];
         if (id == "--device") {
-            if (i + 1 >= args.size()) return Error("--device needs a device (" + DeviceChoices(false) + ")", 2);
+            if (i + 1 >= args.size())
+                return Error("--device needs a device (" + DeviceChoices(false) + ")", 2);
             id = args[++i];
         }
         const DeviceName* d = FindDevice(id);

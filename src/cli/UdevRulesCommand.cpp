@@ -46,7 +46,8 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
                          kName, cfgPath.c_str());
         ids.insert(ids.end(), own.begin(), own.end());
         // The comments name the product, not the folder it was read from (a build folder, say).
-        const std::string base = std::filesystem::path(platform::WithSlash(f)).parent_path().filename().string();
+        const std::string base =
+            std::filesystem::path(platform::WithSlash(f)).parent_path().filename().string();
         sources.push_back(ProductTitles(f, base.empty() ? "Tarsel" : base).front().title);
     }
     if (ids.empty()) return Fail(kName, "no device identifiers found, no rules written");
@@ -58,7 +59,8 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
 }  // namespace
 
 Command UdevRulesCommand() {
-    return {kName, "print udev rules giving the desktop user access to the configured devices",
+    return {kName,
+            "print udev rules giving the desktop user access to the configured devices",
             "usage: tarselctl udev-rules [--program-dir DIR] [PRODUCT_DIR...]\n"
             "Prints a udev rules file that tags the hidraw nodes of every USB vendor/product pair the\n"
             "product folders configure (mouse with the identifiers its family also answers to, keyboard,\n"
@@ -70,7 +72,10 @@ Command UdevRulesCommand() {
             "  tarselctl udev-rules | sudo tee /etc/udev/rules.d/71-tarsel-local.rules\n"
             "  sudo udevadm control --reload && sudo udevadm trigger --subsystem-match=hidraw\n"
             "Exit status: 0 written, 1 no identifiers or an unreadable cfg.ini.\n",
-            Run, "", "", ""};
+            Run,
+            "",
+            "",
+            ""};
 }
 
 }  // namespace tarsel::cli

@@ -100,8 +100,10 @@ inline std::string Compact(const std::string& json) {
         const char c = json[i];
         if (inString) {
             out += c;
-            if (c == '\\' && i + 1 < json.size()) out += json[++i];
-            else if (c == '"') inString = false;
+            if (c == '\\' && i + 1 < json.size())
+                out += json[++i];
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
             out += c;

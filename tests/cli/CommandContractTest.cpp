@@ -102,10 +102,17 @@ TEST(CommandContract, JsonCheckerTakesDocumentsAndRefusesEverythingElse) {
         const char* text;
         bool ok;
     } cases[] = {
-        {"{}", true},          {" [1, -2.5e3, \"a\\u00e9\", true, null] \n", true},
-        {"{\"a\": {\"b\": []}}", true}, {"", false},  {"{} {}", false},
-        {"{\"a\" 1}", false},  {"[1,]", false},        {"01", false},
-        {"\"tab\there\"", false}, {"nul", false},      {"{\"a\":1,}", false},
+        {"{}", true},
+        {" [1, -2.5e3, \"a\\u00e9\", true, null] \n", true},
+        {"{\"a\": {\"b\": []}}", true},
+        {"", false},
+        {"{} {}", false},
+        {"{\"a\" 1}", false},
+        {"[1,]", false},
+        {"01", false},
+        {"\"tab\there\"", false},
+        {"nul", false},
+        {"{\"a\":1,}", false},
     };
     for (const Case& k : cases) EXPECT_EQ(IsJsonDocument(k.text), k.ok) << k.text;
     EXPECT_FALSE(IsJsonDocument(std::string(100000, '[')));  // deep nesting ends, it does not crash
@@ -118,7 +125,8 @@ TEST(CommandContract, VersionAndOneDeviceVocabularyWithTheOlderSpellings) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, std::string("tarselctl ") + tarsel::platform::ProgramVersion() + "\n");
 
-    const std::string combo = "--program-dir " + std::string(TARSEL_SOURCE_DIR) + "/data/products/desk-combo ";
+    const std::string combo =
+        "--program-dir " + std::string(TARSEL_SOURCE_DIR) + "/data/products/desk-combo ";
     // The same device by its name and by its older spelling, in set, apply and sim alike.
     for (const char* dev : {"keyboard", "kb", "tolm"}) {
         r = c.Run(combo + "set --device " + dev + " light --speed 4 --json");
@@ -136,8 +144,9 @@ TEST(CommandContract, VersionAndOneDeviceVocabularyWithTheOlderSpellings) {
     }
     r = c.Run(combo + "apply --device pirn");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err,
-              "tarselctl apply: --device takes mouse, keyboard or pad, not 'pirn' (try tarselctl apply --help)\n");
+    EXPECT_EQ(
+        r.err,
+        "tarselctl apply: --device takes mouse, keyboard or pad, not 'pirn' (try tarselctl apply --help)\n");
     r = c.Run(combo + "sim unplug --device nosuch");
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(Has(r.err, "(mouse, key-switch, keyboard, pirn or pad)")) << r.err;
@@ -146,7 +155,8 @@ TEST(CommandContract, VersionAndOneDeviceVocabularyWithTheOlderSpellings) {
 TEST(CommandContract, OneMeaningPerColourOptionAndColorSpelledEitherWay) {
     Ctl c;
     c.inProcess = true;
-    const std::string combo = "--program-dir " + std::string(TARSEL_SOURCE_DIR) + "/data/products/desk-combo ";
+    const std::string combo =
+        "--program-dir " + std::string(TARSEL_SOURCE_DIR) + "/data/products/desk-combo ";
     struct Case {
         std::string line;
         int status;
@@ -185,8 +195,9 @@ TEST(CommandContract, BashCompletionOffersWhatTheTableHas) {
     // Completes the words of `line` (the last one being completed) in a bash that sourced the script.
     auto complete = [&](const std::string& line) {
         const std::string driver = home.Write(
-            "drive.sh", "source " + script + "\nCOMP_WORDS=(" + line + ")\nCOMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n" +
-                            "[[ \"" + line + "\" == *' ' ]] && { COMP_WORDS+=(''); COMP_CWORD=$((COMP_CWORD + 1)); }\n" +
+            "drive.sh", "source " + script + "\nCOMP_WORDS=(" + line +
+                            ")\nCOMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n" + "[[ \"" + line +
+                            "\" == *' ' ]] && { COMP_WORDS+=(''); COMP_CWORD=$((COMP_CWORD + 1)); }\n" +
                             "_tarselctl\nprintf '%s\\n' \"${COMPREPLY[@]}\"\n");
         const std::string out = home.Path() + "completed";
         std::system(("bash " + driver + " >" + out).c_str());

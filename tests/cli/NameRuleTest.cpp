@@ -31,7 +31,8 @@ TEST(TarselctlNames, CreationAndRenameRefuseWhatAnImportWouldRefuse) {
         EXPECT_EQ(r.err, std::string("tarselctl profiles: Profile name ") + k.why + "\n") << k.name;
         r = c.Run(std::string("macro new ") + k.name + " --events kd:0x41,ku:0x41");
         EXPECT_EQ(r.status, 2) << k.name;
-        EXPECT_EQ(r.err, std::string("tarselctl macro: Macro name ") + k.why + " (try tarselctl macro --help)\n")
+        EXPECT_EQ(r.err,
+                  std::string("tarselctl macro: Macro name ") + k.why + " (try tarselctl macro --help)\n")
             << k.name;
     }
     Result r = c.Run("--json profiles list");

@@ -1382,24 +1382,27 @@ void WriteIcon(const QString& path) {
 void WriteScalableIcon(const QString& folder) {
     const double s = 256, at = s * 0.22, l = s * 0.56;
     auto n = [](double v) { return QString::number(v, 'f', 2); };
-    QString svg = QString(
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n"
-                      "  <defs>\n"
-                      "    <linearGradient id=\"bg\" x1=\"0\" y1=\"0\" x2=\"256\" y2=\"256\" gradientUnits=\"userSpaceOnUse\">\n"
-                      "      <stop offset=\"0\" stop-color=\"#242932\"/>\n"
-                      "      <stop offset=\"1\" stop-color=\"#101216\"/>\n"
-                      "    </linearGradient>\n"
-                      "  </defs>\n"
-                      "  <rect x=\"%1\" y=\"%1\" width=\"%2\" height=\"%2\" rx=\"%3\" fill=\"url(#bg)\" stroke=\"%4\" "
-                      "stroke-width=\"%5\"/>\n")
-                      .arg(n(s * 0.04), n(s * 0.92), n(s * 0.2), kAccent.name(), n(s / 32.0));
+    QString svg =
+        QString(
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 "
+            "256\">\n"
+            "  <defs>\n"
+            "    <linearGradient id=\"bg\" x1=\"0\" y1=\"0\" x2=\"256\" y2=\"256\" "
+            "gradientUnits=\"userSpaceOnUse\">\n"
+            "      <stop offset=\"0\" stop-color=\"#242932\"/>\n"
+            "      <stop offset=\"1\" stop-color=\"#101216\"/>\n"
+            "    </linearGradient>\n"
+            "  </defs>\n"
+            "  <rect x=\"%1\" y=\"%1\" width=\"%2\" height=\"%2\" rx=\"%3\" fill=\"url(#bg)\" stroke=\"%4\" "
+            "stroke-width=\"%5\"/>\n")
+            .arg(n(s * 0.04), n(s * 0.92), n(s * 0.2), kAccent.name(), n(s / 32.0));
     for (int i = 0; i < 3; ++i) {
         const double x = at + i * l * 0.32;
         svg += QString("  <path fill=\"%1\" d=\"M%2 %3 C%4 %5 %6 %7 %8 %9 C%10 %11 %12 %13 %14 %15 Z\"/>\n")
                    .arg(kAccentHi.name(), n(x), n(at + l), n(x + l * 0.05), n(at + l * 0.5), n(x + l * 0.2),
                         n(at + l * 0.2), n(x + l * 0.42))
-                   .arg(n(at), n(x + l * 0.28), n(at + l * 0.3), n(x + l * 0.16), n(at + l * 0.6), n(x + l * 0.12),
-                        n(at + l));
+                   .arg(n(at), n(x + l * 0.28), n(at + l * 0.3), n(x + l * 0.16), n(at + l * 0.6),
+                        n(x + l * 0.12), n(at + l));
     }
     svg += "</svg>\n";
     QDir().mkpath(folder);

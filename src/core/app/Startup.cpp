@@ -11,11 +11,11 @@
 #include "core/keys/MacroList.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Folders.h"
+#include "core/platform/Hooks.h"
 #include "core/platform/IniFile.h"
 #include "core/platform/Log.h"
 #include "core/platform/Texts.h"
 #include "core/platform/Version.h"
-#include "core/platform/Hooks.h"
 
 namespace tarsel::app {
 namespace {
@@ -84,7 +84,8 @@ StartupResult RunStartup(const StartupOptions& options) {
     } else {
         r.logFolder = platform::StateFolder();
         const std::string oldLog = platform::DesktopFolder() + "Log.txt";
-        if (platform::FileExists(oldLog) && IsOurOldLog(oldLog)) MoveOld(oldLog, r.logFolder + "Log.txt", r.moved);
+        if (platform::FileExists(oldLog) && IsOurOldLog(oldLog))
+            MoveOld(oldLog, r.logFolder + "Log.txt", r.moved);
     }
     LoadGeneralConfig(cfg, r.logFolder);
     // The key the macro files are enciphered with (a product setting; default built in).
@@ -98,7 +99,8 @@ StartupResult RunStartup(const StartupOptions& options) {
     r.userDataFolderReady = platform::CreateFolder(r.userDataFolder);
     // The settings (lang.ini) live in the configuration folder; older versions kept them in the
     // user data folder, from where they are moved once.
-    r.configFolder = platform::ProductConfigFolder(gVar.opt.appdir, r.userDataFolder, options.dataDir.has_value());
+    r.configFolder =
+        platform::ProductConfigFolder(gVar.opt.appdir, r.userDataFolder, options.dataDir.has_value());
     if (r.configFolder != r.userDataFolder)
         MoveOld(platform::FindFileNoCase(r.userDataFolder, "lang.ini"), r.configFolder + "lang.ini", r.moved);
 
@@ -139,8 +141,8 @@ StartupResult RunStartup(const StartupOptions& options) {
         if (platform::FileExists(font)) r.fontFile = font;
     }
 
-    gPaths = AppPaths{r.programFolder, r.userDataFolder, r.skinFolder,
-                      r.logFolder,     r.configFolder,   r.versionCaption, r.instanceName};
+    gPaths = AppPaths{r.programFolder, r.userDataFolder, r.skinFolder,  r.logFolder,
+                      r.configFolder,  r.versionCaption, r.instanceName};
     return r;
 }
 

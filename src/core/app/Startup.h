@@ -32,8 +32,8 @@ struct StartupResult {
                                        // data folder when --data-dir names it
     std::vector<std::string> moved;    // files of older versions moved to the folders above, as
                                        // "OLD -> NEW" (or "OLD not moved: why")
-    std::string textPath;  // the language file used
-    int textsFound = 0;    // keys found in it
+    std::string textPath;              // the language file used
+    int textsFound = 0;                // keys found in it
     std::string skinFolder;
     std::string title;           // Title, or the text tc_title
     std::string versionCaption;  // "tc_version VERSION" with the program's version (at most 49 characters)

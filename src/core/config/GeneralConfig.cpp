@@ -180,8 +180,9 @@ void LoadLangSkinLists(const platform::IniFile& cfg, const platform::IniFile& la
     CheckIndex(l.SkinsIndex, l.nSkins, "SkinsIndex is invalidate");
     if (!ReadListEntries(cfg, "Lang%d", l.langs, l.nLangs)) return;
     // Without a choice in lang.ini the desktop's language is taken when the product has it.
-    l.LangIndex = langIni.HasKey(kOpt, "LangIndex") ? langIni.GetInt(kOpt, "LangIndex", 0)
-                                                    : LangIndexForLocales(l.langs, l.nLangs, DesktopLanguages());
+    l.LangIndex = langIni.HasKey(kOpt, "LangIndex")
+                      ? langIni.GetInt(kOpt, "LangIndex", 0)
+                      : LangIndexForLocales(l.langs, l.nLangs, DesktopLanguages());
     CheckIndex(l.LangIndex, l.nLangs, "LangIndex is invalidate");
 }
 

@@ -160,11 +160,13 @@ bool MoveOnce(const std::string& from, const std::string& to, std::string* why) 
     };
     const fs::path target = fs::path(to).lexically_normal();
     const fs::path source = fs::path(from).lexically_normal();
-    if (fs::exists(fs::symlink_status(target, ec)) || !fs::exists(fs::symlink_status(source, ec))) return true;
+    if (fs::exists(fs::symlink_status(target, ec)) || !fs::exists(fs::symlink_status(source, ec)))
+        return true;
     const std::string parent = target.parent_path().string();
     if (!parent.empty() && !CreateFolderChain(parent)) return fail("cannot make " + parent);
     if (::rename(source.c_str(), target.c_str()) == 0) return true;
-    if (errno != EXDEV) return fail(std::string("cannot move ") + from + " to " + to + ": " + std::strerror(errno));
+    if (errno != EXDEV)
+        return fail(std::string("cannot move ") + from + " to " + to + ": " + std::strerror(errno));
     // Another file system: copy whole under a temporary name, then put it in place.
     const fs::path temp = target.string() + ".moving";
     fs::remove_all(temp, ec);
@@ -175,7 +177,8 @@ bool MoveOnce(const std::string& from, const std::string& to, std::string* why) 
         return fail(text);
     }
     if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const std::string text = std::string("cannot move ") + from + " to " + to + ": " + std::strerror(errno);
+        const std::string text =
+            std::string("cannot move ") + from + " to " + to + ": " + std::strerror(errno);
         fs::remove_all(temp, ec);
         return fail(text);
     }

@@ -68,7 +68,8 @@ TEST(Startup, LoadsEverythingAndLogsTheLaunch) {
     EXPECT_EQ(app::gPaths.userDataFolder, r.userDataFolder);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], std::string(50, '-'));
-    EXPECT_EQ(lines.back(), std::string("Launch 2026-1-2:3H, Ver=") + platform::ProgramVersion() + ", Title=Text Title");
+    EXPECT_EQ(lines.back(),
+              std::string("Launch 2026-1-2:3H, Ver=") + platform::ProgramVersion() + ", Title=Text Title");
     EXPECT_NE(testutil::ReadAll(data.Path() + "Log.txt").find("Launch 2026-1-2:3H"), std::string::npos);
 }
 
@@ -163,8 +164,9 @@ TEST(Startup, SettingsAndTheDebugLogMoveToTheirFoldersOnce) {
     TempDir prog, home;
     ScopedEnv h("HOME", home.Path() + "home"), d("XDG_DATA_HOME", home.Path() + "xdg"),
         c("XDG_CONFIG_HOME", home.Path() + "cfg"), st("XDG_STATE_HOME", home.Path() + "state");
-    prog.Write("cfg.ini", "[OPT]\nDebug=2\nappdir=Prod\nMacProtocol=1\nHideDrvOpt=0\nSkins1=Dark,skins\n"
-                          "Lang1=English,en\nLang2=Other,xx\n");
+    prog.Write("cfg.ini",
+               "[OPT]\nDebug=2\nappdir=Prod\nMacProtocol=1\nHideDrvOpt=0\nSkins1=Dark,skins\n"
+               "Lang1=English,en\nLang2=Other,xx\n");
     prog.Write("Text/en/text.xml", kTexts);
     prog.Write("Text/xx/text.xml", "<r><config><tc_title>Other</tc_title></config></r>");
     const std::string oldLang = home.Write("xdg/Prod/lang.ini", "[OPT]\nLangIndex=1\nPlaySound=1\n");

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "core/app/AppTestUtil.h"
 #include "core/config/GeneralConfig.h"
 #include "core/config/GlobalVars.h"
 #include "core/platform/Texts.h"
-#include "core/app/AppTestUtil.h"
 
 namespace tarsel {
 namespace {
@@ -100,18 +100,22 @@ TEST(Languages, LanguageListComesBeforeTheLocaleVariables) {
         {"it", "", "", "fr_FR.UTF-8", 2},           // none of LANGUAGE: the locale
         {nullptr, "", "de_DE.UTF-8", "fr_FR.UTF-8", 1},
         {nullptr, "fr_CA.UTF-8", "de_DE.UTF-8", "en_GB.UTF-8", 2},
-        {"de", "C", "", "fr_FR.UTF-8", 0},          // C: the program's own texts
+        {"de", "C", "", "fr_FR.UTF-8", 0},  // C: the program's own texts
         {"de", "", "", "C.UTF-8", 0},
-        {"de", "", "", "", 0},                      // nothing set is the C locale
-        {"::fr:", "", "", "en_US.UTF-8", 2},        // empty entries are skipped
+        {"de", "", "", "", 0},                // nothing set is the C locale
+        {"::fr:", "", "", "en_US.UTF-8", 2},  // empty entries are skipped
     };
     for (const Case& c : cases) {
         std::optional<testutil::ScopedEnv> language;
-        if (c.language) language.emplace("LANGUAGE", c.language);
-        else unsetenv("LANGUAGE");
-        testutil::ScopedEnv all("LC_ALL", c.lcAll), messages("LC_MESSAGES", c.lcMessages), lang("LANG", c.lang);
+        if (c.language)
+            language.emplace("LANGUAGE", c.language);
+        else
+            unsetenv("LANGUAGE");
+        testutil::ScopedEnv all("LC_ALL", c.lcAll), messages("LC_MESSAGES", c.lcMessages),
+            lang("LANG", c.lang);
         EXPECT_EQ(app::LangIndexForLocales(langs, 3, app::DesktopLanguages()), c.index)
-            << (c.language ? c.language : "-") << " / " << c.lcAll << " / " << c.lcMessages << " / " << c.lang;
+            << (c.language ? c.language : "-") << " / " << c.lcAll << " / " << c.lcMessages << " / "
+            << c.lang;
     }
 }
 

@@ -114,7 +114,8 @@ TEST(Folders, MoveOnceMovesFilesAndFoldersWithoutLosingAnything) {
     EXPECT_EQ(ReadAll(a.Path() + "f.ini"), "old");
 
     // /dev/shm is a file system of its own where it exists: the copying way.
-    struct stat tmpStat {}, shmStat {};
+    struct stat tmpStat {
+    }, shmStat{};
     if (stat("/dev/shm", &shmStat) == 0 && stat(a.Path().c_str(), &tmpStat) == 0 &&
         shmStat.st_dev != tmpStat.st_dev && access("/dev/shm", W_OK) == 0) {
         char tmpl[] = "/dev/shm/tarsel-test-XXXXXX";

@@ -10,13 +10,13 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "support/WindowFixture.h"
 #include "core/config/GlobalVars.h"
 #include "core/platform/Texts.h"
 #include "core/platform/Version.h"
 #include "gui/app/AppMain.h"
 #include "gui/app/QtTranslations.h"
 #include "gui/ui/UiMessage.h"
+#include "support/WindowFixture.h"
 
 namespace tarsel::gui {
 namespace {
@@ -52,7 +52,7 @@ TEST_F(LanguagesWindowTest, EveryPageInEveryLanguageOfTheDemo) {
     const struct {
         int page;
         const char* name;
-    } pages[] = {{CTarselDlg::kPageDpi, "dpi"},         {CTarselDlg::kPageLight, "lighting"},
+    } pages[] = {{CTarselDlg::kPageDpi, "dpi"},          {CTarselDlg::kPageLight, "lighting"},
                  {CTarselDlg::kPageSetting, "settings"}, {CTarselDlg::kPageLod, "liftoff"},
                  {CTarselDlg::kPageMacro, "macro"},      {CTarselDlg::kPageRecoil, "recoil"}};
     for (const Language& l : languages) {

@@ -70,7 +70,8 @@ std::string AccessDeniedMessage(const std::string& node, const std::vector<std::
             return head + "the installed udev rules " + rules +
                    " give access once udev has applied them: plug the device in again, or run "
                    "'sudo udevadm trigger --subsystem-match=hidraw'";
-    return head + "give it access with udev rules of its own (tarselctl udev-rules | sudo tee /etc/udev/rules.d/" +
+    return head +
+           "give it access with udev rules of its own (tarselctl udev-rules | sudo tee /etc/udev/rules.d/" +
            kLocalUdevRulesFile +
            "), then run 'sudo udevadm control --reload && sudo udevadm trigger --subsystem-match=hidraw'";
 }
@@ -152,7 +153,8 @@ HidHandle BackendTransport::OpenHidDevice(uint16_t usagePage, uint16_t usage, co
             if (!ch) {
                 lastErr = err ? err : EIO;
                 app::Log("OpenHidDevice: cannot open %s, err=%d", iface.path.c_str(), lastErr);
-                if (lastErr == EACCES || lastErr == EPERM) RecordAccessDenied(iface.path, iface.vid, iface.pid);
+                if (lastErr == EACCES || lastErr == EPERM)
+                    RecordAccessDenied(iface.path, iface.vid, iface.pid);
                 continue;
             }
             auto o = std::make_shared<Open>();
