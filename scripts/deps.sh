@@ -2,6 +2,7 @@
 # Installs the Debian packages Tarsel builds and tests with, when any is missing.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config git qt6-base-dev qt6-qpa-plugins libpugixml-dev libudev-dev zlib1g-dev
+      libxcb1-dev libsystemd-dev dbus-daemon  # the application in use: X server, session bus (and a test bus)
       libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
       clang libclang-rt-dev xxd  # clang with its sanitizer and libFuzzer runtime: scripts/sanitize, scripts/fuzz
       qt6-multimedia-dev desktop-file-utils appstream lintian dpkg-dev fakeroot

@@ -26,6 +26,7 @@ Command DevicesCommand();
 Command UdevRulesCommand();
 Command DesktopFilesCommand();
 Command CompletionCommand();
+Command FollowCommand();
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
@@ -44,6 +45,7 @@ const std::vector<Command>& Commands() {
         UdevRulesCommand(),
         DesktopFilesCommand(),
         CompletionCommand(),
+        FollowCommand(),
     };
     return commands;
 }

@@ -78,18 +78,26 @@ Command KeyTextCommand() {
 }
 
 Command ProfilesCommand() {
-    return {"profiles", "list, show, add, delete, rename, select, export or import profiles",
+    return {"profiles", "list, show, add, delete, rename, select, export, import or link profiles",
             "usage: tarselctl profiles list|show NAME [--json]\n"
             "       tarselctl profiles add NAME | delete NAME | rename NAME NEW | select NAME\n"
             "       tarselctl profiles export FILE [--profile NAME] | import FILE [--overwrite]\n"
+            "       tarselctl profiles link NAME --exe|--class|--title PATTERN | link NAME --desktop\n"
+            "       tarselctl profiles unlink NAME [--exe|--class|--title PATTERN] | unlink --desktop\n"
+            "       tarselctl profiles links [--json]\n"
             "Reads pro.dct and curid.dct of the user data folder. When the store is missing or\n"
             "damaged, list and show show the default profiles as start-up would create them and\n"
             "save nothing. The other commands save the store. export writes a .bkm file with the\n"
             "macros the profile's keys use; import adds the file as a new profile named after the\n"
             "file, with its macros under Mac/NAME and BMac/NAME (an existing macro file is replaced\n"
-            "only with --overwrite).\n",
-            RunProfilesCommand, "list show add delete rename select export import",
-            "--profile=NAME --overwrite"};
+            "only with --overwrite).\n"
+            "link makes the profile follow an application: while a program (--exe: its file name,\n"
+            "or its path when PATTERN holds a '/'), a window class (--class) or a window title\n"
+            "(--title: found anywhere in the title) is in use, 'tarselctl follow' or the window\n"
+            "switch to the profile; '*' and '?' are wildcards. --desktop names the profile used\n"
+            "when no link matches. The links are kept in app-links.conf of the configuration folder.\n",
+            RunProfilesCommand, "list show add delete rename select export import link unlink links",
+            "--profile=NAME --overwrite --exe=PATTERN --class=PATTERN --title=PATTERN --desktop"};
 }
 
 Command MacroCommand() {

@@ -38,7 +38,7 @@ int DecodeRate(uint32_t stored) {
 int Usage(const std::vector<std::string>& args) {
     return UsageError(
         "profiles",
-        args.empty() ? std::string("list, show, add, delete, rename, select, export or import?")
+        args.empty() ? std::string("list, show, add, delete, rename, select, export, import, link, unlink or links?")
                      : "unknown subcommand or wrong arguments: '" + platform::PrintableText(args[0]) + "'");
 }
 
@@ -91,7 +91,9 @@ int RunChange(profiles::CProfileStore& store, const std::vector<std::string>& ar
         const bool wasCurrent = store.Current() == r;
         store.List().Remove(r);
         if (wasCurrent) store.SetCurrent(store.First());
-        return Saved(store, "Deleted \"" + name + "\"", json);
+        const int status = Saved(store, "Deleted \"" + name + "\"", json);
+        if (status == 0) DropLinksOfDeletedProfiles(store.List());
+        return status;
     }
     if (verb == "rename" && args.size() == 3) {
         profiles::ProfileRecord* r = store.List().FindByName(args[1]);
@@ -271,6 +273,8 @@ int RunProfiles(const std::vector<std::string>& args, const std::string& dataFol
     std::string program =
         programFolder.empty() ? platform::ResolveProgramFolder(std::nullopt) : programFolder;
     int added = store.StartUp(app::gVar.opt.ProfileNum, nameBase, program);
+    if (verb == "link" || verb == "unlink" || verb == "links")
+        return RunLinks(store, args, json, store.List().Count() > static_cast<size_t>(added));
     if (!reading) {
         keys::LoadMacroLibraries(dataFolder, app::gVar.opt.MacroDir, app::gVar.opt.MacroHasMsKey);
         return RunChange(store, args, dataFolder, json);

@@ -17,4 +17,11 @@ namespace tarsel::cli {
 int RunProfiles(const std::vector<std::string>& args, const std::string& dataFolder, bool json,
                 const profiles::FamilyInit& init = {}, const std::string& programFolder = {});
 
+// profiles link | unlink | links (`args[0]` is the verb): the application links of the profiles in
+// the configuration folder. `storeIsUsers`: the store was read from the user's pro.dct (not only
+// the default profiles start-up makes); only then are links of missing profiles dropped.
+int RunLinks(profiles::CProfileStore& store, const std::vector<std::string>& args, bool json, bool storeIsUsers);
+// After a profile was deleted: its application links go, with a message on stderr.
+void DropLinksOfDeletedProfiles(const profiles::CProList& list);
+
 }  // namespace tarsel::cli

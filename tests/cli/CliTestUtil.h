@@ -27,7 +27,7 @@ struct Result {
     std::string out, err;
 };
 
-// Runs tarselctl with `args` (no shell quoting needed: our paths hold no blanks) inside `home`.
+// Runs tarselctl with `args` (our paths hold no blanks; "..." keeps a blank in a word) inside `home`.
 // A run that hangs is stopped after a minute (status 124).
 inline Result Tarselctl(const TempDir& home, const std::string& args) {
     const std::string out = home.Path() + "stdout", err = home.Path() + "stderr";
@@ -45,9 +45,24 @@ inline Result Tarselctl(const TempDir& home, const std::string& args) {
 
 // The same as Tarselctl, run in this process: stdout and stderr go to files for the run.
 inline Result TarselctlInProcess(const TempDir& home, const std::string& args) {
+    // Words as the shell splits them: blanks separate, double quotes keep blanks in a word.
     std::vector<std::string> words;
-    std::istringstream in(args);
-    for (std::string w; in >> w;) words.push_back(w);
+    std::string w;
+    bool quoted = false, any = false;
+    for (char ch : args) {
+        if (ch == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (ch == ' ' && !quoted) {
+            if (any) words.push_back(w);
+            w.clear();
+            any = false;
+        } else {
+            w += ch;
+            any = true;
+        }
+    }
+    if (any) words.push_back(w);
     words.insert(words.begin(),
                  "--program-dir=" TARSEL_BINARY_DIR "/share/tarsel");  // as the binary finds it
     const std::string out = home.Path() + "stdout", err = home.Path() + "stderr";

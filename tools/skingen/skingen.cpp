@@ -251,6 +251,19 @@ void GlyphMinimise(QPainter& p, QRectF r, QColor c) {
                QPointF(r.right() - r.width() * 0.28, r.center().y() + 1));
 }
 
+// Two links of a chain, slanted: "link to an application".
+void GlyphLink(QPainter& p, QRectF r, QColor c) {
+    p.setPen(QPen(c, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.save();
+    p.translate(r.center());
+    p.rotate(-45);
+    const qreal w = r.width() * 0.34, h = r.height() * 0.22;
+    p.drawRoundedRect(QRectF(-w + 1, -h / 2, w, h), h / 2, h / 2);
+    p.drawRoundedRect(QRectF(-1, -h / 2, w, h), h / 2, h / 2);
+    p.restore();
+}
+
 // Small square icon button (add, delete, edit, reset, ...).
 void IconButton(const QString& stem, int w, int h, Glyph glyph, bool withDown, bool framed = true) {
     for (State s : {Nr, Ov, Dn}) {
@@ -791,6 +804,33 @@ void PickFunctionDialog() {
     Panel(p, QRectF(30, 78, 480, 245), 4, QColor(0x12, 0x15, 0x1a), kLine);
     p.end();
     Save(img, "pickfundlg.png");
+}
+
+// The dialog that links a profile to applications: the running applications on the left, the
+// links on the right, the pattern and the switches below.
+void LinkDialog() {
+    QImage img = DialogBackground(640, 530, true);
+    QPainter p(&img);
+    Panel(p, QRectF(20, 86, 290, 290), 4);
+    Panel(p, QRectF(330, 86, 290, 290), 4);
+    p.setPen(QPen(kLine, 1));
+    p.drawLine(QPointF(30, 112.5), QPointF(300, 112.5));
+    p.drawLine(QPointF(340, 112.5), QPointF(610, 112.5));
+    p.end();
+    Save(img, "linkdlg.png");
+}
+
+// An application without an icon of its own: a window with a title bar.
+void GenericAppIcon() {
+    QImage img = NewImage(16, 16);
+    QPainter p(&img);
+    Hint(p);
+    p.setPen(QPen(kIcon, 1));
+    p.setBrush(QColor(0x24, 0x29, 0x32));
+    p.drawRoundedRect(QRectF(1.5, 2.5, 13, 11), 1.5, 1.5);
+    p.fillRect(QRectF(2, 3, 12, 3), kAccent);
+    p.end();
+    Save(img, "appwin.png");
 }
 
 void FireKeyLogo() {
@@ -1493,6 +1533,8 @@ int main(int argc, char** argv) {
     NotifyPicture();
     Progress();
     PickFunctionDialog();
+    LinkDialog();
+    GenericAppIcon();
     FireKeyLogo();
     PresetPage();
     // buttons
@@ -1509,6 +1551,7 @@ int main(int argc, char** argv) {
     IconButton("add", 22, 22, GlyphPlus, false);
     IconButton("del", 22, 22, GlyphTrash, false);
     IconButton("edit", 22, 22, GlyphPen, false);
+    IconButton("link", 22, 22, GlyphLink, false);
     IconButton("sub", 21, 22, GlyphMinus, false);
     IconButton("reset", 18, 19, GlyphReset, false, false);
     IconButton("mac_add", 24, 24, GlyphPlus, true);

@@ -28,8 +28,8 @@ struct StartupResult {
     std::string userDataFolder;        // userDataBase + appdir + '/'
     bool userDataFolderReady = false;  // exists after start-up
     std::string logFolder;             // Log.txt (Debug 2): the state folder, or StartupOptions::logDir
-    std::string configFolder;          // lang.ini: $XDG_CONFIG_HOME/tarsel/<appdir>/, or the user
-                                       // data folder when --data-dir names it
+    std::string configFolder;          // lang.ini, app-links.conf: $XDG_CONFIG_HOME/tarsel/<appdir>/,
+                                       // or the user data folder when --data-dir names it
     std::vector<std::string> moved;    // files of older versions moved to the folders above, as
                                        // "OLD -> NEW" (or "OLD not moved: why")
     std::string textPath;              // the language file used

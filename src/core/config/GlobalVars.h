@@ -36,7 +36,7 @@ struct AppPaths {
     std::string userDataFolder;  // keycfg.kyg, pro.dct, curid.dct, Mac/, BMac/, OrgMac/
     std::string skinFolder;      // pictures of the selected skin
     std::string logFolder;       // Log.txt (the state folder)
-    std::string configFolder;    // lang.ini (the settings folder)
+    std::string configFolder;    // lang.ini, app-links.conf: the product's settings folder
     std::string versionCaption;  // "tc_version VERSION" with the program's version
     std::string instanceName;    // single-instance lock name
 };

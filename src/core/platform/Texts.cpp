@@ -90,6 +90,15 @@ std::vector<std::string> BuildKeys() {
         k.emplace_back(s);
     AddFamily(k, "tc_ex%d", 4);
     AddFamily(k, "tc_gunname%d", 7);
+    // The program's own: profiles that follow the application in use.
+    for (const char* s :
+         {"tc_follow_button",  "tc_follow_title",     "tc_follow_seen",     "tc_follow_nothing",
+          "tc_follow_idle",    "tc_follow_held",      "tc_follow_paused",   "tc_follow_running",
+          "tc_follow_links",   "tc_follow_by_exe",    "tc_follow_by_class", "tc_follow_by_title",
+          "tc_follow_pattern", "tc_follow_link",      "tc_follow_remove",   "tc_follow_desktop",
+          "tc_follow_auto",    "tc_follow_when_none", "tc_follow_pause",    "tc_follow_switched",
+          "tc_follow_back",    "tc_follow_only_exe",  "tc_follow_choose",   "tc_follow_processes"})
+        k.emplace_back(s);
     return k;
 }
 

@@ -14,6 +14,8 @@ class SoundBackend {
     virtual bool HasOutput() = 0;
     // Starts `path` (a WAV file) looping; a sound already playing is replaced.
     virtual void PlayLooping(const std::string& path) = 0;
+    // Plays `path` once (a profile chosen by the application in use).
+    virtual void PlayOnce(const std::string& path) = 0;
     virtual void Stop() = 0;
 };
 

@@ -48,16 +48,23 @@ SoundBackend* CSoundPlayer::Backend() {
     return m_backend.get();
 }
 
-bool CSoundPlayer::PlayLooping(const std::string& path) {
+bool CSoundPlayer::PlayLooping(const std::string& path) { return Play(path, true); }
+
+bool CSoundPlayer::PlayOnce(const std::string& path) { return Play(path, false); }
+
+bool CSoundPlayer::Play(const std::string& path, bool loop) {
     Stop();
     SoundBackend* backend = Backend();
     if (!backend || !backend->HasOutput()) {
         app::Log("PlaySound: no audio output, %s not played", path.c_str());
         return false;
     }
-    backend->PlayLooping(path);
+    if (loop)
+        backend->PlayLooping(path);
+    else
+        backend->PlayOnce(path);
     m_playing = true;
-    app::Log("PlaySound: %s (looping)", path.c_str());
+    app::Log("PlaySound: %s (%s)", path.c_str(), loop ? "looping" : "once");
     return true;
 }
 

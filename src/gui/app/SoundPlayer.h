@@ -19,11 +19,14 @@ class CSoundPlayer {
     // Starts `path` (an existing WAV file) looping; a sound already playing is replaced.
     // Returns false when no audio output exists (the log line says so).
     bool PlayLooping(const std::string& path);
+    // Plays `path` once; a sound already playing is replaced.
+    bool PlayOnce(const std::string& path);
     void Stop();
     bool Playing() const { return m_playing; }
 
   private:
     SoundBackend* Backend();
+    bool Play(const std::string& path, bool loop);
 
     std::unique_ptr<SoundBackend> m_backend;
     bool m_bLoadTried = false;

@@ -33,6 +33,8 @@
 #include "core/platform/Log.h"
 #include "core/platform/Texts.h"
 #include "core/profiles/ProfileExport.h"
+#include "gui/app/AppFollow.h"
+#include "gui/app/AppLinkDlg.h"
 #include "gui/app/DeviceSearch.h"
 #include "gui/app/ProgressDlg.h"
 #include "gui/app/QtMessageTarget.h"
@@ -76,6 +78,7 @@ constexpr ButtonPictures kMinPictures{"min_nr.png", "min_ov.png", "min_ov.png"},
     kAddPictures{"add_nr.png", "add_ov.png", "add_ov.png"},
     kDelPictures{"del_nr.png", "del_ov.png", "del_ov.png"},
     kEditPictures{"edit_nr.png", "edit_ov.png", "edit_ov.png"},
+    kLinkPictures{"link_nr.png", "link_ov.png", "link_ov.png"},
     kModePictures{"radio_nr.png", "radio_ov.png", "radio_dn.png"};
 // Navigation buttons and device tabs: the normal picture also for hovering.
 constexpr ButtonPictures kNaviPictures[6] = {{"light_nr.png", "light_nr.png", "light_dn.png"},
@@ -319,6 +322,7 @@ void CTarselDlg::FinishStart(int found) {
             PlayProfileSound();
         }
         SyncMode();
+        StartFollow();
         EndStart(true);
         if (removed) AfterRemoval();
     };
@@ -357,8 +361,8 @@ bool CTarselDlg::BuildUi() {
     const std::string skins = GetSkinFolder();
     // The background is still being decoded on the preload thread: the buttons' own pictures are
     // decoded here meanwhile, so that they are ready when the buttons are put on the background.
-    std::vector<ButtonPictures> all{kMinPictures, kExitPictures, kAddPictures,
-                                    kDelPictures, kEditPictures, kModePictures};
+    std::vector<ButtonPictures> all{kMinPictures,  kExitPictures, kAddPictures, kDelPictures,
+                                    kEditPictures, kLinkPictures, kModePictures};
     all.insert(all.end(), std::begin(kNaviPictures), std::end(kNaviPictures));
     all.insert(all.end(), std::begin(kTabPictures), std::end(kTabPictures));
     for (const ButtonPictures& b : all)
@@ -447,9 +451,12 @@ bool CTarselDlg::BuildUi() {
     image(m_add, kAddPictures, kAddPos);
     image(m_del, kDelPictures, QPoint(kAddPos.x() + kSmallBtn + kSmallGap, kAddPos.y()));
     image(m_edit, kEditPictures, QPoint(kAddPos.x() + 2 * (kSmallBtn + kSmallGap), kAddPos.y()));
+    image(m_link, kLinkPictures, QPoint(kAddPos.x() + 3 * (kSmallBtn + kSmallGap), kAddPos.y()));
+    m_link->setToolTip(T("tc_follow_button"));
+    m_link->setAccessibleName(T("tc_follow_button"));
     if (o.HideDrvOpt & 2) {
         m_list->hide();
-        m_add->hide(), m_del->hide(), m_edit->hide();
+        m_add->hide(), m_del->hide(), m_edit->hide(), m_link->hide();
     }
 
     // Mode buttons.
@@ -750,6 +757,7 @@ void CTarselDlg::OnCommand(QObject* sender, uintptr_t id) {
     if (is(m_add)) return AddProfile();
     if (is(m_del)) return DeleteProfile();
     if (is(m_edit)) return OpenProfileMenu();
+    if (is(m_link)) return OpenAppLinks();
     auto open = [&](const char* key) {
         const QString url = T(key);
         if (!url.isEmpty() && m_dialogs.openUrl) m_dialogs.openUrl(url);
@@ -945,6 +953,7 @@ void CTarselDlg::DeleteProfile() {
             m_store->SetCurrent(m_store->First());
             if (!m_store->SaveAll()) ShowText(Q("Saving the profiles failed: " + m_store->ProFilePath()));
             SelectProfile(m_store->First());
+            if (m_follow) m_follow->ProfilesChanged();  // its links go, and the user is told
         }
     } else {
         ShowText(T("tc_msg6"));
@@ -1076,6 +1085,7 @@ void CTarselDlg::RenameProfile() {
             cur->SetName(name.left(static_cast<int>(profiles::kProfileNameMax)).toStdString());
             m_list->currentItem()->setText(Q(cur->Name()));
             if (!m_store->SaveAll()) ShowText(Q("Saving the profiles failed: " + m_store->ProFilePath()));
+            if (m_follow) m_follow->ProfilesChanged();  // the links name it anew
         }
     }
     SetBusy(false);
@@ -1089,6 +1099,11 @@ void CTarselDlg::SetupTray() {
     m_trayMenu = new QMenu(this);
     m_trayMenu->addAction(T("tc_config"), this,
                           [this] { PostUiMessage(this, kMsgCommand, kCmdTrayShow, 0); });
+    m_pauseAction = m_trayMenu->addAction(T("tc_follow_pause"));
+    m_pauseAction->setCheckable(true);
+    connect(m_pauseAction, &QAction::toggled, this, [this](bool paused) {
+        if (m_follow) m_follow->SetPaused(paused);
+    });
     m_trayMenu->addSeparator();
     m_trayMenu->addAction(T("tc_exit"), this, [this] { PostUiMessage(this, kMsgCommand, kCmdTrayExit, 0); });
     m_tray->setContextMenu(m_trayMenu);
@@ -1135,6 +1150,64 @@ void CTarselDlg::PlayProfileSound() {
 
 void CTarselDlg::StopProfileSound() { m_sound.Stop(); }
 
+// ---- profiles that follow the application in use ----------------------------------------------
+
+void CTarselDlg::StartFollow() {
+    if (m_follow || !m_store || m_bDestroyed) return;
+    LoadProfileList();  // also while hidden in the tray: the links name profiles
+    CAppFollow::Hooks h;
+    h.busy = [this] { return FollowBusy(); };
+    h.store = [this] { return m_store.get(); };
+    h.switched = [this](profiles::ProfileRecord* r, const QString& note) { FollowSwitched(r, note); };
+    h.tell = [this](const QString& text) { ShowText(text); };
+    h.makeSource = makeActiveAppSource;
+    m_follow = std::make_unique<CAppFollow>(nullptr, app::gPaths.configFolder, std::move(h));
+    connect(m_follow.get(), &CAppFollow::Changed, this, [this] {
+        if (!m_follow) return;
+        if (m_pauseAction) m_pauseAction->setChecked(m_follow->Paused());
+        // The link button shows whether profiles follow applications now, and what is in use.
+        const profiles::AppLinks& links = m_follow->Engine().Store().Links();
+        if (m_link) {
+            m_link->SetChecked(!m_follow->Paused() && (!links.links.empty() || links.HasDesktop()));
+            m_link->setToolTip(T("tc_follow_button") + "\n" + m_follow->StatusText());
+        }
+    });
+    m_follow->Start();
+}
+
+bool CTarselDlg::FollowBusy() const {
+    if (m_bStarting || QApplication::activeModalWidget() || (macroRecording && macroRecording())) return true;
+    for (const app::ApplyWorker& w : m_workers)
+        if (w.Busy()) return true;
+    return Busy();
+}
+
+void CTarselDlg::FollowSwitched(profiles::ProfileRecord* record, const QString& note) {
+    Log("Follow: %s", note.toUtf8().constData());
+    SelectProfile(record);
+    // Each device gets the whole profile, the way a quick apply sends it (no progress window over
+    // the application in use).
+    if (Connected(m_pairs.ms)) m_workers[0].Request(app::kApplyFullMouse & ~app::kApplyShowProgress);
+    if (Connected(m_pairs.kb)) m_workers[1].Request(app::kApplyFullOther & ~app::kApplyShowProgress);
+    if (Connected(m_pairs.pad) && !m_workers[2].Busy())
+        m_workers[2].Request(app::kApplyFullOther & ~app::kApplyShowProgress);
+    if (!m_store->SaveAll()) Log("Follow: %s", m_store->LastError().c_str());  // no box over a game
+    const std::string sound = record->SoundPath();
+    if (!sound.empty() && gVar.lists.PlaySound != 0 && platform::FileExists(sound)) m_sound.PlayOnce(sound);
+    if (m_tray && m_tray->isVisible())
+        m_tray->showMessage(Q(gVar.pszTitle), note, QSystemTrayIcon::Information, 3000);
+    else if (m_popup && isVisible())
+        ShowPopup(T("tc_protitle"), Q(record->Name()), QString(), QString(), true);
+}
+
+void CTarselDlg::OpenAppLinks() {
+    if (RecordingRefused() || !m_follow || !CurrentProfile()) return;
+    SetBusy(true);
+    CAppLinkDlg dlg(this, *m_follow, CurrentProfile());
+    if (dlg.Init()) dlg.exec();
+    SetBusy(false);
+}
+
 void CTarselDlg::ExitProgram() {
     if (m_exitMode) return;  // already on its way out: waiting for the attached keyboard
     if (m_store && m_bProfilesLoaded && !m_store->SaveAll())
@@ -1179,6 +1252,7 @@ void CTarselDlg::Destroy() {
     if (qApp) qApp->removeEventFilter(this);
     if (m_macroPage) m_macroPage->FlushAll();  // the library keeps what the pages changed
     if (m_bulletPage) m_bulletPage->FlushAll();
+    m_follow.reset();  // no switch from here on
     m_target->Close();
     m_kbMonitor.Stop();
     for (auto& w : m_workers) w.Stop();
@@ -1332,10 +1406,13 @@ bool CTarselDlg::event(QEvent* e) {
             profiles::ProfileRecord* r = nullptr;
             if (item && m_store && m_list && m_list->row(item) >= 0)
                 r = m_store->List().FindById(static_cast<uint32_t>(item->data(Qt::UserRole).toULongLong()));
-            if (!r)
+            if (!r) {
                 ShowText("OnListItemClick: pItem=0");
-            else
+            } else {
                 SelectProfile(r);
+                if (m_follow)
+                    m_follow->ManualChoice(r->dwID);  // it stays until another application is in use
+            }
             return true;
         }
         case kMsgKeySet:

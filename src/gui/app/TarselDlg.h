@@ -19,10 +19,12 @@
 #include "core/device/DevicePairs.h"
 #include "core/device/KbMonitor.h"
 #include "core/device/transport/Hotplug.h"
+#include "core/platform/activeapp/ActiveApp.h"
 #include "core/profiles/ProfileStore.h"
 #include "gui/app/SoundPlayer.h"
 #include "gui/ui/PageContainer.h"
 
+class QAction;
 class QListWidget;
 class QListWidgetItem;
 class QSocketNotifier;
@@ -33,6 +35,7 @@ namespace tarsel::gui {
 
 class CPngBtn;
 class CNotifyDlg;
+class CAppFollow;
 class CDeviceSearch;
 class CMacroDlg;
 class CBulletDlg;
@@ -134,6 +137,8 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     QString NoDeviceText(int tab) const;
     void SetDeviceStatus(bool connected);
     void SwitchSensorByKey(int sensorCode);  // the A-key sensor switch (Debug only)
+    // The links of the current profile to applications (the link button).
+    void OpenAppLinks();
 
     // --- state, for the pages and tests ---
     device::DevicePairs& Pairs() { return m_pairs; }
@@ -163,6 +168,12 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     CPngBtn* AddButton() const { return m_add.get(); }
     CPngBtn* DelButton() const { return m_del.get(); }
     CPngBtn* EditButton() const { return m_edit.get(); }
+    CPngBtn* LinkButton() const { return m_link.get(); }
+    // Profiles that follow the application in use (made once the start-up search has ended).
+    CAppFollow* Follow() const { return m_follow.get(); }
+    QAction* PauseAction() const { return m_pauseAction; }
+    // Where the application in use comes from; tests replace it (default: chosen for the desktop).
+    std::function<std::unique_ptr<platform::ActiveAppSource>()> makeActiveAppSource;
     QListWidget* ProfileList() const { return m_list; }
     QSystemTrayIcon* Tray() const { return m_tray; }
     app::ApplyWorker* Worker(int tab) { return &m_workers[static_cast<size_t>(tab - 1)]; }
@@ -253,6 +264,11 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     void AddTreeItem(profiles::ProfileRecord* r);
     void SyncTreeSelection();
     void SetupTray();
+    void StartFollow();
+    // True while an automatic switch must wait: an apply, a recording, a modal dialog.
+    bool FollowBusy() const;
+    // An automatic switch: `record` becomes current and goes to the devices; the user is told.
+    void FollowSwitched(profiles::ProfileRecord* record, const QString& note);
     void OnHotplugReadable();
     int ModeCount() const;
     bool HidesInTray() const { return m_bTrayMode; }
@@ -278,7 +294,7 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     std::array<std::unique_ptr<CPngBtn>, 6> m_navi;  // indexed by page - 1
     std::array<std::unique_ptr<CPngBtn>, 3> m_tabs;  // indexed by tab - 1
     std::array<std::unique_ptr<CPngBtn>, 3> m_modes;
-    std::unique_ptr<CPngBtn> m_add, m_del, m_edit;
+    std::unique_ptr<CPngBtn> m_add, m_del, m_edit, m_link;
     QListWidget* m_list = nullptr;
     CPageContainer* m_msDlg = nullptr;
     CMsSettingDlg* m_msSettings = nullptr;  // the same page as m_msDlg
@@ -291,6 +307,8 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     std::unique_ptr<CNotifyDlg> m_popup;
     QSystemTrayIcon* m_tray = nullptr;
     QMenu* m_trayMenu = nullptr;
+    QAction* m_pauseAction = nullptr;
+    std::unique_ptr<CAppFollow> m_follow;
 
     int m_nCurTab = kTabMouse;
     int m_nCurPage = kPageDpi;

@@ -14,17 +14,19 @@ namespace {
 class SoundEffectBackend final : public SoundBackend {
   public:
     bool HasOutput() override { return !QMediaDevices::audioOutputs().isEmpty(); }
-    void PlayLooping(const std::string& path) override {
-        if (!m_effect) m_effect = std::make_unique<QSoundEffect>();
-        m_effect->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
-        m_effect->setLoopCount(QSoundEffect::Infinite);
-        m_effect->play();
-    }
+    void PlayLooping(const std::string& path) override { Play(path, QSoundEffect::Infinite); }
+    void PlayOnce(const std::string& path) override { Play(path, 1); }
     void Stop() override {
         if (m_effect) m_effect->stop();
     }
 
   private:
+    void Play(const std::string& path, int loops) {
+        if (!m_effect) m_effect = std::make_unique<QSoundEffect>();
+        m_effect->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
+        m_effect->setLoopCount(loops);
+        m_effect->play();
+    }
     std::unique_ptr<QSoundEffect> m_effect;
 };
 
