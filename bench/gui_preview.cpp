@@ -55,7 +55,7 @@ void PreviewCpu(benchmark::State& state) {
         app::StartupOptions so;
         so.programDir = TARSEL_SOURCE_DIR "/data/";
         so.dataDir = dir.path + "/data";
-        so.desktopDir = dir.path;
+        so.logDir = dir.path;
         if (!app::RunStartup(so).ok) {
             state.SkipWithError("start-up failed");
             return;

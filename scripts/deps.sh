@@ -5,7 +5,9 @@ pkgs=(build-essential cmake pkg-config git qt6-base-dev qt6-qpa-plugins libpugix
       libxcb1-dev libsystemd-dev dbus-daemon  # the application in use: X server, session bus (and a test bus)
       libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
       clang libclang-rt-dev xxd  # clang with its sanitizer and libFuzzer runtime: scripts/sanitize, scripts/fuzz
-      qt6-multimedia-dev desktop-file-utils appstream lintian dpkg-dev fakeroot)
+      qt6-multimedia-dev desktop-file-utils appstream lintian dpkg-dev fakeroot
+      help2man appstream-util qt6-translations-l10n  # manual pages, metainfo check, Qt's dialogs translated
+      man-db)                                        # lintian reads the manual pages with man
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -2,9 +2,11 @@
 #include <cstdio>
 
 #include "cli/Cli.h"
+#include "cli/DeviceNames.h"
 #include "cli/Json.h"
 #include "cli/KbPadDevices.h"
 #include "cli/MouseSession.h"
+#include "cli/SetOptions.h"
 #include "core/device/tolm/DevTolm.h"
 #include "core/device/vesk/VeskApply.h"
 
@@ -31,9 +33,10 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
             if (i + 1 >= args.size()) return UsageError(kName, a + " needs a value");
             const std::string& v = args[++i];
             if (a == "--device") {
-                if (v != "ms" && v != "kb" && v != "pad")
-                    return UsageError(kName, "--device takes ms, kb or pad");
-                device = v;
+                const DeviceName* d = FindDevice(v);
+                if (!d || !d->settable)
+                    return UsageError(kName, "--device takes " + DeviceChoices(true) + ", not '" + v + "'");
+                device = InternalDevice(*d);
                 if (device != "ms") flags = device::kTolmApplyFull;
             } else if (a == "--profile") {
                 profileName = v;
@@ -65,12 +68,13 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
     if (options.json) {
         JsonValue root = JsonValue::Object();
         root.Set("profile", JsonValue::Str(record->Name()));
+        root.Set("device", JsonValue::Str(device == "ms" ? "mouse" : device == "kb" ? "keyboard" : "pad"));
         root.Set("flags", JsonValue::Int(flags));
         root.Set("allModes", JsonValue::Bool(allModes));
         root.Set("result", JsonValue::Int(result));
         root.Set("progress", JsonValue::Ints(progress));
         root.Set("transport", JsonValue::Str(s.where));
-        std::fputs(root.Dump().c_str(), stdout);
+        PrintJson(root);
     } else if (result) {
         std::printf("Applied \"%s\" to the %s (flags 0x%x%s; %s); progress %s\n", record->Name().c_str(),
                     device == "ms"   ? "mouse"
@@ -87,16 +91,20 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
 }  // namespace
 
 Command ApplyCommand() {
-    return {kName, "write a stored profile to the mouse",
-            "usage: tarselctl [--sim[=DIR]] apply [--device ms|kb|pad] [--profile NAME] [--flags HEX]\n"
-            "                 [--all-modes] [--json]\n"
-            "--device kb writes the keyboard part of the profile (FLAGS default 7: 01 keys and macros,\n"
-            "02 effects, 04 per-key colour groups, 10 the current group only), --device pad the pad's.\n"
-            "Finds the mouse, writes the profile (default: the current one) as the program's apply does\n"
-            "and saves the profile store. FLAGS (hexadecimal, default 6f): 01 keys and macros, 02 DPI,\n"
-            "rate and lighting, 08 pointer settings, 20 lift-off distance, 40 debounce. --all-modes\n"
-            "writes every mode, as after restoring the defaults. A progress line is shown on a terminal.\n",
-            Run};
+    return {
+        kName,
+        "write a stored profile to the mouse, the keyboard or the pad",
+        "usage: tarselctl [--sim[=DIR]] apply [--device mouse|keyboard|pad] [--profile NAME] [--flags HEX]\n"
+        "                 [--all-modes] [--json]\n"
+        "--device keyboard writes the keyboard part of the profile (FLAGS default 7: 01 keys and macros,\n"
+        "02 effects, 04 per-key colour groups, 10 the current group only), --device pad the pad's.\n"
+        "Finds the mouse, writes the profile (default: the current one) as the program's apply does\n"
+        "and saves the profile store. FLAGS (hexadecimal, default 6f): 01 keys and macros, 02 DPI,\n"
+        "rate and lighting, 08 pointer settings, 20 lift-off distance, 40 debounce. --all-modes\n"
+        "writes every mode, as after restoring the defaults. A progress line is shown on a terminal.\n",
+        Run,
+        "",
+        "--device=DEV --profile=NAME --flags=HEX --all-modes"};
 }
 
 }  // namespace tarsel::cli

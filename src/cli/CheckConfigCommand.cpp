@@ -37,7 +37,7 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
             root.Set("MS", JsonValue::Raw(mouse.str()));
         }
         AddMessagesJson(root);
-        std::fputs(root.Dump().c_str(), stdout);
+        PrintJson(root);
     } else {
         std::fputs(report.Text().c_str(), stdout);
         if (app::gVar.opt.MsFw != 0) {
@@ -55,12 +55,16 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
 }  // namespace
 
 Command CheckConfigCommand() {
-    return {kName, "load cfg.ini, lang.ini and text.xml and print the effective values",
+    return {kName,
+            "load cfg.ini, lang.ini and text.xml and print the effective values",
             "usage: tarselctl check-config [--program-dir DIR] [--data-dir DIR] [--json] [--strict]\n"
             "Loads the program folder exactly as start-up does, prints every message raised while\n"
-            "loading as 'Caption: text' on stderr and the effective values on stdout.\n"
+            "loading on stderr ('tarselctl check-config: Caption: text') and the effective values on\n"
+            "stdout.\n"
             "  --strict           exit with status 1 when loading raised a message\n",
-            Run};
+            Run,
+            "",
+            "--strict"};
 }
 
 }  // namespace tarsel::cli

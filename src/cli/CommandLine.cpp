@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "cli/Cli.h"
+#include "cli/Json.h"
+#include "core/platform/Version.h"
 
 namespace tarsel::cli {
 
@@ -17,13 +19,34 @@ constexpr const char* kSharedHelp =
     "                     else <exe>/../share/tarsel)\n"
     "  --data-dir DIR     base of the user data folder (default: $XDG_DATA_HOME or ~/.local/share)\n"
     "  --json             machine-readable output\n"
-    "  --sim[=DIR]        use the device emulators (state in DIR)\n"
-    "  --help             help of the command\n";
+    "  --sim[=DIR]        use the device emulators (state in DIR, default\n"
+    "                     $XDG_STATE_HOME/tarsel/sim)\n"
+    "  --help             help of the command\n"
+    "  --version          the program's version\n";
 
 void PrintMainHelp() {
-    std::puts("usage: tarselctl [shared options] COMMAND [options]\n\ncommands:");
+    std::puts(
+        "Usage: tarselctl [shared options] COMMAND [options]\n"
+        "Configures the gaming mice, keyboards and lit mouse pads that the product's cfg.ini\n"
+        "describes, without a window: reads and writes the devices, the stored profiles and the\n"
+        "macro files, and drives the device emulators.\n\ncommands:");
     for (const Command& c : Commands()) std::printf("  %-14s %s\n", c.name, c.summary);
-    std::printf("\n%s\n'tarselctl COMMAND --help' describes one command.\n", kSharedHelp);
+    std::printf(
+        "\n%s\n'tarselctl COMMAND --help' describes one command. With --json a command prints one JSON\n"
+        "document on stdout (a failure as {\"error\": ...}), or refuses with exit status 2.\n"
+        "\nExit status: 0 done, 1 failed, 2 bad usage.\n",
+        kSharedHelp);
+}
+
+void PrintVersion(bool json) {
+    if (json) {
+        JsonValue v = JsonValue::Object();
+        v.Set("program", JsonValue::Str("tarselctl"));
+        v.Set("version", JsonValue::Str(platform::ProgramVersion()));
+        PrintJson(v);
+    } else {
+        std::printf("tarselctl %s\n", platform::ProgramVersion());
+    }
 }
 
 void PrintCommandHelp(const Command& c) { std::printf("%s\n%s", c.usage, kSharedHelp); }
@@ -52,13 +75,17 @@ int RunCommandLine(const std::vector<std::string>& args) {
     CommonOptions options;
     std::string commandName;
     std::vector<std::string> rest;
-    bool help = false;
+    bool help = false, version = false;
+    ResetJsonPrinted();
+    SetRunContext("", false);
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const char* where = commandName.empty() ? "" : commandName.c_str();
         std::string value;
         if (a == "--help" || a == "-h") {
             help = true;
+        } else if (a == "--version" && commandName.empty()) {
+            version = true;
         } else if (a == "--json") {
             options.json = true;
         } else if (a == "--sim") {
@@ -94,6 +121,10 @@ int RunCommandLine(const std::vector<std::string>& args) {
         rest.clear();
         help = true;
     }
+    if (version && !help) {
+        PrintVersion(options.json);
+        return 0;
+    }
     if (commandName.empty()) {
         if (help) {
             PrintMainHelp();
@@ -111,8 +142,24 @@ int RunCommandLine(const std::vector<std::string>& args) {
         PrintCommandHelp(*command);
         return 0;
     }
+    // Before anything runs: a command that cannot answer in JSON says so, rather than answering in text.
+    if (options.json && !HonoursJson(*command, rest)) {
+        std::string sub =
+            rest.empty() || rest.front().empty() || rest.front()[0] == '-' ? "" : " " + rest.front();
+        return UsageError(command->name, "'" + std::string(command->name) + sub + "' has no --json output");
+    }
     InstallMessageHook();
-    return command->run(options, rest);
+    SetRunContext(command->name, options.json);
+    const int status = command->run(options, rest);
+    // A failure in JSON mode answers in JSON too, even where the command gave up without Fail.
+    if (options.json && status == 1 && !JsonPrinted()) {
+        JsonValue error = JsonValue::Object();
+        error.Set("error", JsonValue::Str(RaisedMessages().empty() ? std::string("failed")
+                                                                   : RaisedMessages().back().text));
+        PrintJson(error);
+    }
+    SetRunContext("", false);
+    return status;
 }
 
 }  // namespace tarsel::cli

@@ -2,7 +2,10 @@
 // function, declare it below and add it to the list.
 #include <cstdio>
 
+#include <sstream>
+
 #include "cli/Cli.h"
+#include "cli/Json.h"
 #include "core/platform/Hooks.h"
 #include "core/platform/Strings.h"
 
@@ -22,6 +25,7 @@ Command KeycfgCommand();
 Command DevicesCommand();
 Command UdevRulesCommand();
 Command DesktopFilesCommand();
+Command CompletionCommand();
 Command FollowCommand();
 
 const std::vector<Command>& Commands() {
@@ -40,6 +44,7 @@ const std::vector<Command>& Commands() {
         DevicesCommand(),
         UdevRulesCommand(),
         DesktopFilesCommand(),
+        CompletionCommand(),
         FollowCommand(),
     };
     return commands;
@@ -51,9 +56,35 @@ const Command* FindCommand(const std::string& name) {
     return nullptr;
 }
 
+namespace {
+bool g_jsonRun = false;        // the command line asked for --json
+std::string g_command;         // the command running, for the messages
+}  // namespace
+
+void SetRunContext(const std::string& command, bool json) {
+    g_command = command;
+    g_jsonRun = json;
+}
+
 int Fail(const char* command, const std::string& reason) {
     std::fprintf(stderr, "tarselctl %s: %s\n", command, reason.c_str());
+    std::fflush(stderr);
+    if (g_jsonRun && !JsonPrinted()) {
+        JsonValue error = JsonValue::Object();
+        error.Set("error", JsonValue::Str(reason));
+        PrintJson(error);
+    }
     return 1;
+}
+
+bool HonoursJson(const Command& command, const std::vector<std::string>& args) {
+    const std::string json = command.json;
+    if (json == "*") return true;
+    if (json.empty() || args.empty()) return false;
+    std::istringstream words(json);
+    for (std::string w; words >> w;)
+        if (w == args.front()) return true;
+    return false;
 }
 
 int UsageError(const char* command, const std::string& reason) {
@@ -68,7 +99,9 @@ std::vector<RaisedMessage>& Messages() {
 }
 int g_held = 0;  // HeldMessages alive
 
+// "tarselctl COMMAND: Caption: text", so that every line on stderr says where it comes from.
 void PrintMessage(const RaisedMessage& m) {
+    if (!g_command.empty()) std::fprintf(stderr, "tarselctl %s: ", g_command.c_str());
     std::fprintf(stderr, "%s: %s\n", m.caption.c_str(), m.text.c_str());
     std::fflush(stderr);
 }

@@ -29,6 +29,7 @@ void PrintStartupSection(const ReportContext& ctx, ConfigReport& report) {
         .Bool("cfgFound", s.cfgFound)
         .Str("userDataFolder", s.userDataFolder)
         .Bool("userDataFolderReady", s.userDataFolderReady)
+        .Str("configFolder", s.configFolder)
         .Str("skinFolder", s.skinFolder)
         .Str("textPath", s.textPath)
         .Int("textsFound", s.textsFound)
@@ -36,7 +37,7 @@ void PrintStartupSection(const ReportContext& ctx, ConfigReport& report) {
         .Str("versionCaption", s.versionCaption)
         .Str("instanceName", s.instanceName)
         .Str("fontFile", s.fontFile)
-        .Str("logFile", app::gVar.opt.Debug == 2 ? s.desktopFolder + "Log.txt" : "");
+        .Str("logFile", app::gVar.opt.Debug == 2 ? s.logFolder + "Log.txt" : "");
 }
 
 void PrintOptSection(const ReportContext&, ConfigReport& report) {

@@ -123,7 +123,7 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
             const int rc = MouseDemo(options, startup, &root);
             if (rc != 0) return rc;
         }
-        std::fputs(root.Dump().c_str(), stdout);
+        PrintJson(root);
     } else {
         std::printf("Tarsel demo: \"%s\", %s, %d of %zu texts, %zu message(s), user data %s%s\n",
                     startup.title.c_str(), families.c_str(), startup.textsFound, keyCount, messages,

@@ -289,6 +289,8 @@ int Run(const CommonOptions& options, const std::vector<std::string>& argsIn) {
     std::vector<std::string> args;
     for (const std::string& a : argsIn) (a == "--watch" ? (void)(watch = true) : args.push_back(a));
     if (!args.empty()) return UsageError(kName, "unknown argument '" + args.front() + "'");
+    if (watch && options.json)
+        return UsageError(kName, "--watch prints each event as it comes and has no --json output");
     app::StartupResult startup;
     std::string error;
     if (!RunStartupForCommand(options, startup, error)) return Fail(kName, error);
@@ -299,7 +301,7 @@ int Run(const CommonOptions& options, const std::vector<std::string>& argsIn) {
     if (!backend) return Fail(kName, error);
     const std::vector<device::HidInterfaceDesc> list = backend->Enumerate();
     if (options.json)
-        std::fputs(BuildJson(list, where).Dump().c_str(), stdout);
+        PrintJson(BuildJson(list, where));
     else
         PrintText(list, where);
     std::fflush(stdout);
@@ -313,7 +315,8 @@ int Run(const CommonOptions& options, const std::vector<std::string>& argsIn) {
 }  // namespace
 
 Command DevicesCommand() {
-    return {kName, "list the HID interfaces seen and the configured family each belongs to",
+    return {kName,
+            "list the HID interfaces seen and the configured family each belongs to",
             "usage: tarselctl [--sim[=DIR]] devices [--json] [--watch]\n"
             "Lists every HID interface of hidraw (or of the emulators with --sim): path, vendor and\n"
             "product, usage page and usage, input/output/feature report lengths (with the report id\n"
@@ -324,8 +327,11 @@ Command DevicesCommand() {
             "--watch then prints, until interrupted, one line per device event: 'arrival NAME' and\n"
             "'removal NAME' (NAME as USB#VID_xxxx&PID_xxxx&MI_nn#node), and 'report CHANNEL: bytes' for\n"
             "each report the mouse's notification channel or the key-switch channel sends. With --sim it\n"
-            "serves the emulator folder, so tarselctl sim plug|unplug|press reach it.\n",
-            Run};
+            "serves the emulator folder, so tarselctl sim plug|unplug|press reach it. --json gives the\n"
+            "list as JSON (not with --watch).\n",
+            Run,
+            "",
+            "--watch"};
 }
 
 }  // namespace tarsel::cli

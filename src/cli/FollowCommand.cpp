@@ -128,7 +128,7 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
     hooks.profiles = [&s]() -> const profiles::CProList* { return &s.store->List(); };
     hooks.storeIsUsers = storeIsUsers;
     hooks.tell = [](const std::vector<std::string>& lines) {
-        for (const std::string& l : lines) std::fprintf(stderr, "%s\n", l.c_str());
+        for (const std::string& l : lines) std::fprintf(stderr, "tarselctl follow: %s\n", l.c_str());
     };
     hooks.activeChanged = [] { Report([](FollowLoopControl& c) { ++c.activeChanges; }); };
     hooks.makeSource = [&source] { return std::move(source); };
@@ -204,8 +204,9 @@ Command FollowCommand() {
             "ms), that profile becomes current and is written to the devices; when no link matches,\n"
             "the desktop profile, else the profile that was current before. The source is chosen for\n"
             "the desktop: KDE Plasma (KWin script), sway (IPC), X11, else the running programs (only\n"
-            "exe links match then). Do not run it beside the window, which switches by itself.\n",
-            Run};
+            "exe links match then). Do not run it beside the window, which switches by itself.\n"
+            "It prints each switch as it happens and has no --json output.\n",
+            Run, "", "--source=x11|sway|kde|processes --settle=MS", ""};
 }
 
 }  // namespace tarsel::cli

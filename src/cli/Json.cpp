@@ -1,6 +1,8 @@
 #include "cli/Json.h"
 
+#include <cctype>
 #include <cstdio>
+#include <string_view>
 
 #include "core/platform/IniFile.h"
 
@@ -152,5 +154,123 @@ void JsonValue::DumpTo(std::string& out, int depth) const {
         }
     }
 }
+
+}  // namespace tarsel::cli
+
+namespace tarsel::cli {
+namespace {
+
+bool g_jsonPrinted = false;
+
+// A recursive-descent check of RFC 8259 grammar; depth-limited so that no input can exhaust the stack.
+class JsonChecker {
+  public:
+    explicit JsonChecker(const std::string& t) : m_t(t) {}
+    bool Document() {
+        Blanks();
+        if (!Value(0)) return false;
+        Blanks();
+        return m_i == m_t.size();
+    }
+
+  private:
+    static constexpr int kMaxDepth = 256;
+    char Peek() const { return m_i < m_t.size() ? m_t[m_i] : '\0'; }
+    void Blanks() {
+        while (m_i < m_t.size() &&
+               (m_t[m_i] == ' ' || m_t[m_i] == '\t' || m_t[m_i] == '\n' || m_t[m_i] == '\r'))
+            ++m_i;
+    }
+    bool Literal(const char* word) {
+        const std::string w = word;
+        if (m_t.compare(m_i, w.size(), w) != 0) return false;
+        m_i += w.size();
+        return true;
+    }
+    bool Digits() {
+        const size_t start = m_i;
+        while (m_i < m_t.size() && m_t[m_i] >= '0' && m_t[m_i] <= '9') ++m_i;
+        return m_i > start;
+    }
+    bool Number() {
+        if (Peek() == '-') ++m_i;
+        if (Peek() == '0')
+            ++m_i;
+        else if (!Digits())
+            return false;
+        if (Peek() == '.' && (++m_i, !Digits())) return false;
+        if (Peek() == 'e' || Peek() == 'E') {
+            ++m_i;
+            if (Peek() == '+' || Peek() == '-') ++m_i;
+            if (!Digits()) return false;
+        }
+        return true;
+    }
+    bool String() {
+        if (Peek() != '"') return false;
+        for (++m_i; m_i < m_t.size(); ++m_i) {
+            const auto c = static_cast<unsigned char>(m_t[m_i]);
+            if (c == '"') return ++m_i, true;
+            if (c < 0x20) return false;
+            if (c != '\\') continue;
+            if (++m_i >= m_t.size()) return false;
+            const char e = m_t[m_i];
+            if (e == 'u') {
+                for (int k = 0; k < 4; ++k)
+                    if (++m_i >= m_t.size() || !std::isxdigit(static_cast<unsigned char>(m_t[m_i])))
+                        return false;
+            } else if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos) {
+                return false;
+            }
+        }
+        return false;
+    }
+    bool Value(int depth) {
+        if (depth > kMaxDepth) return false;
+        const char c = Peek();
+        if (c == '{' || c == '[') {
+            const char close = c == '{' ? '}' : ']';
+            ++m_i;
+            Blanks();
+            if (Peek() == close) return ++m_i, true;
+            for (;;) {
+                if (c == '{') {
+                    if (!String()) return false;
+                    Blanks();
+                    if (Peek() != ':') return false;
+                    ++m_i;
+                    Blanks();
+                }
+                if (!Value(depth + 1)) return false;
+                Blanks();
+                if (Peek() == close) return ++m_i, true;
+                if (Peek() != ',') return false;
+                ++m_i;
+                Blanks();
+            }
+        }
+        if (c == '"') return String();
+        if (c == 't') return Literal("true");
+        if (c == 'f') return Literal("false");
+        if (c == 'n') return Literal("null");
+        return Number();
+    }
+
+    const std::string& m_t;
+    size_t m_i = 0;
+};
+
+}  // namespace
+
+void PrintJson(const JsonValue& v) {
+    std::fputs(v.Dump().c_str(), stdout);
+    std::fflush(stdout);
+    g_jsonPrinted = true;
+}
+
+bool JsonPrinted() { return g_jsonPrinted; }
+void ResetJsonPrinted() { g_jsonPrinted = false; }
+
+bool IsJsonDocument(const std::string& text) { return JsonChecker(text).Document(); }
 
 }  // namespace tarsel::cli

@@ -49,4 +49,14 @@ class JsonValue {
 // `s` as a JSON string literal.
 std::string JsonQuote(const std::string& s);
 
+// The one way tarselctl writes JSON: `v` as Dump() gives it, one document on stdout, followed by a
+// line end. Commands print their --json result only through here.
+void PrintJson(const JsonValue& v);
+// Whether PrintJson ran since the last ResetJsonPrinted (the command line's own bookkeeping).
+bool JsonPrinted();
+void ResetJsonPrinted();
+
+// Whether `text` is exactly one JSON document (blanks around it allowed), by RFC 8259.
+bool IsJsonDocument(const std::string& text);
+
 }  // namespace tarsel::cli

@@ -26,7 +26,7 @@ uint32_t EditKeyboardLight(const Options& o, uint8_t* profile, std::string& erro
     namespace tolm = device::tolm;
     const config::KbConfig& kb = app::gVar.kb;
     if (!KnownOptions(o,
-                      {"effect", "speed", "brightness", "direction", "multicolour", "colour", "colour-number",
+                      {"effect", "speed", "brightness", "direction", "multicolour", "colour", "active-colour",
                        "group", "key-colour"},
                       error))
         return 0;
@@ -34,7 +34,7 @@ uint32_t EditKeyboardLight(const Options& o, uint8_t* profile, std::string& erro
     std::optional<bool> multi;
     if (!IntOption(o, "effect", 1, kb.nEffectNum, effect, error) ||
         !IntOption(o, "speed", 1, 16, speed, error) || !IntOption(o, "brightness", 1, 16, bri, error) ||
-        !IntOption(o, "direction", 1, 2, dir, error) || !IntOption(o, "colour-number", 1, 7, number, error) ||
+        !IntOption(o, "direction", 1, 2, dir, error) || !IntOption(o, "active-colour", 1, 7, number, error) ||
         !SwitchOption(o, "multicolour", multi, error))
         return 0;
     if (kb.GaoshouGroupNum && !IntOption(o, "group", 1, kb.GaoshouGroupNum, group, error)) return 0;
@@ -113,13 +113,15 @@ uint32_t EditKeyboardKey(const Options& o, uint8_t* profile, std::string& error)
 // The pad's lighting: effect, speed, brightness, direction and colours.
 uint32_t EditPadLight(const Options& o, uint8_t* profile, std::string& error) {
     namespace pad = device::pad;
-    if (!KnownOptions(o, {"effect", "speed", "brightness", "direction", "colour", "colours"}, error))
+    if (o.values.count("colours"))
+        return error = "the pad's colours in use are --colour-mask MASK (--colours counts colours)", 0;
+    if (!KnownOptions(o, {"effect", "speed", "brightness", "direction", "colour", "colour-mask"}, error))
         return 0;
     std::optional<long long> effect, speed, bri, dir, mask;
     if (!IntOption(o, "effect", 1, pad::kEffects, effect, error) ||
         !IntOption(o, "speed", 1, 3, speed, error) || !IntOption(o, "brightness", 32, 256, bri, error) ||
         !IntOption(o, "direction", 1, 2, dir, error) ||
-        !IntOption(o, "colours", 0, (1 << pad::kColours) - 1, mask, error))
+        !IntOption(o, "colour-mask", 0, (1 << pad::kColours) - 1, mask, error))
         return 0;
     if (bri && *bri != 32 && *bri != 80 && *bri != 112 && *bri != 256)
         return error = "--brightness takes 32, 80, 112 or 256", 0;
@@ -166,8 +168,9 @@ int SetKeyboardOrPad(const CommonOptions& options, const std::string& device, co
     else if (device == "pad" && o.what == "light")
         flags = EditPadLight(o, bytes, error);
     else
-        return UsageError(kName, "the " + device + (device == "kb" ? " takes light or key" : " takes light") +
-                                     ", not '" + o.what + "'");
+        return UsageError(
+            kName, std::string(device == "kb" ? "the keyboard takes light or key" : "the pad takes light") +
+                       ", not '" + o.what + "'");
     if (flags == 0) return UsageError(kName, error);
     *record = *edited;
     if (!s.store->SaveAll()) return Fail(kName, s.store->LastError());
@@ -180,15 +183,15 @@ int SetKeyboardOrPad(const CommonOptions& options, const std::string& device, co
             return Fail(kName, "saved, but not sent: " + error);
         applied = true;
     }
-    const char* what = device == "kb" ? "keyboard" : "pad";
+    const char* what = device == "kb" ? "keyboard" : "pad";  // the device's name on the command line
     if (options.json) {
         JsonValue root = JsonValue::Object();
         root.Set("profile", JsonValue::Str(record->Name()));
-        root.Set("device", JsonValue::Str(device));
+        root.Set("device", JsonValue::Str(what));
         root.Set("setting", JsonValue::Str(o.what));
         root.Set("flags", JsonValue::Int(flags));
         if (apply) root.Set("applied", JsonValue::Bool(applied));
-        std::fputs(root.Dump().c_str(), stdout);
+        PrintJson(root);
     } else {
         std::printf("Set %s %s of \"%s\"%s\n", what, o.what.c_str(), record->Name().c_str(),
                     applied ? (std::string("; sent to the ") + what).c_str() : "");

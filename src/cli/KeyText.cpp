@@ -1,10 +1,12 @@
 #include "cli/KeyText.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <optional>
 
+#include "cli/Cli.h"
+#include "cli/Json.h"
 #include "core/keys/KeyCatalogue.h"
 
 namespace tarsel::cli {
@@ -22,23 +24,18 @@ std::optional<uint32_t> ParseNumber(const std::string& s) {
 
 }  // namespace
 
-int RunKeyText(const std::vector<std::string>& args) { return RunKeyText(args, std::cout, std::cerr); }
-
-int RunKeyText(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunKeyText(const std::vector<std::string>& args, bool json) {
+    constexpr const char* kName = "key-text";
     static const char* const kNames[] = {"FUNID", "MODS", "KEY1", "KEY2", "PARAM"};
     static const uint32_t kLimits[] = {0xFFFFFFFF, 0xFF, 0xFF, 0xFF, 0xFFFFFFFF};
-    if (args.empty() || args.size() > 5) {
-        err << "usage: tarselctl key-text FUNID [MODS KEY1 KEY2 PARAM]\n";
-        return 2;
-    }
+    if (args.empty() || args.size() > 5)
+        return UsageError(kName, "give FUNID and at most MODS KEY1 KEY2 PARAM");
     uint32_t v[5] = {};
     for (size_t i = 0; i < args.size(); ++i) {
         std::optional<uint32_t> n = ParseNumber(args[i]);
-        if (!n || *n > kLimits[i]) {
-            err << "key-text: " << kNames[i] << " '" << args[i] << "' is not a number of 0.." << kLimits[i]
-                << "\n";
-            return 2;
-        }
+        if (!n || *n > kLimits[i])
+            return UsageError(kName, std::string(kNames[i]) + " '" + args[i] + "' is not a number of 0.." +
+                                         std::to_string(kLimits[i]));
         v[i] = *n;
     }
     keys::KeyInfo ki;
@@ -49,7 +46,19 @@ int RunKeyText(const std::vector<std::string>& args, std::ostream& out, std::ost
     ki.Param = v[4];
     // Macros and recoil macros are named by their identifier: PARAM carries it for groups 5 and 12.
     if (ki.Group() == keys::kGroupMacro || ki.Group() == keys::kGroupRecoil) ki.MacroID = v[4];
-    out << keys::FunctionText(ki) << "\n";
+    const std::string text = keys::FunctionText(ki);
+    if (json) {
+        JsonValue root = JsonValue::Object();
+        root.Set("funId", JsonValue::Int(ki.FunID));
+        root.Set("modifiers", JsonValue::Int(ki.Modifiers));
+        root.Set("key1", JsonValue::Int(ki.Key1));
+        root.Set("key2", JsonValue::Int(ki.Key2));
+        root.Set("param", JsonValue::Int(ki.Param));
+        root.Set("text", JsonValue::Str(text));
+        PrintJson(root);
+    } else {
+        std::printf("%s\n", text.c_str());
+    }
     return 0;
 }
 

@@ -2,13 +2,12 @@
 // tarselctl key-text FUNID [MODS KEY1 KEY2 PARAM]: prints the display text of one key function.
 // Numbers are decimal or 0x-hexadecimal; for a macro or recoil macro (groups 5, 12) PARAM is its
 // identifier. Returns 0, or 2 for bad arguments.
-#include <ostream>
 #include <string>
 #include <vector>
 
 namespace tarsel::cli {
 
-int RunKeyText(const std::vector<std::string>& args);
-int RunKeyText(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// `json`: {"function": ..., "text": ...} instead of the text alone.
+int RunKeyText(const std::vector<std::string>& args, bool json);
 
 }  // namespace tarsel::cli

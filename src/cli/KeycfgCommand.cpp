@@ -33,7 +33,7 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
         root.Set("file", JsonValue::Str(file));
         root.Set("macros", JsonValue::Int(res.nMacros));
         root.Set("profile", JsonValue::Str(cur->Name()));
-        std::fputs(root.Dump().c_str(), stdout);
+        PrintJson(root);
     } else if (args[0] == "export") {
         std::printf("Exported the key configuration of \"%s\" with %d macro(s) to %s\n", cur->Name().c_str(),
                     res.nMacros, file.c_str());
@@ -52,7 +52,7 @@ Command KeycfgCommand() {
             "export: the current profile's key tables of the three modes and up to 15 of their macros.\n"
             "import: stores the file's macros under OrgMac, saves it as keycfg.kyg, makes its tables the\n"
             "default keys and resets the current profile's mouse settings to them.\n",
-            Run};
+            Run, "export import"};
 }
 
 }  // namespace tarsel::cli

@@ -15,7 +15,7 @@ int RunKeyTextCommand(const CommonOptions& options, const std::vector<std::strin
     app::StartupResult startup;
     std::string error;
     if (!RunStartupForCommand(options, startup, error)) return Fail("key-text", error);
-    return RunKeyText(args);
+    return RunKeyText(args, options.json);
 }
 
 int RunProfilesCommand(const CommonOptions& options, const std::vector<std::string>& args) {
@@ -40,7 +40,7 @@ int RunSimCommand(const CommonOptions& options, const std::vector<std::string>& 
     std::vector<std::string> simArgs;
     if (!options.simDir.empty()) simArgs.push_back("--sim=" + options.simDir);
     simArgs.insert(simArgs.end(), args.begin(), args.end());
-    return RunSim(simArgs);
+    return RunSim(simArgs, options.json);
 }
 
 }  // namespace
@@ -48,17 +48,25 @@ int RunSimCommand(const CommonOptions& options, const std::vector<std::string>& 
 Command SimCommand() {
     return {"sim", "drive the emulated devices (plug, unplug, press a button, faults)",
             "usage: tarselctl sim plug [DEV] | unplug [DEV] | press BUTTON [DEV] | set KEY VALUE [DEV] |\n"
-            "                     fault noanswer|short|wrong|unplug [N] [DEV] | fault clear | status | show |\n"
-            "                     log [-n N] | uhid [--device DEV]...\n"
+            "                     fault noanswer|short|wrong|unplug [N] [DEV] [after M] | fault clear |\n"
+            "                     status | show | log [-n N] | uhid [--device DEV]...\n"
             "                     [--sim=DIR]\n"
             "Talks to a running program through the control socket of the emulator folder, or changes\n"
-            "the saved emulator state when no program runs. BUTTON: dpi-up, dpi-down, dpi-cycle, mode,\n"
-            "rate, lod. show: status with the product strings, interfaces and folders; log: the last N\n"
-            "lines (default 20) of the wire log. uhid: the emulators (all of the product, or each DEV\n"
-            "named: vesk, kbsw, kb, pirn, pad) as kernel HID devices through /dev/uhid, one per\n"
-            "interface, until interrupted; tarselctl and the window then find them without --sim, through\n"
-            "hidraw and udev. Needs root or write access to /dev/uhid (module uhid).\n",
-            RunSimCommand};
+            "the saved emulator state when no program runs. DEV (or --device DEV): mouse, keyboard (the\n"
+            "Tolm keyboard), pad, pirn (the Pirn keyboard attached to the mouse) or key-switch (the\n"
+            "switch channel of the attached keyboard); the first emulator when left out. BUTTON: dpi-up,\n"
+            "dpi-down, dpi-cycle, mode, rate, lod of the mouse; key-NN of the key-switch channel. A fault\n"
+            "strikes the next N reports of its kind (unplug: unplugs after the next N reports), once M\n"
+            "reports of the device have passed. show: status with the product strings, interfaces and\n"
+            "folders; log: the last N lines (default 20) of the wire log. uhid: the emulators (all of the\n"
+            "product, or each DEV named) as kernel HID devices through /dev/uhid, one per interface, until\n"
+            "interrupted; tarselctl and the window then find them without --sim, through hidraw and udev.\n"
+            "Needs root or write access to /dev/uhid (module uhid). --json: the lines of the reply as a\n"
+            "JSON list (not for uhid).\n",
+            RunSimCommand,
+            "plug unplug press set fault status show log uhid",
+            "--device=DEV -n=N",
+            "plug unplug press set fault status show log"};
 }
 
 Command KeyTextCommand() {
@@ -66,7 +74,7 @@ Command KeyTextCommand() {
             "usage: tarselctl key-text FUNID [MODS KEY1 KEY2 PARAM]\n"
             "Numbers are decimal or 0x-hexadecimal. For a macro or recoil macro (groups 5 and 12)\n"
             "PARAM is its identifier.\n",
-            RunKeyTextCommand};
+            RunKeyTextCommand, "", ""};
 }
 
 Command ProfilesCommand() {
@@ -88,7 +96,8 @@ Command ProfilesCommand() {
             "(--title: found anywhere in the title) is in use, 'tarselctl follow' or the window\n"
             "switch to the profile; '*' and '?' are wildcards. --desktop names the profile used\n"
             "when no link matches. The links are kept in app-links.conf of the configuration folder.\n",
-            RunProfilesCommand};
+            RunProfilesCommand, "list show add delete rename select export import link unlink links",
+            "--profile=NAME --overwrite --exe=PATTERN --class=PATTERN --title=PATTERN --desktop"};
 }
 
 Command MacroCommand() {
@@ -97,7 +106,7 @@ Command MacroCommand() {
             "       tarselctl macro new NAME --events EVENTS [--repeat N] [--loop 0|1|2] [--out FILE]\n"
             "EVENTS is a comma-separated list such as kd:0x41,d:50,ku:0x41 (key down, delay in ms,\n"
             "key up); 'macro new' never overwrites an existing file.\n",
-            RunMacroCommand};
+            RunMacroCommand, "show new", "--events=EVENTS --repeat=N --loop=MODE --out=FILE"};
 }
 
 }  // namespace tarsel::cli

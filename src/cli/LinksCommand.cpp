@@ -1,6 +1,7 @@
 // tarselctl profiles link | unlink | links: the application links of the profiles.
 #include <cstdio>
 
+#include "cli/Cli.h"
 #include "cli/Json.h"
 #include "cli/ProfilesCommand.h"
 #include "core/config/GlobalVars.h"
@@ -12,17 +13,16 @@ namespace tarsel::cli {
 namespace {
 
 int LinksUsage() {
-    std::fputs(
-        "usage: tarselctl profiles link NAME --exe|--class|--title PATTERN | link NAME --desktop\n"
-        "       tarselctl profiles unlink NAME [--exe|--class|--title PATTERN] | unlink --desktop\n"
-        "       tarselctl profiles links [--json]\n",
-        stderr);
-    return 2;
+    return UsageError("profiles",
+                      "expected link NAME --exe|--class|--title PATTERN, link NAME --desktop, unlink NAME "
+                      "[--exe|--class|--title PATTERN], unlink --desktop or links");
 }
 
-int LinkFailed(const std::string& reason) {
-    std::fprintf(stderr, "tarselctl profiles: %s\n", platform::PrintableText(reason).c_str());
-    return 1;
+int LinkFailed(const std::string& reason) { return Fail("profiles", platform::PrintableText(reason)); }
+
+// A link dropped with its deleted profile, told on stderr like every message of the command.
+void TellDropped(const std::vector<std::string>& dropped) {
+    for (const std::string& m : dropped) std::fprintf(stderr, "tarselctl profiles: %s\n", m.c_str());
 }
 
 std::optional<profiles::LinkKind> KindOption(const std::string& o) {
@@ -49,7 +49,7 @@ void PrintLinks(const profiles::AppLinkStore& links, bool json) {
             all.Push(std::move(o));
         }
         root.Set("links", std::move(all));
-        std::fputs(root.Dump().c_str(), stdout);
+        PrintJson(root);
         return;
     }
     std::printf("%s: %zu link(s), settle time %u ms\n", links.Path().c_str(), l.links.size(), l.settleMs);
@@ -67,7 +67,7 @@ void DropLinksOfDeletedProfiles(const profiles::CProList& list) {
     profiles::AppLinkStore links(app::gPaths.configFolder);
     if (!links.Load()) return;
     const std::vector<std::string> dropped = links.Reconcile(list);
-    for (const std::string& m : dropped) std::fprintf(stderr, "%s\n", m.c_str());
+    TellDropped(dropped);
     if (!dropped.empty() && !links.Save())
         std::fprintf(stderr, "tarselctl profiles: %s\n", links.LastError().c_str());
 }
@@ -79,7 +79,7 @@ int RunLinks(profiles::CProfileStore& store, const std::vector<std::string>& arg
     links.Load();  // a file that does not parse is kept aside and reported; the links then start empty
     // Links of deleted profiles go (the user is told); not while the store is only the defaults.
     const std::vector<std::string> dropped = links.Reconcile(store.List(), storeIsUsers);
-    for (const std::string& m : dropped) std::fprintf(stderr, "%s\n", m.c_str());
+    TellDropped(dropped);
     if (!dropped.empty() && !links.Save()) return LinkFailed(links.LastError());
     if (verb == "links") {
         if (args.size() != 1) return LinksUsage();
@@ -88,10 +88,14 @@ int RunLinks(profiles::CProfileStore& store, const std::vector<std::string>& arg
     }
     auto saved = [&](const std::string& done) {
         if (!links.Save()) return LinkFailed(links.LastError());
-        if (json)
-            std::printf("{\"ok\":true,\"message\":%s}\n", JsonQuote(done).c_str());
-        else
+        if (json) {
+            JsonValue root = JsonValue::Object();
+            root.Set("ok", JsonValue::Bool(true));
+            root.Set("message", JsonValue::Str(done));
+            PrintJson(root);
+        } else {
             std::printf("%s\n", platform::PrintableText(done).c_str());
+        }
         return 0;
     };
     if (verb == "unlink" && args.size() == 2 && args[1] == "--desktop") {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/Cli.h"
 #include "cli/Json.h"
 #include "core/config/GlobalVars.h"
 #include "core/keys/MacroCipher.h"
@@ -33,43 +34,40 @@ const char* FormName(keys::MacroFileForm f) {
     return "?";
 }
 
-int Usage() {
-    std::fputs(
-        "usage: tarselctl macro show FILE [--json]\n"
-        "       tarselctl macro new NAME --events EVENTS [--repeat N] [--loop 0|1|2] [--out FILE]\n"
-        "       EVENTS example: kd:0x41,d:50,ku:0x41 (kd/ku:CODE, wu/wd/mu/md/ml/mr:N, d:MS, raw:C/A/S)\n",
-        stderr);
-    return 2;
-}
+constexpr const char* kName = "macro";
+
+int Usage(const std::string& reason) { return UsageError(kName, reason); }
 
 int Show(const std::string& path, bool json) {
     uint64_t size = 0;
     std::string why;
     std::optional<keys::MacroFileBytes> bytes = keys::ReadMacroFileBytes(path, &size, &why);
-    if (!bytes) {
-        std::fprintf(stderr, "macro: %s %s\n", platform::PrintableText(path).c_str(), why.c_str());
-        return 1;
-    }
+    if (!bytes) return Fail(kName, platform::PrintableText(path) + " " + why);
     keys::MacroFileForm form{};
     StMacro m = keys::DecodeMacroFileForScan(bytes->data(), keys::CurrentMacroKey(), &form);
-    if (m.dwMagic != keys::kMacroMagic) {
-        std::fprintf(stderr, "macro: %s is not a valid macro file (or was written under another MacroKey)\n",
-                     path.c_str());
-        return 1;
-    }
+    if (m.dwMagic != keys::kMacroMagic)
+        return Fail(kName, platform::PrintableText(path) +
+                               " is not a valid macro file (or was written under another MacroKey)");
     bool recoil = platform::EndsWithNoCase(path, ".mcb");
     int count = m.EventCount();
     std::string events = m.IsSealed() ? std::string() : keys::FormatMacroEvents(m, recoil);
     if (json) {
-        std::printf(
-            "{\"file\":%s,\"size\":%llu,\"form\":\"%s\",\"kind\":\"%s\",\"id\":%u,\"name\":%s,\"dirty\":%s,"
-            "\"%s\":%u,\"loopMode\":%u,\"repeat\":%u,\"buffer\":%u,\"sealed\":%s,\"eventCount\":%d",
-            JsonQuote(path).c_str(), static_cast<unsigned long long>(size), FormName(form),
-            recoil ? "recoil" : "macro", m.dwID, JsonQuote(m.Name()).c_str(), m.IsDirty() ? "true" : "false",
-            recoil ? "fireCode" : "autoDelay", recoil ? m.FireCode() : m.dwAutoDelay, m.dwLoopMode, m.wRepeat,
-            m.Macro_Buffer_ID, m.IsSealed() ? "true" : "false", count);
-        if (!m.IsSealed()) std::printf(",\"events\":%s", JsonQuote(events).c_str());
-        std::printf("}\n");
+        JsonValue root = JsonValue::Object();
+        root.Set("file", JsonValue::Str(path));
+        root.Set("size", JsonValue::Int(static_cast<int64_t>(size)));
+        root.Set("form", JsonValue::Str(FormName(form)));
+        root.Set("kind", JsonValue::Str(recoil ? "recoil" : "macro"));
+        root.Set("id", JsonValue::Int(m.dwID));
+        root.Set("name", JsonValue::Str(m.Name()));
+        root.Set("dirty", JsonValue::Bool(m.IsDirty()));
+        root.Set(recoil ? "fireCode" : "autoDelay", JsonValue::Int(recoil ? m.FireCode() : m.dwAutoDelay));
+        root.Set("loopMode", JsonValue::Int(m.dwLoopMode));
+        root.Set("repeat", JsonValue::Int(m.wRepeat));
+        root.Set("buffer", JsonValue::Int(m.Macro_Buffer_ID));
+        root.Set("sealed", JsonValue::Bool(m.IsSealed()));
+        root.Set("eventCount", JsonValue::Int(count));
+        if (!m.IsSealed()) root.Set("events", JsonValue::Str(events));
+        PrintJson(root);
         return 0;
     }
     std::printf("%s: %s %s file", path.c_str(), FormName(form), recoil ? "recoil macro" : "macro");
@@ -92,7 +90,7 @@ int Show(const std::string& path, bool json) {
 }
 
 int New(const std::vector<std::string>& args, const std::string& dataFolder, bool json) {
-    if (args.size() < 2) return Usage();
+    if (args.size() < 2) return Usage("macro new needs a NAME and --events EVENTS");
     std::string name = args[1];
     std::string eventText, out;
     bool haveEvents = false;
@@ -108,58 +106,40 @@ int New(const std::vector<std::string>& args, const std::string& dataFolder, boo
         } else if (a == "--out" && hasValue) {
             out = args[++i];
         } else if (a == "--repeat" && hasValue) {
-            if (!keys::ParseMacroNumber(args[++i], limits.maxRepeat, repeat) || repeat == 0) {
-                std::fprintf(stderr, "macro: the repeat count must be 1 ~ %u\n", limits.maxRepeat);
-                return 2;
-            }
+            if (!keys::ParseMacroNumber(args[++i], limits.maxRepeat, repeat) || repeat == 0)
+                return Usage("the repeat count must be 1 ~ " + std::to_string(limits.maxRepeat));
         } else if (a == "--loop" && hasValue) {
-            if (!keys::ParseMacroNumber(args[++i], 2, loop)) {
-                std::fputs("macro: the loop mode must be 0, 1 or 2\n", stderr);
-                return 2;
-            }
+            if (!keys::ParseMacroNumber(args[++i], 2, loop)) return Usage("the loop mode must be 0, 1 or 2");
         } else {
-            return Usage();
+            return Usage("unknown argument '" + a + "'" + (hasValue ? "" : " (or its value is missing)"));
         }
     }
-    if (!haveEvents) return Usage();
-    if (auto why = platform::CheckName(name, "Macro name")) {
-        std::fprintf(stderr, "macro: %s\n", why->c_str());
-        return 2;
-    }
+    if (!haveEvents) return Usage("macro new needs --events EVENTS");
+    if (auto why = platform::CheckName(name, "Macro name")) return Usage(*why);
     std::optional<std::string> defaultPath = keys::MacroItemPath(dataFolder, "Mac", {}, name, "mcf");
-    if (!defaultPath) {
-        std::fprintf(stderr, "macro: \"%s\" is not a usable macro name\n", name.c_str());
-        return 2;
-    }
+    if (!defaultPath) return Usage("\"" + platform::PrintableText(name) + "\" is not a usable macro name");
     if (out.empty()) out = *defaultPath;
-    if (platform::FileExists(out) || platform::DirectoryExists(out)) {
-        std::fprintf(stderr, "macro: %s exists; not overwritten\n", out.c_str());
-        return 1;
-    }
+    if (platform::FileExists(out) || platform::DirectoryExists(out))
+        return Fail(kName, platform::PrintableText(out) + " exists; not overwritten");
     // The new identifier must be one no macro of the library has: keys name macros by it.
     keys::LoadMacroLibraries(dataFolder, app::gVar.opt.MacroDir, app::gVar.opt.MacroHasMsKey);
     StMacro m = keys::NewMacro(name);
     m.wRepeat = static_cast<uint16_t>(repeat);
     m.dwLoopMode = static_cast<uint32_t>(loop);
     std::string error;
-    if (!keys::ParseMacroEvents(eventText, limits, m, error)) {
-        std::fprintf(stderr, "macro: %s\n", error.c_str());
-        return 2;
-    }
-    if (!keys::ValidateMacroButtons(m, app::gVar.opt.MacroHasMsKey)) {
-        std::fputs(
-            "macro: this product does not allow that mouse button or wheel in macros (MacroHasMsKey)\n",
-            stderr);
-        return 2;
-    }
-    if (!keys::WriteMacroFile(out, m, "macro new")) {
-        std::fprintf(stderr, "macro: cannot write %s\n", out.c_str());
-        return 1;
-    }
-    if (json)
-        std::printf("{\"file\":%s,\"id\":%u,\"name\":%s,\"eventCount\":%d}\n", JsonQuote(out).c_str(), m.dwID,
-                    JsonQuote(m.Name()).c_str(), m.EventCount());
-    else
+    if (!keys::ParseMacroEvents(eventText, limits, m, error)) return Usage(error);
+    if (!keys::ValidateMacroButtons(m, app::gVar.opt.MacroHasMsKey))
+        return Usage("this product does not allow that mouse button or wheel in macros (MacroHasMsKey)");
+    if (!keys::WriteMacroFile(out, m, "macro new"))
+        return Fail(kName, "cannot write " + platform::PrintableText(out));
+    if (json) {
+        JsonValue root = JsonValue::Object();
+        root.Set("file", JsonValue::Str(out));
+        root.Set("id", JsonValue::Int(m.dwID));
+        root.Set("name", JsonValue::Str(m.Name()));
+        root.Set("eventCount", JsonValue::Int(m.EventCount()));
+        PrintJson(root);
+    } else
         std::printf("Wrote %s: macro \"%s\", id 0x%06X, %d event(s)\n", platform::PrintableText(out).c_str(),
                     platform::PrintableText(m.Name()).c_str(), m.dwID, m.EventCount());
     return 0;
@@ -168,7 +148,7 @@ int New(const std::vector<std::string>& args, const std::string& dataFolder, boo
 }  // namespace
 
 int RunMacro(const std::vector<std::string>& args, const std::string& dataFolder, bool json) {
-    if (args.empty()) return Usage();
+    if (args.empty()) return Usage("show or new?");
     if (args[0] == "show") {
         std::string file;
         for (size_t i = 1; i < args.size(); ++i) {
@@ -177,13 +157,13 @@ int RunMacro(const std::vector<std::string>& args, const std::string& dataFolder
             else if (file.empty())
                 file = args[i];
             else
-                return Usage();
+                return Usage("macro show takes one FILE");
         }
-        if (file.empty()) return Usage();
+        if (file.empty()) return Usage("macro show needs a FILE");
         return Show(file, json);
     }
     if (args[0] == "new") return New(args, dataFolder, json);
-    return Usage();
+    return Usage("unknown subcommand '" + args[0] + "' (show or new)");
 }
 
 }  // namespace tarsel::cli

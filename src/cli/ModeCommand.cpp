@@ -47,7 +47,7 @@ int SwitchKeys(const CommonOptions& options, const std::string& value) {
     if (options.json) {
         JsonValue root = JsonValue::Object();
         root.Set("switchKeys", JsonValue::Bool(on));
-        std::fputs(root.Dump().c_str(), stdout);
+        PrintJson(root);
     } else {
         std::printf("The key-switch keyboard's switch keys are %s (%s)\n", on ? "on" : "off", where.c_str());
     }
@@ -84,7 +84,7 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
         JsonValue root = JsonValue::Object();
         root.Set("mode", JsonValue::Int(n));
         root.Set("deviceMode", JsonValue::Int(now));
-        std::fputs(root.Dump().c_str(), stdout);
+        PrintJson(root);
     } else {
         std::printf("Mode %lld active (the mouse reports %d)\n", n, now);
     }
@@ -94,13 +94,16 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
 }  // namespace
 
 Command ModeCommand() {
-    return {kName, "switch the mouse's active mode",
+    return {kName,
+            "switch the mouse's active mode",
             "usage: tarselctl [--sim[=DIR]] mode N [--json]\n"
             "       tarselctl [--sim[=DIR]] mode --switch-keys on|off [--json]\n"
             "Makes mode N (1 to 3) active on the mouse and the current mode of the current profile.\n"
             "--switch-keys: the key-switch keyboard's switch keys (KeySwVk) switch the mouse's key sets\n"
             "(on, as while the window runs) or are ordinary keys again (off, as after it ends).\n",
-            Run};
+            Run,
+            "1 2 3",
+            "--switch-keys=on|off"};
 }
 
 }  // namespace tarsel::cli

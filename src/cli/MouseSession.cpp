@@ -127,7 +127,7 @@ std::unique_ptr<device::HidBackend> MakeBackend(const CommonOptions& options,
     }
     const std::string dir =
         options.simDir.empty() ? sim::DefaultSimDir() : platform::WithSlash(options.simDir);
-    if (!platform::CreateFolder(dir)) {
+    if (!platform::CreateFolderChain(dir)) {
         error = "cannot create the emulator folder '" + dir + "'";
         return nullptr;
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/Cli.h"
 #include "cli/Json.h"
 #include "core/config/GlobalVars.h"
 #include "core/device/vesk/DevVesk.h"
@@ -34,26 +35,32 @@ int DecodeRate(uint32_t stored) {
     return v;
 }
 
-int Usage() {
-    std::fputs(
-        "usage: tarselctl profiles list | show NAME | add NAME | delete NAME | rename NAME NEW |\n"
-        "                          select NAME | export FILE [--profile NAME] | import FILE [--overwrite] |\n"
-        "                          link NAME --exe|--class|--title PATTERN | unlink NAME | links\n",
-        stderr);
-    return 2;
+int Usage(const std::vector<std::string>& args) {
+    return UsageError(
+        "profiles",
+        args.empty() ? std::string("list, show, add, delete, rename, select, export, import, link, unlink or links?")
+                     : "unknown subcommand or wrong arguments: '" + platform::PrintableText(args[0]) + "'");
 }
 
-int Failed(const std::string& reason) {
-    std::fprintf(stderr, "tarselctl profiles: %s\n", platform::PrintableText(reason).c_str());
-    return 1;
+int Failed(const std::string& reason) { return Fail("profiles", platform::PrintableText(reason)); }
+
+// The result of a change: {"ok": true, "message": ...} and what else `extra` holds.
+void Done(const std::string& done, bool json, JsonValue extra = JsonValue::Object()) {
+    if (!json) {
+        std::printf("%s\n", platform::PrintableText(done).c_str());
+        return;
+    }
+    JsonValue root = JsonValue::Object();
+    root.Set("ok", JsonValue::Bool(true));
+    root.Set("message", JsonValue::Str(done));
+    for (const char* key : {"macros", "kept"})
+        if (const JsonValue* v = extra.Get(key)) root.Set(key, *v);
+    PrintJson(root);
 }
 
 int Saved(profiles::CProfileStore& store, const std::string& done, bool json) {
     if (!store.SaveAll()) return Failed(store.LastError());
-    if (json)
-        std::printf("{\"ok\":true,\"message\":%s}\n", JsonQuote(done).c_str());
-    else
-        std::printf("%s\n", platform::PrintableText(done).c_str());
+    Done(done, json);
     return 0;
 }
 
@@ -116,16 +123,15 @@ int RunChange(profiles::CProfileStore& store, const std::vector<std::string>& ar
         if (!res.ok) return Failed(res.error);
         const std::string done =
             "Exported \"" + r->Name() + "\" with " + std::to_string(res.nMacros) + " macro(s) to " + args[1];
-        if (json)
-            std::printf("{\"ok\":true,\"message\":%s,\"macros\":%d}\n", JsonQuote(done).c_str(), res.nMacros);
-        else
-            std::printf("%s\n", platform::PrintableText(done).c_str());
+        JsonValue extra = JsonValue::Object();
+        extra.Set("macros", JsonValue::Int(res.nMacros));
+        Done(done, json, extra);
         return 0;
     }
     if (verb == "import" && (args.size() == 2 || (args.size() == 3 && args[2] == "--overwrite"))) {
         const bool overwrite = args.size() == 3;
         platform::SetQuestionHook([overwrite](const std::string& text, const std::string&) {
-            std::fprintf(stderr, "Question: %s (%s)\n", text.c_str(),
+            std::fprintf(stderr, "tarselctl profiles: Question: %s (%s)\n", text.c_str(),
                          overwrite ? "yes: --overwrite" : "no; give --overwrite to replace it");
             return overwrite;
         });
@@ -134,29 +140,32 @@ int RunChange(profiles::CProfileStore& store, const std::vector<std::string>& ar
         if (!res.ok) return Failed(res.error);
         const std::string done = "Imported \"" + res.record->Name() + "\" with " +
                                  std::to_string(res.nMacros) + " macro(s); it is the current profile";
-        if (json)
-            std::printf("{\"ok\":true,\"message\":%s,\"macros\":%d,\"kept\":%zu}\n", JsonQuote(done).c_str(),
-                        res.nMacros, res.declined.size());
-        else
-            std::printf("%s\n", platform::PrintableText(done).c_str());
+        JsonValue extra = JsonValue::Object();
+        extra.Set("macros", JsonValue::Int(res.nMacros));
+        extra.Set("kept", JsonValue::Int(static_cast<int64_t>(res.declined.size())));
+        Done(done, json, extra);
         return 0;
     }
-    return Usage();
+    return Usage(args);
 }
 
 // `added`: default profiles made by start-up and not saved.
 void PrintList(const profiles::CProfileStore& store, int added, bool json) {
     const profiles::ProfileRecord* cur = store.Current();
     if (json) {
-        std::printf("{\"store\":%s,\"unsavedDefaults\":%d,\"current\":%u,\"profiles\":[",
-                    JsonQuote(store.ProFilePath()).c_str(), added, cur ? cur->dwID : 0u);
-        bool first = true;
+        JsonValue root = JsonValue::Object();
+        root.Set("store", JsonValue::Str(store.ProFilePath()));
+        root.Set("unsavedDefaults", JsonValue::Int(added));
+        root.Set("current", JsonValue::Int(cur ? cur->dwID : 0u));
+        JsonValue& list = root.Set("profiles", JsonValue::Array());
         for (const auto& r : store.List()) {
-            std::printf("%s{\"id\":%u,\"name\":%s,\"current\":%s}", first ? "" : ",", r->dwID,
-                        JsonQuote(r->Name()).c_str(), r.get() == cur ? "true" : "false");
-            first = false;
+            JsonValue p = JsonValue::Object();
+            p.Set("id", JsonValue::Int(r->dwID));
+            p.Set("name", JsonValue::Str(r->Name()));
+            p.Set("current", JsonValue::Bool(r.get() == cur));
+            list.Push(std::move(p));
         }
-        std::printf("]}\n");
+        PrintJson(root);
         return;
     }
     std::printf("%s: %zu profile(s)", store.ProFilePath().c_str(), store.List().Count());
@@ -170,35 +179,51 @@ void PrintList(const profiles::CProfileStore& store, int added, bool json) {
 void PrintRecord(const profiles::ProfileRecord& r, bool current, bool json) {
     const device::VeskProfileArea& ms = r.ms;
     if (json) {
-        std::printf(
-            "{\"id\":%u,\"name\":%s,\"current\":%s,\"sound\":%s,\"mouse\":{\"currentMode\":%u,\"sensorId\":%"
-            "u,"
-            "\"modes\":[",
-            r.dwID, JsonQuote(r.Name()).c_str(), current ? "true" : "false", JsonQuote(r.SoundPath()).c_str(),
-            ms.currentMode, ms.sensorId);
+        JsonValue root = JsonValue::Object();
+        root.Set("id", JsonValue::Int(r.dwID));
+        root.Set("name", JsonValue::Str(r.Name()));
+        root.Set("current", JsonValue::Bool(current));
+        root.Set("sound", JsonValue::Str(r.SoundPath()));
+        JsonValue& mouse = root.Set("mouse", JsonValue::Object());
+        mouse.Set("currentMode", JsonValue::Int(ms.currentMode));
+        mouse.Set("sensorId", JsonValue::Int(ms.sensorId));
+        JsonValue& modes = mouse.Set("modes", JsonValue::Array());
         for (int m = 0; m < device::kVeskModes; ++m) {
             const device::VeskModeRecord& mode = ms.modes[m];
-            std::printf(
-                "%s{\"reportRate\":%d,\"activeKeySet\":%u,\"separateXY\":%s,\"dpiLevelCount\":%d,\"dpi\":[",
-                m ? "," : "", DecodeRate(mode.reportRate), mode.activeKeySet,
-                mode.separateXY ? "true" : "false", mode.dpiLevelCount);
+            JsonValue jm = JsonValue::Object();
+            jm.Set("reportRate", JsonValue::Int(DecodeRate(mode.reportRate)));
+            jm.Set("activeKeySet", JsonValue::Int(mode.activeKeySet));
+            jm.Set("separateXY", JsonValue::Bool(mode.separateXY));
+            jm.Set("dpiLevelCount", JsonValue::Int(mode.dpiLevelCount));
+            JsonValue& dpi = jm.Set("dpi", JsonValue::Array());
             for (int l = 0; l < device::kVeskDpiLevels; ++l) {
                 const device::VeskDpiLevel& d = mode.dpi[l];
-                std::printf("%s{\"x\":%d,\"y\":%d,\"colour\":%u,\"disabled\":%s}", l ? "," : "", d.x, d.y,
-                            d.colour, d.disabled ? "true" : "false");
+                JsonValue jd = JsonValue::Object();
+                jd.Set("x", JsonValue::Int(d.x));
+                jd.Set("y", JsonValue::Int(d.y));
+                jd.Set("colour", JsonValue::Int(d.colour));
+                jd.Set("disabled", JsonValue::Bool(d.disabled));
+                dpi.Push(std::move(jd));
             }
             const device::VeskPointerSettings& p = mode.pointer;
-            std::printf(
-                "],\"pointer\":{\"wheelLines\":%d,\"doubleClickMs\":%d,\"speed\":%d,\"enhancePrecision\":%s,"
-                "\"trails\":%d},\"liftOff\":{\"levels\":%u,\"default\":%u,\"disabledMask\":%u,\"off\":%u,"
-                "\"values\":[",
-                p.wheelLines, p.doubleClickMs, p.speed, p.enhancePrecision ? "true" : "false", p.trails,
-                mode.lodLevelCount, mode.lodDefaultLevel, mode.lodDisabledMask, mode.lodOff);
-            for (int l = 0; l < device::kVeskLodLevels; ++l)
-                std::printf("%s%u", l ? "," : "", mode.lodValues[l]);
-            std::printf("]},\"gun\":%u,\"calLine\":%d}", mode.gunValue, mode.calLine);
+            JsonValue& jp = jm.Set("pointer", JsonValue::Object());
+            jp.Set("wheelLines", JsonValue::Int(p.wheelLines));
+            jp.Set("doubleClickMs", JsonValue::Int(p.doubleClickMs));
+            jp.Set("speed", JsonValue::Int(p.speed));
+            jp.Set("enhancePrecision", JsonValue::Bool(p.enhancePrecision));
+            jp.Set("trails", JsonValue::Int(p.trails));
+            JsonValue& lod = jm.Set("liftOff", JsonValue::Object());
+            lod.Set("levels", JsonValue::Int(mode.lodLevelCount));
+            lod.Set("default", JsonValue::Int(mode.lodDefaultLevel));
+            lod.Set("disabledMask", JsonValue::Int(mode.lodDisabledMask));
+            lod.Set("off", JsonValue::Int(mode.lodOff));
+            lod.Set("values", JsonValue::Ints(
+                                  std::vector<int>(mode.lodValues, mode.lodValues + device::kVeskLodLevels)));
+            jm.Set("gun", JsonValue::Int(mode.gunValue));
+            jm.Set("calLine", JsonValue::Int(mode.calLine));
+            modes.Push(std::move(jm));
         }
-        std::printf("]}}\n");
+        PrintJson(root);
         return;
     }
     std::printf("Profile %s  %s%s\n", Hex(r.dwID).c_str(), platform::PrintableText(r.Name()).c_str(),
@@ -232,11 +257,11 @@ void PrintRecord(const profiles::ProfileRecord& r, bool current, bool json) {
 
 int RunProfiles(const std::vector<std::string>& args, const std::string& dataFolder, bool json,
                 const profiles::FamilyInit& init, const std::string& programFolder) {
-    if (args.empty()) return Usage();
+    if (args.empty()) return Usage(args);
     const std::string& verb = args[0];
     const bool reading = verb == "list" || verb == "show";
     if (reading && !((verb == "list" && args.size() == 1) || (verb == "show" && args.size() == 2)))
-        return Usage();
+        return Usage(args);
 
     // New records get the mouse defaults, as in the program.
     profiles::FamilyInit families = init;
@@ -261,10 +286,7 @@ int RunProfiles(const std::vector<std::string>& args, const std::string& dataFol
     }
     const std::string& name = args[1];
     const profiles::ProfileRecord* found = store.List().FindByName(name);
-    if (!found) {
-        std::fprintf(stderr, "profiles: no profile named \"%s\"\n", platform::PrintableText(name).c_str());
-        return 1;
-    }
+    if (!found) return Failed("no profile named \"" + name + "\"");
     PrintRecord(*found, found == store.Current(), json);
     return 0;
 }

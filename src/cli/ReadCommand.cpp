@@ -175,7 +175,7 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
         others = ReadKeyboardsAndPad(options.json ? &root : nullptr);
         if (options.json) {
             AddMessagesJson(root);
-            std::fputs(root.Dump().c_str(), stdout);
+            PrintJson(root);
         }
         std::fflush(stdout);
     }
@@ -195,7 +195,8 @@ Command ReadCommand() {
             "Finds the configured Vesk mouse (hidraw, or the emulators with --sim), reads its identity,\n"
             "mode, debounce, general blocks, sensor and levels as the program does at start and prints\n"
             "them; then the configured keyboards (configuration image, key matrix) and the pad (its\n"
-            "general block). Messages raised on the way are printed on stderr as 'Caption: text'.\n"
+            "general block). Messages raised on the way are printed on stderr as\n"
+            "'tarselctl read: Caption: text'.\n"
             "Exit status: 0 all read, 1 a device not found, rejected or a read failed.\n",
             Run};
 }

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "cli/Cli.h"
+#include "cli/DeviceNames.h"
 #include "cli/Json.h"
 #include "cli/KbPadDevices.h"
 #include "cli/MouseSession.h"
@@ -118,13 +119,13 @@ uint32_t Edit(const Options& o, device::VeskModeRecord& mode, int modeIndex, std
         return device::kVeskApplyPointer;
     }
     if (o.what == "light") {
-        if (!KnownOptions(o, {"effect", "speed", "brightness", "direction", "option", "colour", "colours"},
-                          error))
+        if (!KnownOptions(
+                o, {"effect", "speed", "brightness", "direction", "option", "colour", "colour-count"}, error))
             return 0;
         if (!IntOption(o, "effect", 1, device::kVeskLightEffects, a, error) ||
             !IntOption(o, "speed", 0, 255, b, error) || !IntOption(o, "brightness", 0, 255, c, error) ||
             !IntOption(o, "direction", 0, 255, d, error) ||
-            !IntOption(o, "colours", 0, device::kVeskLightColours, e, error) ||
+            !IntOption(o, "colour-count", 0, device::kVeskLightColours, e, error) ||
             !SwitchOption(o, "option", s1, error))
             return 0;
         device::VeskLightRecord light = device::GetLightRecord(mode);
@@ -199,15 +200,18 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
             if (a == "--profile") {
                 profileName = v;
             } else if (a == "--device") {
-                if (v != "ms" && v != "kb" && v != "pad")
-                    return UsageError(kName, "--device takes ms, kb or pad");
-                device = v;
+                const DeviceName* d = FindDevice(v);
+                if (!d || !d->settable)
+                    return UsageError(kName, "--device takes " + DeviceChoices(true) + ", not '" + v + "'");
+                device = InternalDevice(*d);
             } else if (a == "--mode") {
                 long long m = 0;
                 if (!ParseNumber(v, m) || m < 1 || m > 3) return UsageError(kName, "--mode takes 1, 2 or 3");
                 modeNumber = m;
             } else {
-                o.values[a.substr(2)] = v;
+                const std::string name = OptionName(a.substr(2));
+                if (o.values.count(name)) return UsageError(kName, "--" + name + " is given twice");
+                o.values[name] = v;
             }
         } else if (o.what.empty()) {
             o.what = a;
@@ -217,6 +221,12 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
     }
     if (o.what.empty())
         return UsageError(kName, "what to set? dpi, rate, lod, debounce, pointer, light, key, keyset or gun");
+    // One meaning per option name: the count of the mouse's colours, the mask of the pad's, the
+    // keyboard's colour in use. The names older versions took stay accepted where they meant the same.
+    std::string renameError;
+    if (!RenameOption(o, "colours", device == "ms" ? "colour-count" : "", renameError) ||
+        !RenameOption(o, "colour-number", device == "kb" ? "active-colour" : "", renameError))
+        return UsageError(kName, renameError);
     if (device != "ms") {
         if (modeNumber) return UsageError(kName, "the keyboard and the pad have no modes; leave out --mode");
         return SetKeyboardOrPad(options, device, o, profileName, apply);
@@ -239,7 +249,15 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
         app::g_nCurDebounce = static_cast<int>(ms);
         if (!s.ApplyProfile(*record, device::kVeskApplyDebounce, false, nullptr))
             return Fail(kName, "the mouse did not take the debounce time");
-        std::printf("Debounce %lld ms sent to the mouse\n", ms);
+        if (options.json) {
+            JsonValue root = JsonValue::Object();
+            root.Set("setting", JsonValue::Str("debounce"));
+            root.Set("ms", JsonValue::Int(ms));
+            root.Set("applied", JsonValue::Bool(true));
+            PrintJson(root);
+        } else {
+            std::printf("Debounce %lld ms sent to the mouse\n", ms);
+        }
         return 0;
     }
 
@@ -264,7 +282,7 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
         root.Set("setting", JsonValue::Str(o.what));
         root.Set("flags", JsonValue::Int(flags));
         if (apply) root.Set("applied", JsonValue::Bool(applied == 1));
-        std::fputs(root.Dump().c_str(), stdout);
+        PrintJson(root);
     } else {
         std::printf("Set %s of \"%s\", mode %d%s\n", o.what.c_str(), record->Name().c_str(), modeIndex + 1,
                     applied == 1 ? "; sent to the mouse" : "");
@@ -276,35 +294,45 @@ int Run(const CommonOptions& options, const std::vector<std::string>& args) {
 }  // namespace
 
 Command SetCommand() {
-    return {kName, "change a setting of a stored profile (and send it with --apply)",
-            "usage: tarselctl set [--device ms|kb|pad] [--profile NAME] [--mode N] [--apply] WHAT ...\n"
-            "  dpi [--level L] [--dpi N | --x N --y N] [--colour RRGGBB] [--enabled on|off]\n"
-            "      [--count N] [--separate-xy on|off]\n"
-            "  rate 125|250|500|1000\n"
-            "  lod [--level L --value V] [--count N] [--default L] [--disabled-mask N] [--off on|off]\n"
-            "      [--calline N] [--copy N]\n"
-            "  debounce MS                 (kept by the mouse: sent at once)\n"
-            "  pointer [--wheel N] [--double-click MS] [--speed 1..20] [--precision on|off] [--trails N]\n"
-            "  light [--effect E] [--speed N] [--brightness N] [--direction N] [--option on|off]\n"
-            "        [--colour I=RRGGBB] [--colours N]\n"
-            "  key BUTTON FUNCTION [--set S]   BUTTON 1..21; FUNCTION: left, middle, right, forward, back,\n"
-            "        double-click, triple-click, scroll-up, scroll-down, play, stop, prev, next, vol-up,\n"
-            "        vol-down, mute, off, light, dpi-up, dpi-down, dpi-loop, mode-switch, rate-switch,\n"
-            "        light-switch, rate-up, rate-down, snipe:STEP, macro:NAME, recoil:NAME, a key\n"
-            "        combination such as Ctrl+Shift+A or F5, or a function id such as 0x080000A8\n"
-            "  keyset S                    the mode's active key set, 1..5\n"
-            "  gun VALUE                   the mode's gun value\n"
-            "--device kb (the keyboard's settings, in no mode):\n"
-            "  light [--effect E] [--speed 1..16] [--brightness 1..16] [--direction 1|2]\n"
-            "        [--multicolour on|off] [--colour I=RRGGBB] [--colour-number 1..7]\n"
-            "        [--group G] [--key-colour KEY=RRGGBB]   KEY's colour in the current group G\n"
-            "  key KEY FUNCTION [--fn on]   KEY such as A, F5 or Enter; --fn on: its Fn layer\n"
-            "--device pad:\n"
-            "  light [--effect 1..11] [--speed 1..3] [--brightness 32|80|112|256] [--direction 1|2]\n"
-            "        [--colour I=RRGGBB] [--colours MASK]   I 1..7; MASK: the colours in use\n"
-            "Levels, sets, modes and buttons count from 1. The store is saved; --apply then finds the\n"
-            "mouse and sends what changed (a mode other than the current one: every mode is written).\n",
-            Run};
+    return {
+        kName,
+        "change a setting of a stored profile (and send it with --apply)",
+        "usage: tarselctl set [--device mouse|keyboard|pad] [--profile NAME] [--mode N] [--apply] WHAT ...\n"
+        "  dpi [--level L] [--dpi N | --x N --y N] [--colour RRGGBB] [--enabled on|off]\n"
+        "      [--count N] [--separate-xy on|off]\n"
+        "  rate 125|250|500|1000\n"
+        "  lod [--level L --value V] [--count N] [--default L] [--disabled-mask N] [--off on|off]\n"
+        "      [--calline N] [--copy N]\n"
+        "  debounce MS                 (kept by the mouse: sent at once)\n"
+        "  pointer [--wheel N] [--double-click MS] [--speed 1..20] [--precision on|off] [--trails N]\n"
+        "  light [--effect E] [--speed N] [--brightness N] [--direction N] [--option on|off]\n"
+        "        [--colour I=RRGGBB] [--colour-count N]   N: how many of the colours the effect uses\n"
+        "  key BUTTON FUNCTION [--set S]   BUTTON 1..21; FUNCTION: left, middle, right, forward, back,\n"
+        "        double-click, triple-click, scroll-up, scroll-down, play, stop, prev, next, vol-up,\n"
+        "        vol-down, mute, off, light, dpi-up, dpi-down, dpi-loop, mode-switch, rate-switch,\n"
+        "        light-switch, rate-up, rate-down, snipe:STEP, macro:NAME, recoil:NAME, a key\n"
+        "        combination such as Ctrl+Shift+A or F5, or a function id such as 0x080000A8\n"
+        "  keyset S                    the mode's active key set, 1..5\n"
+        "  gun VALUE                   the mode's gun value\n"
+        "--device keyboard (the keyboard's settings, in no mode):\n"
+        "  light [--effect E] [--speed 1..16] [--brightness 1..16] [--direction 1|2]\n"
+        "        [--multicolour on|off] [--colour I=RRGGBB] [--active-colour 1..7]\n"
+        "        [--group G] [--key-colour KEY=RRGGBB]   KEY's colour in the current group G\n"
+        "  key KEY FUNCTION [--fn on]   KEY such as A, F5 or Enter; --fn on: its Fn layer\n"
+        "--device pad:\n"
+        "  light [--effect 1..11] [--speed 1..3] [--brightness 32|80|112|256] [--direction 1|2]\n"
+        "        [--colour I=RRGGBB] [--colour-mask MASK]   I 1..7; MASK: the colours in use\n"
+        "--color is --colour (and so on for every option naming a colour). Levels, sets, modes and\n"
+        "buttons count from 1. The store is saved; --apply then finds the\n"
+        "mouse and sends what changed (a mode other than the current one: every mode is written).\n",
+        Run,
+        "dpi rate lod debounce pointer light key keyset gun",
+        "--device=DEV --profile=NAME --mode=N --apply --level=L --dpi=N --x=N --y=N --colour=COLOUR "
+        "--enabled=on|off --count=N --separate-xy=on|off --value=V --default=L --disabled-mask=N "
+        "--off=on|off "
+        "--calline=N --copy=N --wheel=N --double-click=MS --speed=N --precision=on|off --trails=N "
+        "--effect=E --brightness=N --direction=N --option=on|off --colour-count=N --colour-mask=MASK "
+        "--active-colour=I --multicolour=on|off --group=G --key-colour=KEY=COLOUR --set=S --fn=on|off"};
 }
 
 }  // namespace tarsel::cli

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "cli/DeviceNames.h"
 #include "cli/MouseSession.h"
 #include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
@@ -37,6 +38,26 @@ const keys::StMacro* MacroByName(const keys::CMacroList& list, const std::string
 }
 
 }  // namespace
+
+std::string OptionName(std::string name) {
+    for (size_t i = name.find("color"); i != std::string::npos; i = name.find("color", i + 6))
+        name.replace(i, 5, "colour");
+    return name;
+}
+
+bool RenameOption(Options& o, const std::string& old, const std::string& now, std::string& error) {
+    auto it = o.values.find(old);
+    if (it == o.values.end() || now.empty()) return true;
+    if (o.values.count(now)) return error = "--" + old + " and --" + now + " are the same option", false;
+    o.values[now] = it->second;
+    o.values.erase(it);
+    return true;
+}
+
+std::string InternalDevice(const DeviceName& d) {
+    const std::string name = d.name;
+    return name == "mouse" ? "ms" : name == "keyboard" ? "kb" : name;
+}
 
 // Reads an integer option into `out` when present; false (with the error) when it is malformed or
 // outside lo..hi.

@@ -18,6 +18,14 @@ struct Options {
     std::map<std::string, std::string> values;  // --name value
 };
 
+// An option name as the commands know it: "color" spelled "colour" ("key-color" is --key-colour).
+std::string OptionName(std::string name);
+// Moves the value of --old to --now; nothing when `now` is empty (--old is then an unknown option
+// where it is given). False with `error` when both are given.
+bool RenameOption(Options& o, const std::string& old, const std::string& now, std::string& error);
+// "ms", "kb" or "pad": how set and apply name a settable device (DeviceNames) inside.
+std::string InternalDevice(const struct DeviceName& d);
+
 // Reads an integer option into `out` when present; false (with the error) when it is malformed or
 // outside lo..hi.
 bool IntOption(const Options& o, const std::string& name, long long lo, long long hi,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/DeviceNames.h"
 #include "cli/SimCommand.h"
 #include "cli/StopSignals.h"
 #include "core/platform/Folders.h"
@@ -14,7 +15,6 @@
 namespace tarsel::cli {
 
 namespace {
-constexpr const char* kKnownIds[] = {"vesk", "kbsw", "kb", "pirn", "pad"};
 
 int Error(const std::string& text, int status = 1) {
     std::fprintf(stderr, "tarselctl sim uhid: %s\n", text.c_str());
@@ -27,16 +27,16 @@ int RunSimUhid(const std::vector<std::string>& args, const std::string& dirIn) {
     for (size_t i = 0; i < args.size(); ++i) {
         std::string id = args[i];
         if (id == "--device") {
-            if (i + 1 >= args.size()) return Error("--device needs a device (vesk, kbsw, kb, pirn, pad)", 2);
+            if (i + 1 >= args.size())
+                return Error("--device needs a device (" + DeviceChoices(false) + ")", 2);
             id = args[++i];
         }
-        bool known = false;
-        for (const char* k : kKnownIds) known |= id == k;
-        if (!known) return Error("unknown device \"" + id + "\" (vesk, kbsw, kb, pirn, pad)", 2);
-        ids.push_back(id);
+        const DeviceName* d = FindDevice(id);
+        if (!d) return Error("unknown device \"" + id + "\" (" + DeviceChoices(false) + ")", 2);
+        ids.push_back(d->emulator);
     }
     const std::string dir = platform::WithSlash(dirIn);
-    if (!platform::CreateFolder(dir)) return Error("cannot create the emulator folder '" + dir + "'");
+    if (!platform::CreateFolderChain(dir)) return Error("cannot create the emulator folder '" + dir + "'");
 
     // Two programs serving one folder would each keep their own copy of the emulators' memory.
     std::string reply;
@@ -46,8 +46,9 @@ int RunSimUhid(const std::vector<std::string>& args, const std::string& dirIn) {
 
     std::shared_ptr<sim::SimHub> hub = sim::CreateSimHubFromGlobals(dir);
     if (ids.empty()) {
-        for (const char* k : kKnownIds)
-            if (hub->WithDevice(k, [](sim::SimDevice* d) { return d != nullptr; })) ids.push_back(k);
+        for (const DeviceName& d : DeviceNames())
+            if (hub->WithDevice(d.emulator, [](sim::SimDevice* dev) { return dev != nullptr; }))
+                ids.push_back(d.emulator);
         if (ids.empty()) return Error("the product configures no device to emulate");
     }
     // Ctrl-C or a kill ends the bridge, and its kernel devices go with it. The signals are blocked

@@ -71,7 +71,7 @@ std::string UdevRulesText(const std::vector<UsbId>& ids, const std::vector<std::
 
     std::string t =
         "# Tarsel: the logged-in user may open the hidraw nodes of these devices (written by\n"
-        "# tarselctl udev-rules). Sources:\n";
+        "# tarselctl udev-rules). Products:\n";
     for (const std::string& s : sources) {
         std::string clean = s;
         for (char& c : clean)

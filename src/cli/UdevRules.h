@@ -22,7 +22,7 @@ struct UsbId {
 // pad (PadFw 40). Values that are not USB identifiers (0 or above 0xFFFF) are skipped with a note.
 std::vector<UsbId> ProductUsbIds(const platform::IniFile& cfg, std::vector<std::string>& notes);
 
-// The rules file: a header naming the sources, then one hidraw rule with TAG+="uaccess" per
+// The rules file: a header naming the products (`sources`: their titles), then one hidraw rule with TAG+="uaccess" per
 // distinct pair in ascending order, matching the node's HID device by its kernel name (bus 0003,
 // vendor and product), so that it holds for a USB device and for one made through /dev/uhid alike. Control characters of the source names are replaced, so no
 // name can start a line of its own.

@@ -21,7 +21,19 @@ std::optional<std::string> FindSimOption(const std::vector<std::string>& args) {
     return std::nullopt;
 }
 
-std::string DefaultSimDir() { return platform::UserDataBase(std::nullopt) + "tarsel-sim/"; }
+std::string DefaultSimDir() {
+    // Older versions kept the emulators in the data folder; their state is moved here once.
+    const std::string dir = platform::StateFolder() + "sim/";
+    const std::string old = platform::UserDataBase(std::nullopt) + "tarsel-sim/";
+    if (platform::DirectoryExists(old) && !platform::DirectoryExists(dir)) {
+        std::string why;
+        if (!platform::MoveOnce(old, dir, &why)) {
+            app::Log("Emulator state not moved: %s", why.c_str());
+            return old;  // still used where it is, so that nothing is lost
+        }
+    }
+    return dir;
+}
 
 VeskSimConfig VeskSimConfigFromGlobals() {
     VeskSimConfig c;
@@ -60,7 +72,7 @@ std::shared_ptr<SimHub> CreateSimHubFromGlobals(const std::string& dir) {
 TransportSetup SetUpTransport(const std::vector<std::string>& args) {
     TransportSetup s;
     if (auto dir = FindSimOption(args)) {
-        platform::CreateFolder(*dir);
+        platform::CreateFolderChain(*dir);
         s.hub = CreateSimHubFromGlobals(*dir);
         device::SetTransport(std::make_unique<device::BackendTransport>(std::make_unique<SimBackend>(s.hub)));
         s.hotplug = s.hub->CreateHotplugMonitor();

@@ -1,6 +1,6 @@
 #pragma once
 // Start-up choice of the HID backend: "--sim" or "--sim=DIR" selects the emulators (state in DIR, by
-// default <user data>/tarsel-sim/), anything else real devices through hidraw.
+// default $XDG_STATE_HOME/tarsel/sim/), anything else real devices through hidraw.
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +15,8 @@ namespace tarsel::sim {
 
 // The folder of "--sim=DIR", the default folder for a bare "--sim", nullopt without the option.
 std::optional<std::string> FindSimOption(const std::vector<std::string>& args);
+// $XDG_STATE_HOME/tarsel/sim/ (default ~/.local/state/tarsel/sim/). The folder older versions used,
+// <user data>/tarsel-sim/, is moved there the first time; where that fails it stays in use.
 std::string DefaultSimDir();
 
 // The emulated mouse for the configured product: VID, PID (0x1007 when none), MsFw and, when not all

@@ -106,6 +106,29 @@ inline bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// JSON without the blanks between its tokens, so that a test can look for {"x":1,"y":2} whatever the
+// indentation the program prints.
+inline std::string Compact(const std::string& json) {
+    std::string out;
+    bool inString = false;
+    for (size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            out += c;
+            if (c == '\\' && i + 1 < json.size())
+                out += json[++i];
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+            out += c;
+        } else if (c != ' ' && c != '\n' && c != '\t' && c != '\r') {
+            out += c;
+        }
+    }
+    return out;
+}
+
 // Bytes of a field of an emulator's state file in <home>sim ("image", "matrix", "led172", "block");
 // empty when the file or field is missing.
 inline std::vector<uint8_t> StateBytes(const Ctl& c, const std::string& file, const std::string& field) {

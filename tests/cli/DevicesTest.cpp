@@ -99,9 +99,10 @@ TEST(TarselctlDevices, SimShowAndSimLog) {
     }
 
     // The bridge into the kernel names its emulators like the other sim commands.
-    r = c.Run("sim uhid --device mouse");
+    r = c.Run("sim uhid --device mice");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "tarselctl sim uhid: unknown device \"mouse\" (vesk, kbsw, kb, pirn, pad)\n");
+    EXPECT_EQ(r.err,
+              "tarselctl sim uhid: unknown device \"mice\" (mouse, key-switch, keyboard, pirn or pad)\n");
 
     r = c.Run("sim show");
     ASSERT_EQ(r.status, 0) << r.err;

@@ -168,7 +168,7 @@ TEST(KbPadCommands, SetPadLightReachesThePadsBlock) {
     Ctl c;
     const Result r = c.Run("--program-dir " + kProducts +
                            "desk-combo set --device pad light --effect 4 --speed 3 --brightness 80 "
-                           "--colours 0 --colour 2=102030 --apply --json");
+                           "--colour-mask 0 --colour 2=102030 --apply --json");
     ASSERT_EQ(r.status, 0) << r.err;
     // Identity 50 44, effect code 4, speed 3 | brightness code 2 << 4, one colour in use: 10 20 30.
     std::vector<uint8_t> want(26, 0);

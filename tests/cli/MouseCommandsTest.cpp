@@ -70,7 +70,7 @@ TEST(TarselctlMouse, SetEditsTheStoreAndApplySendsIt) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "\"dpi\": 500")) << r.out;
     r = c.Run("--json profiles show \"Profile 1\"");
-    EXPECT_TRUE(Has(r.out, "{\"x\":500,\"y\":500,\"colour\":65280,\"disabled\":false}")) << r.out;
+    EXPECT_TRUE(Has(Compact(r.out), "{\"x\":500,\"y\":500,\"colour\":65280,\"disabled\":false}")) << r.out;
 
     // Ctrl+Shift+A on button 4: keyboard code 0x21, modifiers 0x03, HID usage of A 0x04, in slot 4.
     r = c.Run("set key 4 Ctrl+Shift+A --apply");
@@ -81,7 +81,7 @@ TEST(TarselctlMouse, SetEditsTheStoreAndApplySendsIt) {
     r = c.Run("set pointer --speed 15 --precision off");
     ASSERT_EQ(r.status, 0) << r.err;
     r = c.Run("--json profiles show \"Profile 1\"");
-    EXPECT_TRUE(Has(r.out, "\"speed\":15,\"enhancePrecision\":false")) << r.out;
+    EXPECT_TRUE(Has(Compact(r.out), "\"speed\":15,\"enhancePrecision\":false")) << r.out;
     EXPECT_EQ(c.Run("set rate 1000 --mode 2").status, 0);
     EXPECT_EQ(c.Run("set lod --level 1 --value 7 --count 3").status, 0);
     EXPECT_EQ(c.Run("set light --effect 2 --speed 3 --colour 1=ff0000").status, 0);
@@ -207,9 +207,9 @@ TEST(TarselctlMouse, MacroShowDeciphersEveryFileFormAndRefusesDamagedFiles) {
     ASSERT_EQ(c.Run("macro new Burst --events kd:0x41,d:50,ku:0x41 --out " + mine).status, 0);
     Result r = c.Run("--json macro show " + mine);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(Has(r.out, "\"form\":\"enciphered\",\"kind\":\"macro\"")) << r.out;
-    EXPECT_TRUE(Has(r.out, "\"name\":\"Burst\"")) << r.out;
-    EXPECT_TRUE(Has(r.out, "\"events\":\"kd:0x41,d:50,ku:0x41\"}")) << r.out;
+    EXPECT_TRUE(Has(Compact(r.out), "\"form\":\"enciphered\",\"kind\":\"macro\"")) << r.out;
+    EXPECT_TRUE(Has(Compact(r.out), "\"name\":\"Burst\"")) << r.out;
+    EXPECT_TRUE(Has(Compact(r.out), "\"events\":\"kd:0x41,d:50,ku:0x41\"}")) << r.out;
 
     const std::string fx = TARSEL_FIXTURES;
     struct Case {

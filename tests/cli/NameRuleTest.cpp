@@ -31,10 +31,12 @@ TEST(TarselctlNames, CreationAndRenameRefuseWhatAnImportWouldRefuse) {
         EXPECT_EQ(r.err, std::string("tarselctl profiles: Profile name ") + k.why + "\n") << k.name;
         r = c.Run(std::string("macro new ") + k.name + " --events kd:0x41,ku:0x41");
         EXPECT_EQ(r.status, 2) << k.name;
-        EXPECT_EQ(r.err, std::string("macro: Macro name ") + k.why + "\n") << k.name;
+        EXPECT_EQ(r.err,
+                  std::string("tarselctl macro: Macro name ") + k.why + " (try tarselctl macro --help)\n")
+            << k.name;
     }
     Result r = c.Run("--json profiles list");
-    EXPECT_TRUE(Has(r.out, "\"name\":\"Base\"")) << r.out;  // nothing renamed, nothing added
+    EXPECT_TRUE(Has(Compact(r.out), "\"name\":\"Base\"")) << r.out;  // nothing renamed, nothing added
     EXPECT_FALSE(Has(r.out, "lines")) << r.out;
     EXPECT_EQ(c.Run("macro new \"Fl\xC3\xBC"
                     "ck 1\" --events kd:0x41,ku:0x41")

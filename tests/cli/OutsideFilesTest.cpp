@@ -68,11 +68,11 @@ TEST(TarselctlOutsideFiles, MessagesNameTheFileAndTheRealCause) {
         std::string args;
         std::string err;
     } cases[] = {
-        {"macro show /dev/zero", "macro: /dev/zero is a character device, not a regular file\n"},
+        {"macro show /dev/zero", "tarselctl macro: /dev/zero is a character device, not a regular file\n"},
         {"macro show " + c.home.Path() + "folder.mcf",
-         "macro: " + c.home.Path() + "folder.mcf is a folder, not a regular file\n"},
+         "tarselctl macro: " + c.home.Path() + "folder.mcf is a folder, not a regular file\n"},
         {"macro show " + c.home.Path() + "none.mcf",
-         "macro: " + c.home.Path() + "none.mcf cannot be opened: No such file or directory\n"},
+         "tarselctl macro: " + c.home.Path() + "none.mcf cannot be opened: No such file or directory\n"},
     };
     for (const Case& k : cases) {
         Result r = c.Run(k.args);

@@ -66,7 +66,9 @@ TEST(Tarselctl, CheckConfigReportsMessagesOnStandardError) {
     prog.Write("cfg.ini", "[OPT]\nMsFw=0\nptNavi=1\nTxt_clr=0,0,255\n");
     Result r = Tarselctl(home, "check-config --program-dir " + prog.Path());
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "Error: APPDATA=NULL\nError: Wrong POINT num\nError: Macro Protocol is unknown\n");
+    EXPECT_EQ(r.err,
+              "tarselctl check-config: Error: APPDATA=NULL\ntarselctl check-config: Error: Wrong POINT num\n"
+              "tarselctl check-config: Error: Macro Protocol is unknown\n");
     EXPECT_TRUE(Has(r.out, "[OPT]\nDebug=0\n"));
     EXPECT_TRUE(Has(r.out, "\nTxt_clr=0,0,255\n"));
     EXPECT_TRUE(Has(r.out, "\nptNavi=553,22\n"));
@@ -86,8 +88,9 @@ TEST(Tarselctl, DemoProductLoadsCleanly) {
     EXPECT_EQ(r.status, 0) << r.err;
     // The summary line, then the emulated mouse found, read and applied (four lines).
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 5);
-    EXPECT_EQ(r.out.rfind("Tarsel demo: \"Tarsel Demo Mouse\", mouse (MsFw=18), 361 of 361 texts, 0 message(s)", 0),
-              0u);
+    EXPECT_EQ(
+        r.out.rfind("Tarsel demo: \"Tarsel Demo Mouse\", mouse (MsFw=18), 361 of 361 texts, 0 message(s)", 0),
+        0u);
     EXPECT_TRUE(Has(r.out, "\nApplied profile \"Profile 1\": progress 10 20 30 40 90 100\n"));
 }
 
@@ -143,9 +146,9 @@ TEST(Tarselctl, KeyTextPrintsOneFunctionOrRefusesItsArguments) {
     } cases[] = {
         {"key-text 0x02000000 0 0x41", 0, "A\n", ""},
         {"key-text 0x02000000 3 0x41", 0, "Ctrl + Shift + A\n", ""},
-        {"key-text xyz", 2, "", "key-text: FUNID 'xyz' is not a number"},
-        {"key-text", 2, "", "usage: tarselctl key-text"},
-        {"key-text 1 2 3 4 5 6", 2, "", "usage: tarselctl key-text"},
+        {"key-text xyz", 2, "", "tarselctl key-text: FUNID 'xyz' is not a number"},
+        {"key-text", 2, "", "tarselctl key-text: give FUNID"},
+        {"key-text 1 2 3 4 5 6", 2, "", "tarselctl key-text: give FUNID"},
     };
     for (const Case& c : cases) {
         Result r = Tarselctl(home, c.args);
@@ -160,7 +163,9 @@ TEST(Tarselctl, CheckConfigRefusesPointsAndRectanglesWithTooManyNumbers) {
     prog.Write("cfg.ini", "[OPT]\nappdir=x\nMacProtocol=1\nptMinBtn=1,2,3\nrcSubDlg=1,2,3,4,5\n");
     Result r = Tarselctl(home, "check-config --program-dir " + prog.Path());
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "Error: Wrong POINT num\nError: Wrong rect num\n");
+    EXPECT_EQ(
+        r.err,
+        "tarselctl check-config: Error: Wrong POINT num\ntarselctl check-config: Error: Wrong rect num\n");
     EXPECT_TRUE(Has(r.out, "\nptMinBtn=991,8\n"));  // the defaults stay
     EXPECT_TRUE(Has(r.out, "\nrcSubDlg=2,95,1065,760\n"));
 }

@@ -51,12 +51,13 @@ TEST(UdevRules, EachDemoProductGetsExactlyTheIdentifiersItsMouseAnswersTo) {
     struct Case {
         std::string dir;
         std::multiset<std::string> pairs;
+        std::string product;
     };
     const std::string data = std::string(TARSEL_SOURCE_DIR) + "/data";
     // The demo mouse's PID is one of the family's alternate identifiers, so it is written once.
     const Case cases[] = {
-        {data, {"258a:0028", "258a:1007"}},
-        {data + "/products/vesk-type4", {"258a:0028", "258a:1007", "258a:1014"}},
+        {data, {"258a:0028", "258a:1007"}, "Tarsel Demo Mouse"},
+        {data + "/products/vesk-type4", {"258a:0028", "258a:1007", "258a:1014"}, "Tarsel Type-4 Mouse"},
     };
     TempDir home;
     for (const Case& c : cases) {
@@ -64,6 +65,9 @@ TEST(UdevRules, EachDemoProductGetsExactlyTheIdentifiersItsMouseAnswersTo) {
         ASSERT_EQ(r.status, 0) << c.dir << r.err;
         EXPECT_EQ(RulePairs(r.out), c.pairs) << r.out;
         EXPECT_TRUE(Has(r.out, "# Tarsel")) << r.out;
+        // The comments name the product, never the folder it was read from.
+        EXPECT_TRUE(Has(r.out, "\n#   " + c.product + "\n")) << r.out;
+        EXPECT_FALSE(Has(r.out, TARSEL_SOURCE_DIR)) << r.out;
         VerifyWithUdevadm(home, r.out);
     }
     // Several products in one file: each pair once.

@@ -1,5 +1,6 @@
 // The installed program: `cmake --install` into an empty prefix runs from any folder, and the
-// Debian package holds the same files and passes lintian without errors.
+// Debian package passes scripts/package-check (lintian without warnings or informational tags,
+// the desktop validators, its maintainer scripts, the file list of an installation).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -46,6 +47,13 @@ const char* const kInstalled[] = {
     "share/icons/hicolor/16x16/apps/org.example.tarsel.png",
     "share/icons/hicolor/48x48/apps/org.example.tarsel.png",
     "share/icons/hicolor/256x256/apps/org.example.tarsel.png",
+    "share/icons/hicolor/scalable/apps/org.example.tarsel.svg",
+    "share/tarsel/Text/fr/text.xml",
+    "share/man/man1/tarsel.1.gz",
+    "share/man/man1/tarselctl.1.gz",
+    "share/bash-completion/completions/tarselctl",
+    "share/zsh/vendor-completions/_tarselctl",
+    "share/fish/vendor_completions.d/tarselctl.fish",
     "lib/udev/rules.d/70-tarsel.rules",
     "share/doc/tarsel/copyright",
     "share/doc/tarsel/changelog.Debian.gz",
@@ -78,28 +86,11 @@ TEST(Install, InstalledProgramsFindTheirProgramFolderFromAnotherFolder) {
     EXPECT_EQ(r.status, 0) << r.out;
 }
 
-TEST(Install, DebianPackageHoldsTheInstalledFilesAndLintianFindsNoError) {
+TEST(Install, DebianPackagePassesThePackageCheck) {
     TempDir tmp;
-    Outcome r =
-        Shell(tmp, tmp.Path(),
-              "cpack -G DEB --config " TARSEL_BINARY_DIR "/CPackConfig.cmake -B " + tmp.Path() + "pkg");
-    ASSERT_EQ(r.status, 0) << r.out;
-    r = Shell(tmp, tmp.Path(), "ls pkg/*.deb");
-    ASSERT_EQ(r.status, 0) << r.out;
-    const std::string deb = tmp.Path() + r.out.substr(0, r.out.find('\n'));
-
-    r = Shell(tmp, tmp.Path(), "dpkg-deb -c " + deb);
-    ASSERT_EQ(r.status, 0) << r.out;
-    for (const char* f : kInstalled)
-        EXPECT_TRUE(Has(r.out, std::string("./usr/") + f + "\n")) << f << "\n" << r.out;
-    r = Shell(tmp, tmp.Path(), "dpkg-deb -f " + deb + " Depends");
-    EXPECT_TRUE(Has(r.out, "libqt6widgets6")) << r.out;
-    EXPECT_TRUE(Has(r.out, "libudev1")) << r.out;
-
-    // lintian comes with scripts/deps.sh; a machine without it fails here instead of skipping.
-    r = Shell(tmp, tmp.Path(), "lintian --no-tag-display-limit " + deb);
-    ASSERT_FALSE(Has(r.out, "command not found")) << "lintian is missing: run scripts/deps.sh";
-    EXPECT_FALSE(Has(r.out, "\nE: ") || r.out.rfind("E: ", 0) == 0) << r.out;
+    const Outcome r = Shell(tmp, tmp.Path(), TARSEL_SOURCE_DIR "/scripts/package-check --no-build " TARSEL_BINARY_DIR);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(Has(r.out, "package-check: passed")) << r.out;
 }
 
 }  // namespace

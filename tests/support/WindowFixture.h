@@ -45,7 +45,7 @@ class WindowFixture : public ::testing::Test {
         app::StartupOptions so;
         so.programDir = programDir;
         so.dataDir = dataDir;
-        so.desktopDir = tmp.path().toStdString();
+        so.logDir = tmp.path().toStdString();
         return app::RunStartup(so);
     }
 

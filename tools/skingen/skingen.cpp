@@ -1241,7 +1241,7 @@ void MousePictures() {
             p.drawPath(QTransform(-1, 0, 0, 1, 360, 0).map(strip));
         }
     }
-    Save(mask, "ms_mk.skn", "PNG");
+    Save(mask, "ms_mk.skn.png", "PNG");
 
     // Button badges 1..21 for the button page (the numbers are the picture).
     for (int i = 1; i <= 21; ++i) {
@@ -1305,7 +1305,7 @@ void PadPictures() {
         p.setBrush(QColor(0, 0, 0, 255));
         p.drawPath(band.subtracted(inner));
     }
-    Save(mask, "pd_mk.skn", "PNG");
+    Save(mask, "pd_mk.skn.png", "PNG");
 }
 
 // The caption of a key cap by its virtual-key code.
@@ -1435,6 +1435,42 @@ void WriteIcon(const QString& path) {
     }
 }
 
+// The same icon as AppIconImage, as an SVG drawing for the scalable size of the icon theme: the
+// rounded frame with its gradient and the three claw strokes of Logo, in a 256-unit square.
+void WriteScalableIcon(const QString& folder) {
+    const double s = 256, at = s * 0.22, l = s * 0.56;
+    auto n = [](double v) { return QString::number(v, 'f', 2); };
+    QString svg =
+        QString(
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 "
+            "256\">\n"
+            "  <defs>\n"
+            "    <linearGradient id=\"bg\" x1=\"0\" y1=\"0\" x2=\"256\" y2=\"256\" "
+            "gradientUnits=\"userSpaceOnUse\">\n"
+            "      <stop offset=\"0\" stop-color=\"#242932\"/>\n"
+            "      <stop offset=\"1\" stop-color=\"#101216\"/>\n"
+            "    </linearGradient>\n"
+            "  </defs>\n"
+            "  <rect x=\"%1\" y=\"%1\" width=\"%2\" height=\"%2\" rx=\"%3\" fill=\"url(#bg)\" stroke=\"%4\" "
+            "stroke-width=\"%5\"/>\n")
+            .arg(n(s * 0.04), n(s * 0.92), n(s * 0.2), kAccent.name(), n(s / 32.0));
+    for (int i = 0; i < 3; ++i) {
+        const double x = at + i * l * 0.32;
+        svg += QString("  <path fill=\"%1\" d=\"M%2 %3 C%4 %5 %6 %7 %8 %9 C%10 %11 %12 %13 %14 %15 Z\"/>\n")
+                   .arg(kAccentHi.name(), n(x), n(at + l), n(x + l * 0.05), n(at + l * 0.5), n(x + l * 0.2),
+                        n(at + l * 0.2), n(x + l * 0.42))
+                   .arg(n(at), n(x + l * 0.28), n(at + l * 0.3), n(x + l * 0.16), n(at + l * 0.6),
+                        n(x + l * 0.12), n(at + l));
+    }
+    svg += "</svg>\n";
+    QDir().mkpath(folder);
+    QFile f(folder + "org.example.tarsel.svg");
+    if (!f.open(QIODevice::WriteOnly) || f.write(svg.toUtf8()) < 0) {
+        std::fprintf(stderr, "skingen: cannot write %s\n", qPrintable(folder));
+        std::exit(1);
+    }
+}
+
 // The window icon for the desktop's icon theme: <dir>hicolor/<n>x<n>/apps/org.example.tarsel.png
 // in the sizes icon themes look for.
 void WriteThemeIcons(const QString& dir) {
@@ -1446,6 +1482,7 @@ void WriteThemeIcons(const QString& dir) {
             std::exit(1);
         }
     }
+    WriteScalableIcon(dir + "hicolor/scalable/apps/");
     std::printf("skingen: theme icons in %shicolor\n", qPrintable(dir));
 }
 

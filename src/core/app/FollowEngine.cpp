@@ -24,16 +24,7 @@ bool IsThisProgram(const platform::ActiveApp& a) { return a.pid != 0 && a.pid ==
 }  // namespace
 
 std::string AppLinksFolder(const std::string& appdir, const std::string& dataFolder, bool dataDirGiven) {
-    if (dataDirGiven) return platform::WithSlash(dataFolder);
-    const char* x = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (x && *x == '/') {
-        base = platform::WithSlash(x);
-    } else {
-        const char* h = std::getenv("HOME");
-        base = std::string(h && *h ? h : "/tmp") + "/.config/";
-    }
-    return base + "tarsel/" + (appdir.empty() ? std::string() : appdir + "/");
+    return platform::ProductConfigFolder(appdir, dataFolder, dataDirGiven);
 }
 
 FollowEngine::FollowEngine(std::string configFolder, FollowEngineHooks hooks)

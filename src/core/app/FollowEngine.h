@@ -99,7 +99,8 @@ class FollowEngine {
     std::optional<uint32_t> m_settleOverride;
 };
 
-// The folder of app-links.conf: $XDG_CONFIG_HOME/tarsel/<appdir>/ (default ~/.config/...), or
+// The folder of app-links.conf: the product's settings folder, where lang.ini is too
+// (platform::ProductConfigFolder): $XDG_CONFIG_HOME/tarsel/<appdir>/ (default ~/.config/...), or
 // `dataFolder` itself when the user data folder was given on the command line (--data-dir), so
 // that every file of such a run stays in one place.
 std::string AppLinksFolder(const std::string& appdir, const std::string& dataFolder, bool dataDirGiven);

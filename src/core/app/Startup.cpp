@@ -1,8 +1,9 @@
 #include "core/app/Startup.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
-#include "core/app/FollowEngine.h"
 #include "core/config/GeneralConfig.h"
 #include "core/config/GlobalVars.h"
 #include "core/config/SectionLoaders.h"
@@ -10,9 +11,11 @@
 #include "core/keys/MacroList.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Folders.h"
+#include "core/platform/Hooks.h"
 #include "core/platform/IniFile.h"
 #include "core/platform/Log.h"
 #include "core/platform/Texts.h"
+#include "core/platform/Version.h"
 
 namespace tarsel::app {
 namespace {
@@ -20,18 +23,34 @@ namespace {
 constexpr size_t kVersionCaptionChars = 50;  // caption buffer; text cut to 49 characters
 constexpr int kSeparatorLength = 50;
 
-// Creates every missing level of `path`. The base data folder of a fresh account may not exist
-// yet, so unlike the single-level creation of the product folder this one builds the chain.
-bool CreateFolderChain(const std::string& path) {
-    if (path.empty()) return false;
-    for (size_t i = 1; i <= path.size(); ++i) {
-        if (i == path.size() || path[i] == '/') {
-            std::string part = path.substr(0, i);
-            if (!part.empty() && !platform::DirectoryExists(part) && !platform::CreateFolder(part))
-                return false;
-        }
+// Moves a file an older version kept elsewhere into its place, once, and notes what happened.
+void MoveOld(const std::string& from, const std::string& to, std::vector<std::string>& moved) {
+    if (!platform::FileExists(from) || platform::FileExists(to)) return;
+    std::string why;
+    if (platform::MoveOnce(from, to, &why)) {
+        moved.push_back(from + " -> " + to);
+    } else {
+        moved.push_back(from + " not moved: " + why);
+        platform::ShowMessage("The settings file " + from + " could not be moved to " + to + " (" + why +
+                                  "); it is still read from its old place.",
+                              "Error");
     }
-    return true;
+}
+
+// Log.txt that older versions wrote to the desktop: only a file this program wrote there (it opens
+// with an empty line and a "mm:ss.mmm   " time stamp) is taken, never another file of that name.
+bool IsOurOldLog(const std::string& path) {
+    constexpr size_t kHead = 14;
+    std::string why;  // not ours to report: such a file is simply left alone
+    const int fd = platform::OpenRegularFile(path, &why);
+    if (fd < 0) return false;
+    std::string h(kHead, '\0');
+    const std::optional<size_t> n = platform::ReadUpTo(fd, h.data(), kHead, &why);
+    ::close(fd);
+    if (!n || *n < kHead) return false;
+    auto digit = [&](size_t i) { return h[i] >= '0' && h[i] <= '9'; };
+    return h.compare(0, 2, "\r\n") == 0 && digit(2) && digit(3) && h[4] == ':' && digit(5) && digit(6) &&
+           h[7] == '.' && digit(8) && digit(9) && digit(10) && h.compare(11, 3, "   ") == 0;
 }
 
 }  // namespace
@@ -60,9 +79,15 @@ StartupResult RunStartup(const StartupOptions& options) {
     r.cfgPath = CfgPath(r.programFolder);
     r.cfgFound = platform::FileExists(r.cfgPath);
     const platform::IniFile cfg = platform::IniFile::Load(r.cfgPath);
-    r.desktopFolder =
-        options.desktopDir ? platform::WithSlash(*options.desktopDir) : platform::DesktopFolder();
-    LoadGeneralConfig(cfg, r.desktopFolder);
+    if (options.logDir) {
+        r.logFolder = platform::WithSlash(*options.logDir);
+    } else {
+        r.logFolder = platform::StateFolder();
+        const std::string oldLog = platform::DesktopFolder() + "Log.txt";
+        if (platform::FileExists(oldLog) && IsOurOldLog(oldLog))
+            MoveOld(oldLog, r.logFolder + "Log.txt", r.moved);
+    }
+    LoadGeneralConfig(cfg, r.logFolder);
     // The key the macro files are enciphered with (a product setting; default built in).
     keys::LoadMacroKey(cfg);
 
@@ -70,15 +95,23 @@ StartupResult RunStartup(const StartupOptions& options) {
     // is empty, which has been reported).
     r.userDataBase = platform::UserDataBase(options.dataDir);
     r.userDataFolder = gVar.opt.appdir.empty() ? r.userDataBase : r.userDataBase + gVar.opt.appdir + "/";
-    CreateFolderChain(r.userDataBase);
+    platform::CreateFolderChain(r.userDataBase);
     r.userDataFolderReady = platform::CreateFolder(r.userDataFolder);
-    r.configFolder = AppLinksFolder(gVar.opt.appdir, r.userDataFolder, options.dataDir.has_value());
+    // The settings (lang.ini) live in the configuration folder; older versions kept them in the
+    // user data folder, from where they are moved once.
+    r.configFolder =
+        platform::ProductConfigFolder(gVar.opt.appdir, r.userDataFolder, options.dataDir.has_value());
+    if (r.configFolder != r.userDataFolder)
+        MoveOld(platform::FindFileNoCase(r.userDataFolder, "lang.ini"), r.configFolder + "lang.ini", r.moved);
 
     config::LoadDeviceKeyTables(cfg, r.userDataFolder);
     SetMacroLimits(gVar.opt.MsFw, gVar.opt.KbFw);
     r.macroLimits = gMacroLimits;
 
-    LoadLangSkinLists(cfg, platform::IniFile::Load(platform::FindFileNoCase(r.userDataFolder, "lang.ini")));
+    // Where the move failed, the file is still read from its old place.
+    std::string langIni = platform::FindFileNoCase(r.configFolder, "lang.ini");
+    if (!platform::FileExists(langIni)) langIni = platform::FindFileNoCase(r.userDataFolder, "lang.ini");
+    LoadLangSkinLists(cfg, platform::IniFile::Load(langIni));
     r.skinFolder = SkinFolder(r.programFolder);
     r.textPath = TextFilePath(r.programFolder);
     r.textsFound = LoadTexts(r.textPath);
@@ -90,12 +123,16 @@ StartupResult RunStartup(const StartupOptions& options) {
 
     const platform::LocalTime t = platform::GetClock().Local();
     Log("%s", std::string(kSeparatorLength, '-').c_str());
-    Log("Launch %04d-%d-%d:%dH, Ver=%s, Title=%s", t.year, t.month, t.day, t.hour, gVar.opt.Ver.c_str(),
+    // The version is the program's own: one number in the window, in --version and in the package.
+    // Ver of cfg.ini (the product's data) is still read and reported by check-config.
+    Log("Launch %04d-%d-%d:%dH, Ver=%s, Title=%s", t.year, t.month, t.day, t.hour, platform::ProgramVersion(),
         r.title.c_str());
+    for (const std::string& m : r.moved) Log("Moved %s", m.c_str());
 
-    if (!gVar.opt.Ver.empty())
-        r.versionCaption =
-            platform::CutUtf16Units(Text("tc_version") + " " + gVar.opt.Ver, kVersionCaptionChars - 1);
+    const std::string label = Text("tc_version");
+    r.versionCaption = platform::CutUtf16Units(
+        label.empty() ? std::string(platform::ProgramVersion()) : label + " " + platform::ProgramVersion(),
+        kVersionCaptionChars - 1);
 
     r.instanceName = InstanceName(gVar.opt.MsFw, gVar.opt.KbFw, gVar.ms.PID, gVar.kb.PID);
 
@@ -104,8 +141,8 @@ StartupResult RunStartup(const StartupOptions& options) {
         if (platform::FileExists(font)) r.fontFile = font;
     }
 
-    gPaths = AppPaths{r.programFolder,  r.userDataFolder, r.skinFolder,  r.desktopFolder,
-                      r.versionCaption, r.instanceName,   r.configFolder};
+    gPaths = AppPaths{r.programFolder, r.userDataFolder, r.skinFolder,  r.logFolder,
+                      r.configFolder,  r.versionCaption, r.instanceName};
     return r;
 }
 

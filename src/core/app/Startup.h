@@ -7,6 +7,7 @@
 // opens the main window.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/keys/MacroLimits.h"
 
@@ -15,7 +16,7 @@ namespace tarsel::app {
 struct StartupOptions {
     std::optional<std::string> programDir;  // --program-dir: overrides the executable's folder
     std::optional<std::string> dataDir;     // --data-dir: overrides the XDG data folder
-    std::optional<std::string> desktopDir;  // folder of Log.txt; default: the desktop folder
+    std::optional<std::string> logDir;      // folder of Log.txt; default: the state folder
 };
 
 struct StartupResult {
@@ -25,14 +26,17 @@ struct StartupResult {
     bool cfgFound = false;
     std::string userDataBase;          // XDG data folder or --data-dir, ends with '/'
     std::string userDataFolder;        // userDataBase + appdir + '/'
-    std::string configFolder;          // app-links.conf: ~/.config/tarsel/<appdir>/, or userDataFolder with --data-dir
     bool userDataFolderReady = false;  // exists after start-up
-    std::string desktopFolder;
-    std::string textPath;  // the language file used
-    int textsFound = 0;    // keys found in it
+    std::string logFolder;             // Log.txt (Debug 2): the state folder, or StartupOptions::logDir
+    std::string configFolder;          // lang.ini, app-links.conf: $XDG_CONFIG_HOME/tarsel/<appdir>/,
+                                       // or the user data folder when --data-dir names it
+    std::vector<std::string> moved;    // files of older versions moved to the folders above, as
+                                       // "OLD -> NEW" (or "OLD not moved: why")
+    std::string textPath;              // the language file used
+    int textsFound = 0;                // keys found in it
     std::string skinFolder;
     std::string title;           // Title, or the text tc_title
-    std::string versionCaption;  // "tc_version Ver" (at most 49 characters); empty without Ver
+    std::string versionCaption;  // "tc_version VERSION" with the program's version (at most 49 characters)
     std::string instanceName;    // name of the single-instance lock
     std::string fontFile;        // appfont.ttf when FontName is set and the file exists, else empty
     MacroLimits macroLimits;

@@ -1,5 +1,6 @@
 #include "core/config/GeneralConfig.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -64,11 +65,11 @@ std::string CfgPath(const std::string& programFolder) {
     return platform::FindFileNoCase(programFolder, "cfg.ini");
 }
 
-void LoadGeneralConfig(const std::string& programFolder, const std::string& desktopFolder) {
-    LoadGeneralConfig(platform::IniFile::Load(CfgPath(programFolder)), desktopFolder);
+void LoadGeneralConfig(const std::string& programFolder, const std::string& logFolder) {
+    LoadGeneralConfig(platform::IniFile::Load(CfgPath(programFolder)), logFolder);
 }
 
-void LoadGeneralConfig(const platform::IniFile& cfg, const std::string& desktopFolder) {
+void LoadGeneralConfig(const platform::IniFile& cfg, const std::string& logFolder) {
     using config::ReadColour;
     using config::ReadPoint;
     using config::ReadRect;
@@ -79,7 +80,7 @@ void LoadGeneralConfig(const platform::IniFile& cfg, const std::string& desktopF
     o.Debug = cfg.GetInt(kOpt, "Debug", d.Debug);
     o.Title = cfg.GetString(kOpt, "Title", "", kTitleChars);
     o.Ver = cfg.GetString(kOpt, "Ver", "", kVerChars);
-    SetupLog(o.Debug, desktopFolder);
+    SetupLog(o.Debug, logFolder);
 
     o.Suwnd = cfg.GetInt(kOpt, "Suwnd", d.Suwnd);
     o.BtnTips = cfg.GetInt(kOpt, "BtnTips", d.BtnTips);
@@ -162,9 +163,9 @@ void LoadGeneralConfig(const platform::IniFile& cfg, const std::string& desktopF
     if (o.PadFw != 0) config::LoadPadSection(cfg);
 }
 
-void LoadLangSkinLists(const std::string& programFolder, const std::string& userDataFolder) {
+void LoadLangSkinLists(const std::string& programFolder, const std::string& configFolder) {
     LoadLangSkinLists(platform::IniFile::Load(CfgPath(programFolder)),
-                      platform::IniFile::Load(platform::FindFileNoCase(userDataFolder, "lang.ini")));
+                      platform::IniFile::Load(platform::FindFileNoCase(configFolder, "lang.ini")));
 }
 
 void LoadLangSkinLists(const platform::IniFile& cfg, const platform::IniFile& langIni) {
@@ -179,8 +180,9 @@ void LoadLangSkinLists(const platform::IniFile& cfg, const platform::IniFile& la
     CheckIndex(l.SkinsIndex, l.nSkins, "SkinsIndex is invalidate");
     if (!ReadListEntries(cfg, "Lang%d", l.langs, l.nLangs)) return;
     // Without a choice in lang.ini the desktop's language is taken when the product has it.
-    l.LangIndex = langIni.HasKey(kOpt, "LangIndex") ? langIni.GetInt(kOpt, "LangIndex", 0)
-                                                    : LangIndexForLocale(l.langs, l.nLangs, DesktopLocale());
+    l.LangIndex = langIni.HasKey(kOpt, "LangIndex")
+                      ? langIni.GetInt(kOpt, "LangIndex", 0)
+                      : LangIndexForLocales(l.langs, l.nLangs, DesktopLanguages());
     CheckIndex(l.LangIndex, l.nLangs, "LangIndex is invalidate");
 }
 
@@ -192,7 +194,10 @@ std::string SkinFolder(const std::string& programFolder) {
     return platform::FindFileNoCase(programFolder, "skins") + "/";
 }
 
-int LangIndexForLocale(const ListEntry* langs, int count, const std::string& locale) {
+namespace {
+
+// The entry for one locale, -1 when the product has none for it.
+int MatchLocale(const ListEntry* langs, int count, const std::string& locale) {
     const std::string full = platform::AsciiLower(locale.substr(0, locale.find_first_of(".@")));
     const std::string language = full.substr(0, full.find('_'));
     int byLanguage = -1;
@@ -201,13 +206,47 @@ int LangIndexForLocale(const ListEntry* langs, int count, const std::string& loc
         if (!full.empty() && folder == full) return i;
         if (byLanguage < 0 && !language.empty() && folder == language) byLanguage = i;
     }
-    return byLanguage < 0 ? 0 : byLanguage;
+    return byLanguage;
+}
+
+bool IsPlainLocale(const std::string& locale) {
+    const std::string name = locale.substr(0, locale.find_first_of(".@"));
+    return name.empty() || name == "C" || name == "POSIX";
+}
+
+}  // namespace
+
+int LangIndexForLocale(const ListEntry* langs, int count, const std::string& locale) {
+    return std::max(0, MatchLocale(langs, count, locale));
+}
+
+int LangIndexForLocales(const ListEntry* langs, int count, const std::vector<std::string>& locales) {
+    for (const std::string& locale : locales)
+        if (const int i = MatchLocale(langs, count, locale); i >= 0) return i;
+    return 0;
 }
 
 std::string DesktopLocale() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
         if (const char* v = std::getenv(name); v && *v) return v;
     return "";
+}
+
+std::vector<std::string> DesktopLanguages() {
+    const std::string locale = DesktopLocale();
+    std::vector<std::string> out;
+    const char* language = std::getenv("LANGUAGE");
+    if (language && !IsPlainLocale(locale)) {
+        const std::string list = language;
+        for (size_t start = 0; start <= list.size();) {
+            size_t colon = list.find(':', start);
+            if (colon == std::string::npos) colon = list.size();
+            if (colon > start) out.push_back(list.substr(start, colon - start));
+            start = colon + 1;
+        }
+    }
+    if (!locale.empty()) out.push_back(locale);
+    return out;
 }
 
 std::string TextFilePath(const std::string& programFolder) {

@@ -33,12 +33,12 @@ extern GlobalVars gVar;
 // with '/'; file names are formed as folder + name.
 struct AppPaths {
     std::string programFolder;   // cfg.ini, text.xml, Text/, skins, appfont.ttf, ...
-    std::string userDataFolder;  // lang.ini, keycfg.kyg, pro.dct, curid.dct, Mac/, BMac/, OrgMac/
+    std::string userDataFolder;  // keycfg.kyg, pro.dct, curid.dct, Mac/, BMac/, OrgMac/
     std::string skinFolder;      // pictures of the selected skin
-    std::string desktopFolder;   // Log.txt
-    std::string versionCaption;  // "tc_version Ver", empty without Ver
+    std::string logFolder;       // Log.txt (the state folder)
+    std::string configFolder;    // lang.ini, app-links.conf: the product's settings folder
+    std::string versionCaption;  // "tc_version VERSION" with the program's version
     std::string instanceName;    // single-instance lock name
-    std::string configFolder;    // app-links.conf (the user's configuration folder of the product)
 };
 extern AppPaths gPaths;
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -98,6 +99,91 @@ std::string DesktopFolder() {
         if (!v.empty() && v.front() == '/') return WithSlash(v);
     }
     return Home() + "/Desktop/";
+}
+
+namespace {
+
+// An XDG base folder: the variable when it holds an absolute path (relative ones are to be ignored),
+// else HOME + the default.
+std::string XdgBase(const char* variable, const char* underHome) {
+    const char* x = std::getenv(variable);
+    if (x && *x == '/') return WithSlash(x);
+    return Home() + underHome;
+}
+
+// Copies a file or a folder with everything in it; sockets and FIFOs (a running program's control
+// socket) are left out, they mean nothing once their program is gone.
+void CopyTree(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec) {
+    namespace fs = std::filesystem;
+    const fs::file_status st = fs::symlink_status(from, ec);
+    if (ec) return;
+    if (fs::is_symlink(st) || fs::is_regular_file(st)) {
+        fs::copy(from, to, fs::copy_options::copy_symlinks, ec);
+        return;
+    }
+    if (!fs::is_directory(st)) return;
+    fs::create_directory(to, from, ec);
+    for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
+        CopyTree(it->path(), to / it->path().filename(), ec);
+        if (ec) return;
+    }
+}
+
+}  // namespace
+
+std::string ConfigFolder() { return XdgBase("XDG_CONFIG_HOME", "/.config/") + "tarsel/"; }
+
+std::string ProductConfigFolder(const std::string& appdir, const std::string& dataFolder, bool dataDirGiven) {
+    if (dataDirGiven) return WithSlash(dataFolder);
+    return ConfigFolder() + (appdir.empty() ? std::string() : appdir + "/");
+}
+
+std::string StateFolder() { return XdgBase("XDG_STATE_HOME", "/.local/state/") + "tarsel/"; }
+
+bool CreateFolderChain(const std::string& path) {
+    if (path.empty()) return false;
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') {
+            const std::string part = path.substr(0, i);
+            if (!DirectoryExists(part) && !CreateFolder(part)) return false;
+        }
+    }
+    return true;
+}
+
+bool MoveOnce(const std::string& from, const std::string& to, std::string* why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto fail = [&](const std::string& text) {
+        if (why) *why = text;
+        return false;
+    };
+    const fs::path target = fs::path(to).lexically_normal();
+    const fs::path source = fs::path(from).lexically_normal();
+    if (fs::exists(fs::symlink_status(target, ec)) || !fs::exists(fs::symlink_status(source, ec)))
+        return true;
+    const std::string parent = target.parent_path().string();
+    if (!parent.empty() && !CreateFolderChain(parent)) return fail("cannot make " + parent);
+    if (::rename(source.c_str(), target.c_str()) == 0) return true;
+    if (errno != EXDEV)
+        return fail(std::string("cannot move ") + from + " to " + to + ": " + std::strerror(errno));
+    // Another file system: copy whole under a temporary name, then put it in place.
+    const fs::path temp = target.string() + ".moving";
+    fs::remove_all(temp, ec);
+    CopyTree(source, temp, ec);
+    if (ec) {
+        const std::string text = "cannot copy " + from + " to " + to + ": " + ec.message();
+        fs::remove_all(temp, ec);
+        return fail(text);
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const std::string text =
+            std::string("cannot move ") + from + " to " + to + ": " + std::strerror(errno);
+        fs::remove_all(temp, ec);
+        return fail(text);
+    }
+    fs::remove_all(source, ec);
+    return true;
 }
 
 namespace {

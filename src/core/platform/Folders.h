@@ -25,6 +25,27 @@ std::string UserDataBase(const std::optional<std::string>& overrideDir);
 // The desktop folder: XDG_DESKTOP_DIR of ~/.config/user-dirs.dirs, else ~/Desktop. Ends with '/'.
 std::string DesktopFolder();
 
+// The program's folder for settings: $XDG_CONFIG_HOME/tarsel/ (default ~/.config/tarsel/). Ends
+// with '/'. A product's settings (lang.ini, the application links) go below it in
+// ProductConfigFolder.
+std::string ConfigFolder();
+// A product's settings folder: ConfigFolder() + appdir + '/' (ConfigFolder() itself for an empty
+// appdir); or `dataFolder` when the user data folder was named on the command line (--data-dir),
+// so that every file of such a run stays in one place.
+std::string ProductConfigFolder(const std::string& appdir, const std::string& dataFolder, bool dataDirGiven);
+// The program's folder for state that is neither a setting nor a document: the emulators' state
+// and wire log, the debug log. $XDG_STATE_HOME/tarsel/ (default ~/.local/state/tarsel/). Ends with '/'.
+std::string StateFolder();
+
+// Moves the file or folder `from` to `to` once, for files an older version kept elsewhere: nothing
+// happens when `to` exists (it was moved before, or the user made it) or `from` does not. Missing
+// parent folders of `to` are made. Across file systems the copy is made under a temporary name
+// beside `to`, renamed into place when whole, and only then is `from` removed; so a failure leaves
+// `from` as it was and no half-made `to`. False with `why` when it failed.
+bool MoveOnce(const std::string& from, const std::string& to, std::string* why = nullptr);
+// Creates every missing level of `path`. True when it exists afterwards.
+bool CreateFolderChain(const std::string& path);
+
 // Adds a trailing '/' when missing.
 std::string WithSlash(std::string dir);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/platform/Clock.h"
+#include "core/platform/Folders.h"
 #include "core/platform/IniFile.h"
 
 namespace tarsel::app {
@@ -139,11 +140,12 @@ void HexDumpGrouped(const char* prefix, const void* data, size_t len, int bytesP
     Log("%s", line.c_str());
 }
 
-void SetupLog(int debug, const std::string& desktopFolder) {
+void SetupLog(int debug, const std::string& logFolder) {
     g_debug.store(debug);
-    g_logPath = desktopFolder + "Log.txt";
+    g_logPath = logFolder + "Log.txt";
     g_writer.store(Writer::Debugger);
     if (debug != 2) return;
+    platform::CreateFolderChain(logFolder);  // the state folder of a fresh account may not exist yet
     FILE* f = std::fopen(g_logPath.c_str(), "ab");
     if (!f) {
         DebuggerWrite("Open Log failed");

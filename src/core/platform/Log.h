@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide log. Debug 0: off. Debug 1: standard error with the "QZ  " prefix, cut to
-// 511 characters. Debug 2: Log.txt on the desktop, each message on a new line after a
+// 511 characters. Debug 2: Log.txt in the state folder ($XDG_STATE_HOME/tarsel/; older versions
+// wrote it to the desktop), each message on a new line after a
 // "mm:ss.mmm   " time stamp; the file is emptied at set-up when larger than 512000 bytes.
 // Nothing is logged before SetupLog runs.
 #include <cstddef>
@@ -17,8 +18,9 @@ void HexDump(const void* data, size_t len, int bytesPerLine, const char* prefix)
 // Like HexDump, but every `groupSize`-th byte is followed by two spaces; stops at 509 characters.
 void HexDumpGrouped(const char* prefix, const void* data, size_t len, int bytesPerLine, int groupSize);
 
-// Routes the log for `debug` (0, 1, 2). `desktopFolder` ends with '/'; the file is desktop + "Log.txt".
-void SetupLog(int debug, const std::string& desktopFolder);
+// Routes the log for `debug` (0, 1, 2). `logFolder` ends with '/'; the file is logFolder + "Log.txt"
+// (with Debug 2 the folder is made when missing).
+void SetupLog(int debug, const std::string& logFolder);
 // Back to "not set up" (tests).
 void ResetLog();
 int LogLevel();

@@ -19,7 +19,9 @@
 #include "core/platform/Hooks.h"
 #include "core/platform/Log.h"
 #include "core/platform/PointerSettings.h"
+#include "core/platform/Version.h"
 #include "gui/app/FirstFrame.h"
+#include "gui/app/QtTranslations.h"
 #include "gui/app/SingleInstance.h"
 #include "gui/app/TarselDlg.h"
 #include "gui/ui/Picture.h"
@@ -27,10 +29,6 @@
 #include "gui/ui/SkinPaths.h"
 #include "gui/ui/UiMessage.h"
 #include "sim/SimSetup.h"
-
-#ifndef TARSEL_VERSION
-#define TARSEL_VERSION "0.1.0"
-#endif
 
 namespace tarsel::gui {
 
@@ -77,20 +75,38 @@ class FontConfigWarmUp {
 };
 }  // namespace
 
+void SetApplicationIdentity() {
+    QCoreApplication::setApplicationName(QString::fromLatin1(platform::kWindowClass));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(platform::ProgramVersion()));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(platform::kAppId));
+}
+
 std::string AppUsage() {
     return "Usage: tarsel [options]\n"
-           "Configures the mouse (and keyboard or pad) that cfg.ini in the program folder describes.\n"
+           "Configures the gaming mouse, keyboard and lit mouse pad that cfg.ini in the program\n"
+           "folder describes: button functions, macros, DPI levels, report rate, lift-off distance,\n"
+           "lighting and named profiles, written to the devices over USB.\n"
            "\n"
+           "Options:\n"
            "  --sim[=DIR]          use emulated devices instead of hidraw; their state lives in DIR\n"
-           "                       (default: ~/.local/share/tarsel-sim/); drive them with\n"
+           "                       (default: ~/.local/state/tarsel/sim/); drive them with\n"
            "                       'tarselctl sim --sim=DIR plug|unplug|press ...'\n"
            "  --program-dir DIR    the folder holding cfg.ini, text.xml and skins/\n"
            "  --data-dir DIR       the base folder of the user data (default: $XDG_DATA_HOME)\n"
-           "  --screenshot FILE    save a picture of the main window once started, then end\n"
+           "  --screenshot FILE    save a picture of the main window once started, then end (drawn\n"
+           "                       off screen when there is no display)\n"
            "  --first-frame        print the milliseconds from start to the window's first frame\n"
            "                       on standard output, then end (start-up measurements)\n"
            "  --help               show this text\n"
-           "  --version            show the version\n";
+           "  --version            show the version\n"
+           "\n"
+           "Files:\n"
+           "  The program folder is beside the executable, else /usr/share/tarsel. Profiles and macros\n"
+           "  are kept in $XDG_DATA_HOME/APPDIR (~/.local/share/APPDIR), the language and skin choice\n"
+           "  (lang.ini) in $XDG_CONFIG_HOME/tarsel/APPDIR, the debug log (Log.txt, Debug=2 in\n"
+           "  cfg.ini) and the emulators' state in $XDG_STATE_HOME/tarsel; APPDIR is the appdir key\n"
+           "  of cfg.ini. The texts follow LANGUAGE, LC_ALL, LC_MESSAGES and LANG when lang.ini makes\n"
+           "  no choice.\n";
 }
 
 AppOptions ParseAppOptions(const std::vector<std::string>& args) {
@@ -153,7 +169,7 @@ int RunTarsel(int argc, char** argv) {
         return 0;
     }
     if (opt.version) {
-        std::printf("tarsel %s\n", TARSEL_VERSION);
+        std::printf("tarsel %s\n", platform::ProgramVersion());
         return 0;
     }
 
@@ -176,8 +192,14 @@ int RunTarsel(int argc, char** argv) {
         PreloadPictures({GetSkinFolder() + "main_nr.png"}, true);
     }
 
+    // A screenshot needs no screen: without a display it is drawn off screen.
+    if (opt.screenshot && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
+    SetApplicationIdentity();
     QApplication::setQuitOnLastWindowClosed(false);  // a window hidden in the tray keeps running
+    InstallQtTranslations(WindowLanguage());         // Qt's own dialogs in the window's language
     InstallGuiHooks();                               // the loaders' messages show as skinned boxes
     for (const auto& m : loaderMessages) platform::ShowMessage(m.text, m.caption);
     if (!start.ok) return 0;                // no program folder: silent end

@@ -19,6 +19,9 @@ struct AppOptions {
 };
 
 AppOptions ParseAppOptions(const std::vector<std::string>& args);
+// The application's name, version and desktop entry (platform::kAppId), so that docks group the
+// window under its entry and show its icon. Called once the application object exists.
+void SetApplicationIdentity();
 std::string AppUsage();
 
 // Runs the program; returns the process exit code.

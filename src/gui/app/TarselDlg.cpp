@@ -349,7 +349,7 @@ void CTarselDlg::PreloadPagePictures() {
     const std::string skins = GetSkinFolder(), fixed = FixedSkinFolder(), device = DevicePictureFolder();
     std::vector<std::string> files{skins + "main_dn.png"};
     if (m_pairs.ms) {
-        for (const std::string& f : {device + "mouse_nr.png", fixed + "ms_mk.skn", device + "mouse_dn.png",
+        for (const std::string& f : {device + "mouse_nr.png", SkinMaskPath("ms_mk"), device + "mouse_dn.png",
                                      device + "mouse2_nr.png", device + "mouse3_nr.png"})
             files.push_back(f);
         if (gVar.ms.ShowLOD) files.push_back(skins + "height_nr.png");

@@ -27,8 +27,8 @@ CKeyMarkDlg::~CKeyMarkDlg() = default;
 bool CKeyMarkDlg::Load() {
     const std::string folder = DevicePictureFolder();
     const QImage* bg = HasPicture(m_bg) ? &m_bg : nullptr;
-    MaskResult r = LoadMask(folder + "mouse_nr.png", FixedSkinFolder() + "ms_mk.skn", bg, "ms_mk",
-                            gVar.ms.ShowEffect != 0);
+    MaskResult r =
+        LoadMask(folder + "mouse_nr.png", SkinMaskPath("ms_mk"), bg, "ms_mk", gVar.ms.ShowEffect != 0);
     m_imgNormal = r.normal;
     m_mask = std::move(r.mask);
     m_colours = std::move(r.colours);

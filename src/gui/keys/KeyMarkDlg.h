@@ -3,7 +3,7 @@
 // caption the pointer is over (21 mark buttons at the current sensor's mark rectangles), shows a
 // picture per mode, and previews the lighting: a lighting page hands it an effect description and
 // timer 800 steps the preview (keys::LightPreview), whose light is blended over the lit pixels that
-// the mask ms_mk.skn names. A left press on the view drags the main window.
+// the mask ms_mk.skn.png names. A left press on the view drags the main window.
 #include <QImage>
 #include <QWidget>
 #include <array>

@@ -30,7 +30,7 @@ CPadMarkDlg::~CPadMarkDlg() = default;
 
 bool CPadMarkDlg::Load(const QImage& padPicture) {
     const QImage* bg = HasPicture(m_bg) ? &m_bg : nullptr;
-    MaskResult r = LoadMask(FixedSkinFolder() + "pad_nr.png", FixedSkinFolder() + "pd_mk.skn", bg, "pd_mk",
+    MaskResult r = LoadMask(FixedSkinFolder() + "pad_nr.png", SkinMaskPath("pd_mk"), bg, "pd_mk",
                             gVar.pad.ShowEffect != 0, gVar.pad.ShowEffect != 0);
     m_imgNormal = HasPicture(r.normal) ? r.normal : padPicture;
     m_mask = std::move(r.mask);

@@ -1,7 +1,7 @@
 #pragma once
 // CPadMarkDlg: the pad picture on the pad settings page, with its light ring animated as a preview
 // of the pad lighting page's effect. The ring's zones come from ptEft1, ptEft2 and EftGridW; the
-// light falls only where the pad's mask (pd_mk.skn) lets it.
+// light falls only where the pad's mask (pd_mk.skn.png) lets it.
 #include <QImage>
 #include <QWidget>
 #include <memory>

@@ -50,7 +50,7 @@ struct MaskResult {
     std::vector<uint8_t> colours;  // R, G, B per pixel of `normal`
     bool closeMainWindow = false;  // the mask has another size than `normal`
 };
-// Loads the device picture and its .skn mask for a lighting preview. `maskStem` is "ms_mk" or
+// Loads the device picture and its mask (SkinMaskPath) for a lighting preview. `maskStem` is "ms_mk" or
 // "pd_mk" (used in the messages). `showMissing`: tell the user when the mask file is absent.
 // `buildBuffers`: fill the colour and mask buffers at all (the pad view skips this without preview).
 MaskResult LoadMask(const std::string& picturePath, const std::string& maskPath, const QImage* pageBackground,

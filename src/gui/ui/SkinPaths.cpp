@@ -32,6 +32,12 @@ std::string GetSkinFolder() {
 
 std::string FixedSkinFolder() { return g_programFolder + "skins/"; }
 
+std::string SkinMaskPath(const std::string& stem) {
+    const std::string png = platform::FindFileNoCase(FixedSkinFolder(), stem + ".skn.png");
+    if (platform::FileExists(png)) return png;
+    return platform::FindFileNoCase(FixedSkinFolder(), stem + ".skn");
+}
+
 std::string DevicePictureFolder() { return g_programFolder + "skins/mouse/"; }
 
 }  // namespace tarsel::gui

@@ -18,5 +18,9 @@ void SetSkinFolder(const std::string& folder);
 std::string GetSkinFolder();
 std::string FixedSkinFolder();
 std::string DevicePictureFolder();
+// A lighting mask of the fixed skin folder by its stem ("ms_mk", "pd_mk"): "<stem>.skn.png", the
+// name that says what the file holds; product folders of older versions name it "<stem>.skn", which
+// is taken when the first is missing.
+std::string SkinMaskPath(const std::string& stem);
 
 }  // namespace tarsel::gui

@@ -8,9 +8,11 @@
 #include "core/platform/Clock.h"
 #include "core/platform/Folders.h"
 #include "core/platform/Texts.h"
+#include "core/platform/Version.h"
 
 using namespace tarsel;
 using testutil::RecordMessages;
+using testutil::ScopedEnv;
 using testutil::TempDir;
 
 namespace {
@@ -19,7 +21,7 @@ app::StartupResult StartIn(const TempDir& prog, const TempDir& data) {
     app::StartupOptions o;
     o.programDir = prog.Path();
     o.dataDir = data.Path() + "share";  // does not exist yet
-    o.desktopDir = data.Path();
+    o.logDir = data.Path();
     return app::RunStartup(o);
 }
 
@@ -59,14 +61,15 @@ TEST(Startup, LoadsEverythingAndLogsTheLaunch) {
     EXPECT_EQ(r.skinFolder, prog.Path() + "skins/");
     EXPECT_EQ(r.title, "Text Title");
     EXPECT_EQ(app::gVar.pszTitle, "Text Title");
-    EXPECT_EQ(r.versionCaption, "Version 1.2");
+    EXPECT_EQ(r.versionCaption, std::string("Version ") + platform::ProgramVersion());  // not Ver of cfg.ini
     EXPECT_EQ(r.instanceName, "MUTEX_QZ_COMBOVESK");
     EXPECT_EQ(r.macroLimits.MaxDeviceMacros, 64);
     EXPECT_EQ(r.fontFile, prog.Path() + "appfont.ttf");
     EXPECT_EQ(app::gPaths.userDataFolder, r.userDataFolder);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], std::string(50, '-'));
-    EXPECT_EQ(lines.back(), "Launch 2026-1-2:3H, Ver=1.2, Title=Text Title");
+    EXPECT_EQ(lines.back(),
+              std::string("Launch 2026-1-2:3H, Ver=") + platform::ProgramVersion() + ", Title=Text Title");
     EXPECT_NE(testutil::ReadAll(data.Path() + "Log.txt").find("Launch 2026-1-2:3H"), std::string::npos);
 }
 
@@ -97,7 +100,7 @@ TEST(Startup, EmptyProgramFolderGivesDefaultsAndEmptyTexts) {
     EXPECT_EQ(rec.Texts(), (std::vector<std::string>{"APPDATA=NULL", "Macro Protocol is unknown"}));
     EXPECT_EQ(r.userDataFolder, data.Path() + "share/");  // empty appdir: the base itself
     EXPECT_EQ(r.title, "");
-    EXPECT_EQ(r.versionCaption, "");
+    EXPECT_EQ(r.versionCaption, platform::ProgramVersion());  // no tc_version text: the number alone
     EXPECT_EQ(r.textsFound, 0);
     EXPECT_EQ(app::Text("tc_ok"), "");
     EXPECT_EQ(r.macroLimits.MaxEvents, 0);
@@ -143,7 +146,7 @@ TEST(Startup, EveryProductFolderHasItsTexts) {
         app::StartupOptions o;
         o.programDir = e.path().string() + "/";
         o.dataDir = data.Path() + "share";
-        o.desktopDir = data.Path();
+        o.logDir = data.Path();
         const app::StartupResult r = app::RunStartup(o);
         ASSERT_TRUE(r.ok) << e.path();
         EXPECT_GT(r.textsFound, 100) << e.path();
@@ -151,4 +154,63 @@ TEST(Startup, EveryProductFolderHasItsTexts) {
         ++products;
     }
     EXPECT_GE(products, 6);
+}
+
+// Settings, state and the debug log of older versions are moved to the XDG folders once: the
+// language choice in lang.ini and the lines of Log.txt come along, nothing is lost, and a file on
+// the desktop that the program did not write stays where it is.
+TEST(Startup, SettingsAndTheDebugLogMoveToTheirFoldersOnce) {
+    RecordMessages rec;
+    TempDir prog, home;
+    ScopedEnv h("HOME", home.Path() + "home"), d("XDG_DATA_HOME", home.Path() + "xdg"),
+        c("XDG_CONFIG_HOME", home.Path() + "cfg"), st("XDG_STATE_HOME", home.Path() + "state");
+    prog.Write("cfg.ini",
+               "[OPT]\nDebug=2\nappdir=Prod\nMacProtocol=1\nHideDrvOpt=0\nSkins1=Dark,skins\n"
+               "Lang1=English,en\nLang2=Other,xx\n");
+    prog.Write("Text/en/text.xml", kTexts);
+    prog.Write("Text/xx/text.xml", "<r><config><tc_title>Other</tc_title></config></r>");
+    const std::string oldLang = home.Write("xdg/Prod/lang.ini", "[OPT]\nLangIndex=1\nPlaySound=1\n");
+    const std::string oldLog = home.Write("home/Desktop/Log.txt", "\r\n01:02.003   an older line");
+    const std::string newLang = home.Path() + "cfg/tarsel/Prod/lang.ini";
+    const std::string newLog = home.Path() + "state/tarsel/Log.txt";
+    app::StartupOptions o;
+    o.programDir = prog.Path();
+
+    app::StartupResult r = app::RunStartup(o);
+    EXPECT_TRUE(rec.messages.empty()) << rec.Texts().front();
+    EXPECT_EQ(r.configFolder, home.Path() + "cfg/tarsel/Prod/");
+    EXPECT_EQ(r.logFolder, home.Path() + "state/tarsel/");
+    EXPECT_EQ(r.moved, (std::vector<std::string>{oldLog + " -> " + newLog, oldLang + " -> " + newLang}));
+    EXPECT_FALSE(platform::FileExists(oldLang));
+    EXPECT_FALSE(platform::FileExists(oldLog));
+    EXPECT_EQ(testutil::ReadAll(newLang), "[OPT]\nLangIndex=1\nPlaySound=1\n");
+    EXPECT_EQ(r.textPath, prog.Path() + "Text/xx/text.xml");  // the choice came along
+    EXPECT_EQ(app::gVar.lists.PlaySound, 1);
+    const std::string log = testutil::ReadAll(newLog);
+    EXPECT_EQ(log.rfind("\r\n01:02.003   an older line\r\n", 0), 0u) << log;  // appended to
+    EXPECT_NE(log.find("Launch "), std::string::npos);
+
+    // Once only: the next start finds everything in place and moves nothing.
+    r = app::RunStartup(o);
+    EXPECT_TRUE(r.moved.empty());
+    EXPECT_EQ(r.textPath, prog.Path() + "Text/xx/text.xml");
+
+    // A file in the old place beside one in the new: the new one holds, the old one is left alone.
+    // A Log.txt on the desktop that the program did not write is never taken.
+    home.Write("xdg/Prod/lang.ini", "[OPT]\nLangIndex=0\n");
+    home.Write("home/Desktop/Log.txt", "my own notes");
+    std::filesystem::remove(newLog);
+    r = app::RunStartup(o);
+    EXPECT_TRUE(r.moved.empty());
+    EXPECT_EQ(r.textPath, prog.Path() + "Text/xx/text.xml");
+    EXPECT_EQ(testutil::ReadAll(oldLang), "[OPT]\nLangIndex=0\n");
+    EXPECT_EQ(testutil::ReadAll(oldLog), "my own notes");
+
+    // With the data folder named on the command line, lang.ini stays beside the profiles.
+    o.dataDir = home.Path() + "given";
+    home.Write("given/Prod/lang.ini", "[OPT]\nLangIndex=0\n");
+    r = app::RunStartup(o);
+    EXPECT_EQ(r.configFolder, home.Path() + "given/Prod/");
+    EXPECT_EQ(r.textPath, prog.Path() + "Text/en/text.xml");
+    EXPECT_TRUE(platform::FileExists(home.Path() + "given/Prod/lang.ini"));
 }

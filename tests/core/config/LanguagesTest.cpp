@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 
+#include "core/app/AppTestUtil.h"
 #include "core/config/GeneralConfig.h"
 #include "core/config/GlobalVars.h"
 #include "core/platform/Texts.h"
@@ -73,6 +75,48 @@ TEST(Languages, LocaleChoosesTheEntryWhenLangIniHasNoIndex) {
         setenv("LC_ALL", savedValue.c_str(), 1);
     else
         unsetenv("LC_ALL");
+}
+
+}  // namespace
+}  // namespace tarsel
+
+namespace tarsel {
+namespace {
+
+// LANGUAGE comes first, as gettext reads it: a list of languages in order of preference, each taken
+// when the product has it; a locale of C or POSIX asks for the program's own texts and LANGUAGE is
+// then not read.
+TEST(Languages, LanguageListComesBeforeTheLocaleVariables) {
+    const app::ListEntry langs[] = {{"English", "en"}, {"Deutsch", "de"}, {"Fran\u00e7ais", "fr"}};
+    struct Case {
+        const char* language;  // nullptr: unset
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        int index;
+    } cases[] = {
+        {"fr:de", "", "", "de_DE.UTF-8", 2},
+        {"it:de_AT:fr", "", "", "en_US.UTF-8", 1},  // Italian missing: the next one the product has
+        {"it", "", "", "fr_FR.UTF-8", 2},           // none of LANGUAGE: the locale
+        {nullptr, "", "de_DE.UTF-8", "fr_FR.UTF-8", 1},
+        {nullptr, "fr_CA.UTF-8", "de_DE.UTF-8", "en_GB.UTF-8", 2},
+        {"de", "C", "", "fr_FR.UTF-8", 0},  // C: the program's own texts
+        {"de", "", "", "C.UTF-8", 0},
+        {"de", "", "", "", 0},                // nothing set is the C locale
+        {"::fr:", "", "", "en_US.UTF-8", 2},  // empty entries are skipped
+    };
+    for (const Case& c : cases) {
+        std::optional<testutil::ScopedEnv> language;
+        if (c.language)
+            language.emplace("LANGUAGE", c.language);
+        else
+            unsetenv("LANGUAGE");
+        testutil::ScopedEnv all("LC_ALL", c.lcAll), messages("LC_MESSAGES", c.lcMessages),
+            lang("LANG", c.lang);
+        EXPECT_EQ(app::LangIndexForLocales(langs, 3, app::DesktopLanguages()), c.index)
+            << (c.language ? c.language : "-") << " / " << c.lcAll << " / " << c.lcMessages << " / "
+            << c.lang;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "DeviceTestUtil.h"
+#include "core/app/AppTestUtil.h"
 #include "core/device/Listener.h"
 #include "core/device/transport/HidTransport.h"
 #include "core/platform/Clock.h"
@@ -103,9 +104,29 @@ TEST(Transport, AMatchingNodeWithoutPermissionIsRemembered) {
               kNoHandle);
     EXPECT_EQ(LastHidError(), EACCES);
     EXPECT_EQ(LastAccessDenied().rfind("sim:", 0), 0u) << LastAccessDenied();  // the emulator's node
-    const std::string message = AccessDeniedMessage(LastAccessDenied());
-    EXPECT_EQ(message.find('\n'), std::string::npos);
-    EXPECT_NE(message.find("70-tarsel.rules"), std::string::npos) << message;
-    EXPECT_NE(message.find("udevadm control --reload"), std::string::npos) << message;
+    // Without installed rules for the device: rules of its own, under a name that does not mask the
+    // package's file.
+    tarsel::testutil::TempDir dir;
+    const std::string other =
+        dir.Write("70-tarsel.rules", "KERNELS==\"0003:258A:0028.*\", TAG+=\"uaccess\"\n");
+    const std::string packaged = dir.Write("pkg.rules", "KERNELS==\"0003:258A:1007.*\", TAG+=\"uaccess\"\n");
+    for (const std::vector<std::string>& rules :
+         {std::vector<std::string>{}, {other}, {dir.Path() + "none"}}) {
+        const std::string message = AccessDeniedMessage(LastAccessDenied(), rules);
+        EXPECT_EQ(message.find('\n'), std::string::npos);
+        EXPECT_NE(message.find("sudo tee /etc/udev/rules.d/71-tarsel-local.rules"), std::string::npos)
+            << message;
+        EXPECT_EQ(message.find("70-tarsel.rules"), std::string::npos) << message;
+        EXPECT_NE(message.find("udevadm control --reload"), std::string::npos) << message;
+    }
+    // The package's rules name the device: they only need applying.
+    const std::string message = AccessDeniedMessage(LastAccessDenied(), {other, packaged});
+    EXPECT_NE(message.find("the installed udev rules " + packaged + " give access"), std::string::npos)
+        << message;
+    EXPECT_NE(
+        message.find("plug the device in again, or run 'sudo udevadm trigger --subsystem-match=hidraw'"),
+        std::string::npos)
+        << message;
+    EXPECT_EQ(message.find("tee"), std::string::npos) << message;
     ClearAccessDenied();
 }

@@ -90,8 +90,10 @@ TEST(Log, LogFileIsEmptiedAtSetUpOnlyWhenLargerThan512000Bytes) {
 
 TEST(Log, UnopenableLogFileFallsBackToStandardError) {
     LogLines log;
+    TempDir dir;
+    dir.Write("file", "");  // a file where the log folder would be: neither can be made
     testing::internal::CaptureStderr();
-    app::SetupLog(2, "/nonexistent/folder/");
+    app::SetupLog(2, dir.Path() + "file/folder/");
     app::Log("still here");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "QZ  Open Log failed\nQZ  still here\n");
 }

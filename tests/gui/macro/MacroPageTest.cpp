@@ -67,7 +67,7 @@ class MacroPageTest : public ::testing::Test {
         app::StartupOptions so;
         so.programDir = TARSEL_SOURCE_DIR "/data/";
         so.dataDir = tmp.path().toStdString();
-        so.desktopDir = tmp.path().toStdString();
+        so.logDir = tmp.path().toStdString();
         ASSERT_TRUE(app::RunStartup(so).ok);
         SetProgramFolder(TARSEL_SOURCE_DIR "/data/");
         SetSkinFolder("");

@@ -221,16 +221,15 @@ TEST_F(Gallery, DevicePreviewWithLights) {
     sheet.fill(Qt::black);
     QPainter p(&sheet);
     const QImage mouseBg = page.copy(290, 10, 360, 400);
-    auto mouse = LoadMask(DevicePictureFolder() + "mouse_nr.png", FixedSkinFolder() + "ms_mk.skn", &mouseBg,
-                          "ms_mk", true);
+    auto mouse =
+        LoadMask(DevicePictureFolder() + "mouse_nr.png", SkinMaskPath("ms_mk"), &mouseBg, "ms_mk", true);
     ASSERT_FALSE(mouse.mask.empty());
     QImage lit = mouse.normal.convertToFormat(QImage::Format_ARGB32);
     PaintLightPreview(lit, mouse.mask, mouse.colours,
                       [](int, int y) { return y < 200 ? 0xFF8000u : 0x00C0FFu; });
     p.drawImage(0, 10, lit);
     const QImage padBg = page.copy(380, 60, 520, 360);
-    auto pad =
-        LoadMask(FixedSkinFolder() + "pad_nr.png", FixedSkinFolder() + "pd_mk.skn", &padBg, "pd_mk", true);
+    auto pad = LoadMask(FixedSkinFolder() + "pad_nr.png", SkinMaskPath("pd_mk"), &padBg, "pd_mk", true);
     ASSERT_FALSE(pad.mask.empty());
     QImage padLit = pad.normal.convertToFormat(QImage::Format_ARGB32);
     PaintLightPreview(padLit, pad.mask, pad.colours, [](int x, int) {

@@ -1,6 +1,7 @@
 // Picture operations: the light blend, masks, window shapes, composing and the skin folders.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -172,6 +173,24 @@ TEST(SkinFolder, FollowsTheSkinList) {
     EXPECT_EQ(DevicePictureFolder(), "/opt/tarsel/skins/mouse/");
     lists = saved;
     SetProgramFolder(TARSEL_SOURCE_DIR "/data/");
+}
+
+// The masks are named for what they hold (ms_mk.skn.png); a product folder of an older version that
+// names them ms_mk.skn still lights its pictures.
+TEST(SkinFolder, MasksByTheirNameOrTheOlderOne) {
+    QTemporaryDir dir;
+    const std::string d = dir.path().toStdString() + "/";
+    QDir().mkpath(dir.path() + "/skins");
+    SetProgramFolder(d);
+    QImage mask(4, 4, QImage::Format_ARGB32);
+    mask.fill(Qt::black);
+    ASSERT_TRUE(mask.save(QString::fromStdString(d + "skins/pd_mk.skn"), "PNG"));
+    ASSERT_TRUE(mask.save(QString::fromStdString(d + "skins/MS_MK.SKN.PNG"), "PNG"));
+    ASSERT_TRUE(mask.save(QString::fromStdString(d + "skins/ms_mk.skn"), "PNG"));
+    EXPECT_EQ(SkinMaskPath("ms_mk"), d + "skins/MS_MK.SKN.PNG");  // the new name first, in any case
+    EXPECT_EQ(SkinMaskPath("pd_mk"), d + "skins/pd_mk.skn");      // else the older one
+    SetProgramFolder(TARSEL_SOURCE_DIR "/data/");
+    EXPECT_EQ(SkinMaskPath("ms_mk"), TARSEL_SOURCE_DIR "/data/skins/ms_mk.skn.png");
 }
 
 TEST(CenterOnParent, MiddleOfTheParentFrame) {

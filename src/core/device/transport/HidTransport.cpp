@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/platform/Folders.h"
 #include "core/platform/Log.h"
 
 namespace tarsel::device {
@@ -22,9 +23,22 @@ void SetLastHidError(int err) { t_lastError = err; }
 namespace {
 std::mutex g_deniedMutex;
 std::string g_denied;
-void RecordAccessDenied(const std::string& node) {
+uint16_t g_deniedVid = 0, g_deniedPid = 0;
+void RecordAccessDenied(const std::string& node, uint16_t vid, uint16_t pid) {
     std::lock_guard lock(g_deniedMutex);
     g_denied = node;
+    g_deniedVid = vid;
+    g_deniedPid = pid;
+}
+
+// Whether a rules file gives the device access: its rule line for the HID device (bus 0003).
+bool RulesNameDevice(const std::string& path, uint16_t vid, uint16_t pid) {
+    std::string why;
+    const std::optional<std::string> text = platform::ReadFile(path, &why);
+    if (!text) return false;
+    char id[32];
+    std::snprintf(id, sizeof id, "\"0003:%04X:%04X.*\"", vid, pid);
+    return text->find(id) != std::string::npos;
 }
 }  // namespace
 
@@ -33,13 +47,33 @@ std::string LastAccessDenied() {
     return g_denied;
 }
 
-void ClearAccessDenied() { RecordAccessDenied(""); }
+void ClearAccessDenied() { RecordAccessDenied("", 0, 0); }
 
-std::string AccessDeniedMessage(const std::string& node) {
-    return node + " was found but cannot be opened (permission denied): install the udev rules " +
-           kUdevRulesFile + " (tarselctl udev-rules | sudo tee /etc/udev/rules.d/" + kUdevRulesFile +
-           ") and reload udev (sudo udevadm control --reload && sudo udevadm trigger), then plug the device "
-           "in again";
+const std::vector<std::string>& PackagedUdevRules() {
+    static const std::vector<std::string> paths = {std::string("/usr/lib/udev/rules.d/") + kUdevRulesFile,
+                                                   std::string("/lib/udev/rules.d/") + kUdevRulesFile};
+    return paths;
+}
+
+std::string AccessDeniedMessage(const std::string& node, const std::vector<std::string>& packagedRules) {
+    uint16_t vid = 0, pid = 0;
+    {
+        std::lock_guard lock(g_deniedMutex);
+        if (node == g_denied) vid = g_deniedVid, pid = g_deniedPid;
+    }
+    const std::string head = node + " was found but cannot be opened (permission denied): ";
+    // The package's rules give access but only to devices udev has seen since they were installed:
+    // a device plugged in before is reached by replugging it or by letting udev apply them again.
+    // A file of the same name in /etc would mask the package's (and say less): never suggested then.
+    for (const std::string& rules : packagedRules)
+        if ((vid || pid) && RulesNameDevice(rules, vid, pid))
+            return head + "the installed udev rules " + rules +
+                   " give access once udev has applied them: plug the device in again, or run "
+                   "'sudo udevadm trigger --subsystem-match=hidraw'";
+    return head +
+           "give it access with udev rules of its own (tarselctl udev-rules | sudo tee /etc/udev/rules.d/" +
+           kLocalUdevRulesFile +
+           "), then run 'sudo udevadm control --reload && sudo udevadm trigger --subsystem-match=hidraw'";
 }
 
 std::string MakeInterfaceName(uint16_t vid, uint16_t pid, int interfaceNumber, const std::string& instance) {
@@ -119,7 +153,8 @@ HidHandle BackendTransport::OpenHidDevice(uint16_t usagePage, uint16_t usage, co
             if (!ch) {
                 lastErr = err ? err : EIO;
                 app::Log("OpenHidDevice: cannot open %s, err=%d", iface.path.c_str(), lastErr);
-                if (lastErr == EACCES || lastErr == EPERM) RecordAccessDenied(iface.path);
+                if (lastErr == EACCES || lastErr == EPERM)
+                    RecordAccessDenied(iface.path, iface.vid, iface.pid);
                 continue;
             }
             auto o = std::make_shared<Open>();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "core/device/transport/HidBackend.h"
 
@@ -53,15 +54,24 @@ class HidTransport {
     virtual void CloseHandle(HidHandle h) = 0;
 };
 
-// The udev rules file that gives the desktop user access to the product's devices.
+// The udev rules file that gives the desktop user access to the product's devices, as the package
+// installs it below /usr/lib/udev/rules.d.
 constexpr const char* kUdevRulesFile = "70-tarsel.rules";
+// The name for rules a user writes into /etc/udev/rules.d for a product the package does not name:
+// a file of the package's name there would mask the package's own rules. It sorts before the rules
+// that act on the uaccess tag (73-seat-late.rules).
+constexpr const char* kLocalUdevRulesFile = "71-tarsel-local.rules";
+// Where the package's rules are (/usr/lib/udev/rules.d, /lib/udev/rules.d on older systems).
+const std::vector<std::string>& PackagedUdevRules();
 // The node of the last interface that matched a search but could not be opened for lack of
 // permission (process-wide; empty when none since start-up or ClearAccessDenied).
 std::string LastAccessDenied();
 void ClearAccessDenied();
-// One line for the user about such a node: the rules file and the commands that install it and
+// One line for the user about such a node. When installed rules (`packagedRules`) name the device:
+// replug it or let udev apply them. Otherwise: write rules of its own under kLocalUdevRulesFile and
 // reload udev.
-std::string AccessDeniedMessage(const std::string& node);
+std::string AccessDeniedMessage(const std::string& node,
+                                const std::vector<std::string>& packagedRules = PackagedUdevRules());
 
 // Thread-local error of the last failed transport call (errno value; 0 after success).
 int LastHidError();
