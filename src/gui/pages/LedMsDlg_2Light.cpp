@@ -40,6 +40,9 @@ bool InUse(const device::ZoneLightState& s, int k) {
 }  // namespace
 
 CLedMsDlg_2Light::CLedMsDlg_2Light(CMsSettingDlg* container) : CLedMsDlg(container, "CLedMsDlg_2Light") {
+    // The choosers take the narrower chooser pictures (as the signature page's do), so that they end
+    // before the frame of the mouse picture's panel.
+    constexpr int kChooserWidth = 205;
     for (int z = 0; z < 2; ++z) {
         const int top = ZoneTop(z);
         MakeSwatches(z * device::kZoneColours, device::kZoneColours, QPoint(32, top + 52), 23, 3);
@@ -48,10 +51,10 @@ CLedMsDlg_2Light::CLedMsDlg_2Light(CMsSettingDlg* container) : CLedMsDlg(contain
         MakeSlider(kZoneSpeed[z], QRect(360, top + 30, 200, 13), 1, 3, true, 10);
         MakeSlider(kZoneBright[z], QRect(360, top + 75, 200, 13), 1, 4, true, 10);
         if (z == 0) {
-            MakeChooser(QRect(32, top + 22, 282, 20), "Ledmenu_nr.png", "Ledmenu_ov.png");
+            MakeChooser(QRect(32, top + 22, kChooserWidth, 24), "keymenu_nr.png", "keymenu_ov.png");
         } else {
             std::swap(m_chooser, m_chooser2);
-            MakeChooser(QRect(32, top + 22, 282, 20), "Ledmenu_nr.png", "Ledmenu_ov.png");
+            MakeChooser(QRect(32, top + 22, kChooserWidth, 24), "keymenu_nr.png", "keymenu_ov.png");
             std::swap(m_chooser, m_chooser2);
         }
     }

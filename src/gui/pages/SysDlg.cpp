@@ -38,6 +38,30 @@ constexpr uint32_t kCheckFlags[CSysDlg::kChecks] = {device::kVeskApplyPointer, d
                                                     device::kVeskApplyLiftOff};
 
 QString T(const char* key) { return QString::fromStdString(app::Text(key)); }
+
+// Draws `text` in `box`, wrapped at word boundaries (and at soft hyphens); when the text does not
+// fit, the face steps down to at least 9 pixels, and what still does not fit is cut. Labels in
+// German run long and the page has no room to move its controls.
+void DrawFitted(QPainter& p, const QRect& box, int flags, const QString& text) {
+    const QFont base = p.font();
+    QFont f = base;
+    const bool pixels = f.pixelSize() > 0;
+    auto size = [&] { return pixels ? f.pixelSize() : f.pointSize(); };
+    for (;;) {
+        p.setFont(f);
+        const QRect need = p.fontMetrics().boundingRect(box, flags | Qt::TextWordWrap, text);
+        if ((need.width() <= box.width() && need.height() <= box.height()) || size() <= 9) break;
+        if (pixels)
+            f.setPixelSize(f.pixelSize() - 1);
+        else
+            f.setPointSize(f.pointSize() - 1);
+    }
+    p.save();
+    p.setClipRect(box);
+    p.drawText(box, flags | Qt::TextWordWrap, text);
+    p.restore();
+    p.setFont(base);
+}
 QPoint P(const app::Point& p) { return QPoint(p.x, p.y); }
 }  // namespace
 
@@ -282,16 +306,17 @@ void CSysDlg::paintEvent(QPaintEvent*) {
     auto label = [&](Slider s, const QString& text) {
         const QRect r = m_sliders[s]->geometry();
         // Room above and below for a label that wraps.
-        p.drawText(QRect(QPoint(r.left() - 140, r.top() - 12), QPoint(r.left() - 15, r.bottom() + 10)),
-                   Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap, text);
+        DrawFitted(p, QRect(QPoint(r.left() - 140, r.top() - 12), QPoint(r.left() - 15, r.bottom() + 10)),
+                   Qt::AlignRight | Qt::AlignVCenter, text);
         p.drawText(QRect(QPoint(r.right() + 10, r.top()), QPoint(r.right() + 70, r.bottom())),
                    single | Qt::AlignLeft, ValueText(s));
     };
     auto checkText = [&](Check c, const QString& text) {
         if (!m_checks[c]) return;
         const QRect r = m_checks[c]->geometry();
-        p.drawText(QRect(QPoint(r.right() + 6, r.top() + 2), QPoint(r.right() + 200, r.bottom())),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
+        // Two lines fit between the slider above and the one below.
+        DrawFitted(p, QRect(QPoint(r.right() + 6, r.top() - 8), QPoint(r.right() + 260, r.bottom() + 8)),
+                   Qt::AlignLeft | Qt::AlignVCenter, text);
     };
     p.drawText(TitleRect(), single | Qt::AlignLeft, T("tc_ms4"));
     if (Shown(kSpeed)) label(kSpeed, T("tc_sys_str1")), checkText(kPrecision, T("tc_sys_str2"));
@@ -307,8 +332,8 @@ void CSysDlg::paintEvent(QPaintEvent*) {
         label(kDebounce, T("tc_ms8"));
         const QRect r = m_sliders[kDebounce]->geometry();
         if (!T("tc_debounce").isEmpty())
-            p.drawText(QRect(QPoint(r.left(), r.bottom() + 10), QPoint(r.right() + 45, r.bottom() + 46)),
-                       Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, T("tc_debounce"));
+            DrawFitted(p, QRect(QPoint(r.left(), r.bottom() + 10), QPoint(r.right() + 45, r.bottom() + 56)),
+                       Qt::AlignLeft | Qt::AlignTop, T("tc_debounce"));
     }
     if (Shown(kLiftOff)) {
         label(kLiftOff, "LOD");
