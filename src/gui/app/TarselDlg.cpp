@@ -463,7 +463,12 @@ bool CTarselDlg::BuildUi() {
 
     // Mode buttons.
     const int modes = ModeCount();
-    const int spacing = gVar.ms.ModeSp != 0 ? gVar.ms.ModeSp : (modes == 2 ? 100 : 64);
+    int spacing = gVar.ms.ModeSp != 0 ? gVar.ms.ModeSp : (modes == 2 ? 100 : 64);
+    // Without a configured spacing three buttons 64 apart leave each caption 38 pixels, too few for
+    // "Mode 1" in the program font (a keyboard or pad product has no mouse section to set it):
+    // they are spread over the panel instead.
+    if (gVar.ms.ModeSp == 0 && modes == 3)
+        spacing = std::max(spacing, (kPanelInnerRight - kFirstMode.x()) / 3);
     for (int i = 0; i < 3; ++i) {
         const QPoint at(kFirstMode.x() + i * spacing, kFirstMode.y());
         image(m_modes[static_cast<size_t>(i)], kModePictures, at);

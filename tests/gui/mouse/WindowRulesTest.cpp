@@ -346,7 +346,7 @@ TEST_F(WindowRulesTest, FailuresShowTheErrorPicture) {
     RemoveDialogHooks();
 }
 
-TEST_F(WindowRulesTest, TheDeviceStatusShowsOnEveryProduct) {
+TEST_F(WindowRulesTest, TheDeviceStatusAndRoomForTheModeCaptionsOnEveryProduct) {
     for (const char* product : {"", "vesk-3606", "vesk-lodbar", "vesk-signature", "vesk-twozone",
                                 "vesk-type4", "tolm-keyboard", "lit-pad", "desk-combo"}) {
         SCOPED_TRACE(product);
@@ -360,6 +360,14 @@ TEST_F(WindowRulesTest, TheDeviceStatusShowsOnEveryProduct) {
         EXPECT_TRUE(status->isVisible());
         EXPECT_EQ(status->Text().toStdString(), app::Text("tc_msg14"));
         EXPECT_FALSE(status->Checked());
+        // The mode captions have room between their buttons ("Mode 1" needs more than 38 pixels).
+        for (int m = 1; m < 3; ++m) {
+            if (dlg->ModeButton(m + 1)->isVisible()) {
+                EXPECT_GE(dlg->ModeButton(m + 1)->x() - dlg->ModeButton(m)->x(), 76) << m;
+            }
+        }
+        Pump();
+        Screen(dlg->Render(), QString("status_") + (*product ? product : "demo"));
     }
 }
 
