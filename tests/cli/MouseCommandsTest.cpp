@@ -301,7 +301,7 @@ TEST(TarselctlMouse, KeyConfigurationImportThatCannotSaveItsFileFails) {
     ASSERT_EQ(c.Run("set --mode 1 key 4 macro:Kept").status, 0);
     const std::string kyg = c.home.Path() + "k.kyg";
     ASSERT_EQ(c.Run("keycfg export " + kyg).status, 0);
-    ASSERT_EQ(c.Run("set --mode 1 key 4 middle").status, 0);  // what the profile holds now
+    ASSERT_EQ(c.Run("set --mode 1 key 4 middle").status, 0);    // what the profile holds now
     std::filesystem::create_directories(c.Data("keycfg.kyg"));  // a folder in the file's place
     Result r = c.Run("keycfg import " + kyg);
     EXPECT_EQ(r.status, 1);
