@@ -21,6 +21,8 @@
 #include "cli/MouseSession.h"
 #include "cli/StopSignals.h"
 #include "core/config/GlobalVars.h"
+#include "core/config/VeskVariant.h"
+#include "core/device/DeviceMatch.h"
 #include "core/device/DevicePairs.h"
 #include "core/device/KbMonitor.h"
 #include "core/device/pad/DrvPad.h"
@@ -31,6 +33,7 @@
 #include "core/device/transport/HidrawBackend.h"
 #include "core/device/transport/Hotplug.h"
 #include "core/device/vesk/DrvVesk.h"
+#include "core/device/vesk/VeskBehavior.h"
 #include "core/platform/Folders.h"
 #include "sim/SimControl.h"
 #include "sim/SimHub.h"
@@ -142,6 +145,8 @@ struct WatchedChannel {
     std::function<device::HidHandle(std::string*)> open;
     std::string device;
     uint32_t readLen = 0;
+    // Reads what a report of the channel means ("mode 1, DPI step 2"); empty for none.
+    std::function<std::string(const uint8_t*, uint32_t)> describe;
     device::HidHandle handle = device::kNoHandle;
     std::thread thread;
     std::atomic<bool> ended{false};
@@ -182,6 +187,12 @@ std::vector<std::unique_ptr<WatchedChannel>> ChannelsToWatch() {
         c->open = Opener(static_cast<uint16_t>(g.ms.VID), device::VeskCandidatePids(g.ms.PID),
                          device::kVeskUsagePage, device::kVeskNotifyInputLen);
         c->readLen = device::kVeskNotifyInputLen;
+        const bool variant4 = config::ConfiguredVeskVariant().IsType4();
+        c->describe = [variant4](const uint8_t* r, uint32_t len) -> std::string {
+            if (len < static_cast<uint32_t>(device::kVeskNotifyInputLen)) return {};
+            return device::DescribeVeskBehavior(
+                device::DecodeVeskBehavior(device::PackVeskNotify(r, variant4), variant4));
+        };
         out.push_back(std::move(c));
     }
     if (g.ms.KeySwVk[0] != 0) {
@@ -220,6 +231,10 @@ void StartReading(WatchedChannel& c, int stopFd) {
             for (uint32_t i = 0; i < got && i < sizeof buf; ++i)
                 std::snprintf(hex, sizeof hex, " %02x", buf[i]), line += hex;
             PrintLine(line);
+            if (c.describe) {
+                const std::string what = c.describe(buf, got);
+                if (!what.empty()) PrintLine("behaviour " + c.label + ": " + what);
+            }
         }
         c.ended = true;
     });
@@ -271,8 +286,14 @@ int Watch(const CommonOptions& options) {
                     device::ContainsNoCase(ch.name, c->device))
                     StopReading(*c);
         for (auto& c : channels) StartReading(*c, readersStop);
-        for (const device::DeviceChange& ch : changes)
-            PrintLine((ch.kind == device::kDbtDeviceArrival ? "arrival " : "removal ") + ch.name);
+        for (const device::DeviceChange& ch : changes) {
+            // The configured device the notice is about, by the window's own matching.
+            const device::MatchedDevice who = device::MatchDeviceName(ch.name, app::gVar);
+            PrintLine((ch.kind == device::kDbtDeviceArrival ? "arrival " : "removal ") + ch.name +
+                      (who == device::MatchedDevice::kNone
+                           ? ""
+                           : std::string(" (") + device::MatchedDeviceName(who) + ")"));
+        }
     }
     uint64_t one = 1;
     [[maybe_unused]] ssize_t n = ::write(readersStop, &one, sizeof one);
@@ -315,23 +336,26 @@ int Run(const CommonOptions& options, const std::vector<std::string>& argsIn) {
 }  // namespace
 
 Command DevicesCommand() {
-    return {kName,
-            "list the HID interfaces seen and the configured family each belongs to",
-            "usage: tarselctl [--sim[=DIR]] devices [--json] [--watch]\n"
-            "Lists every HID interface of hidraw (or of the emulators with --sim): path, vendor and\n"
-            "product, usage page and usage, input/output/feature report lengths (with the report id\n"
-            "byte, as discovery counts them), product string, and the family that would open it:\n"
-            "vesk command, vesk data, vesk notify, keyboard monitor, tolm command, tolm data, pirn\n"
-            "matrix, pad general, or '-'. One line per top-level\n"
-            "collection.\n"
-            "--watch then prints, until interrupted, one line per device event: 'arrival NAME' and\n"
-            "'removal NAME' (NAME as USB#VID_xxxx&PID_xxxx&MI_nn#node), and 'report CHANNEL: bytes' for\n"
-            "each report the mouse's notification channel or the key-switch channel sends. With --sim it\n"
-            "serves the emulator folder, so tarselctl sim plug|unplug|press reach it. --json gives the\n"
-            "list as JSON (not with --watch).\n",
-            Run,
-            "",
-            "--watch"};
+    return {
+        kName,
+        "list the HID interfaces seen and the configured family each belongs to",
+        "usage: tarselctl [--sim[=DIR]] devices [--json] [--watch]\n"
+        "Lists every HID interface of hidraw (or of the emulators with --sim): path, vendor and\n"
+        "product, usage page and usage, input/output/feature report lengths (with the report id\n"
+        "byte, as discovery counts them), product string, and the family that would open it:\n"
+        "vesk command, vesk data, vesk notify, keyboard monitor, tolm command, tolm data, pirn\n"
+        "matrix, pad general, or '-'. One line per top-level\n"
+        "collection.\n"
+        "--watch then prints, until interrupted, one line per device event: 'arrival NAME' and\n"
+        "'removal NAME' (NAME as USB#VID_xxxx&PID_xxxx&MI_nn#node, followed by '(mouse)', '(keyboard)'\n"
+        "or '(pad)' when it is a configured device), and 'report CHANNEL: bytes' for each report the\n"
+        "mouse's notification channel or the key-switch channel sends; a report of the mouse is followed\n"
+        "by 'behaviour vesk notify: WHAT' (a DPI step, a rate or lift-off change, a mode). With --sim it\n"
+        "serves the emulator folder, so tarselctl sim plug|unplug|press reach it. --json gives the\n"
+        "list as JSON (not with --watch).\n",
+        Run,
+        "",
+        "--watch"};
 }
 
 }  // namespace tarsel::cli

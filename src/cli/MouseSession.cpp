@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "cli/ConfigReport.h"
+#include "core/app/AfterApply.h"
 #include "core/config/GlobalVars.h"
 #include "core/device/DevicePairs.h"
 #include "core/device/pad/PadModel.h"
@@ -195,14 +196,9 @@ int MouseSession::ApplyProfile(profiles::ProfileRecord& record, uint32_t flags, 
     }
     if (progress) *progress = line.Values();
     if (result == 0 && !cause) platform::ShowMessage("   Update settings failed!      ", "Error");
-    if (app::gVar.ms.SyncModeAfterApply && result) {
-        const int n = drv->GetMode() - 1;
-        if (n >= 0 && n <= 2) {
-            app::Log("SwitchMode to %d", n);
-            record.ms.currentMode = static_cast<uint32_t>(n);
-        }
-    }
-    store->SaveAll();
+    // A failed apply leaves the profile's mode as it was.
+    const app::AfterApplyResult done = app::FinishApply(result ? &record : nullptr, drv, *store);
+    if (!done.saved) std::fprintf(stderr, "tarselctl: %s\n", store->LastError().c_str());
     return result;
 }
 

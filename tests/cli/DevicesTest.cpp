@@ -182,6 +182,8 @@ TEST(TarselctlDevices, WatchPrintsUnplugReplugAndTheReportsTheMouseSends) {
     // The watcher serves the folder: the control commands reach it, a second watcher is refused.
     ASSERT_EQ(c.Run("sim press dpi-up").status, 0);
     EXPECT_TRUE(watch.WaitFor("report vesk notify: 07 01 02 00 01 04 00 00\n")) << watch.out;
+    // The report read as the window reads it: mode 1, the second enabled level, rate code 4.
+    EXPECT_TRUE(watch.WaitFor("behaviour vesk notify: mode 1, DPI step 2, rate 1000 Hz\n")) << watch.out;
     const Result second = c.Run("devices --watch");
     EXPECT_EQ(second.status, 1);
     EXPECT_TRUE(Has(second.err, "a program already serves the emulators of ")) << second.err;
@@ -191,7 +193,8 @@ TEST(TarselctlDevices, WatchPrintsUnplugReplugAndTheReportsTheMouseSends) {
     ASSERT_EQ(c.Run("sim plug").status, 0);
     EXPECT_TRUE(watch.WaitFor("arrival USB#VID_258a&PID_1007&MI_0", 3)) << watch.out;
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(Has(watch.out, "arrival USB#VID_258a&PID_1007&MI_0" + std::to_string(i) + "#sim-vesk\n"));
+        EXPECT_TRUE(
+            Has(watch.out, "arrival USB#VID_258a&PID_1007&MI_0" + std::to_string(i) + "#sim-vesk (mouse)\n"));
     // The notification channel was opened again with the replugged mouse.
     ASSERT_EQ(c.Run("sim press dpi-down").status, 0);
     EXPECT_TRUE(watch.WaitFor("report vesk notify: ", 2)) << watch.out;

@@ -6,7 +6,9 @@
 #include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
 #include "core/config/VeskVariant.h"
+#include "core/device/DeviceMatch.h"
 #include "core/device/transport/HidTransport.h"
+#include "core/device/vesk/VeskBehavior.h"
 #include "core/platform/Hooks.h"
 #include "core/platform/Log.h"
 #include "core/platform/Texts.h"
@@ -26,46 +28,19 @@ constexpr uint32_t kArrivalWaitMs = 1000;  // the device settles after it appear
 constexpr uint32_t kPadArrivalWaitMs = 100;
 constexpr int kArrivalTries = 3;
 constexpr int kPopupChars = 29;
-constexpr int kKindDpi = 16, kKindRate = 32, kKindLod = 48;
-constexpr int kRates[4] = {125, 250, 500, 1000};
 
 QString T(const char* key) { return QString::fromStdString(app::Text(key)); }
 QString Cut(const QString& s) { return s.left(kPopupChars); }
 bool Connected(const device::DevicePair& p) { return p && p.drv->GetCmdHandle() != device::kNoHandle; }
 
-std::string Pattern(int vid, int pid) {
-    if (vid == 0 && pid == 0) return {};
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "USB#VID_%04x&PID_%04x", static_cast<unsigned>(vid) & 0xFFFF,
-                  static_cast<unsigned>(pid) & 0xFFFF);
-    return buf;
-}
-bool Matches(const std::string& name, const std::string& pattern) {
-    return !pattern.empty() &&
-           QString::fromStdString(name).contains(QString::fromStdString(pattern), Qt::CaseInsensitive);
-}
-
-enum class Who { kNone, kMouse, kKeyboard, kPad };
+using Who = device::MatchedDevice;
 // Index of a device kind in the window's arrival runs.
 constexpr int kDevMouse = 0, kDevKeyboard = 1, kDevPad = 2;
 int KindIndex(Who w) { return w == Who::kMouse ? kDevMouse : (w == Who::kKeyboard ? kDevKeyboard : kDevPad); }
 // Search result of a keyboard arrival that found only the attached keyboard (no primary family).
 constexpr int kKbAttachedOnly = 2;
 
-// Tests the patterns in order mouse 1, 2, 3, keyboard, pad; the first match counts.
-Who MatchDevice(const std::string& name) {
-    const int vid = gVar.ms.VID;
-    const int pid = gVar.ms.PID;
-    if (gVar.opt.MsFw != 0) {
-        if (pid != 0x1007 && pid != 0x0028 && Matches(name, Pattern(vid, pid))) return Who::kMouse;
-        if (Matches(name, Pattern(vid, 0x1007)) || Matches(name, Pattern(vid, 0x0028))) return Who::kMouse;
-    }
-    // The keyboard's identifiers (section KB, also read by the mouse section for an attached keyboard).
-    if (gVar.ms.KeySwVk[0] != 0 || gVar.opt.KbFw != 0)
-        if (Matches(name, Pattern(gVar.kb.VID, gVar.kb.PID))) return Who::kKeyboard;
-    if (gVar.opt.PadFw != 0 && Matches(name, Pattern(gVar.pad.VID, gVar.pad.PID))) return Who::kPad;
-    return Who::kNone;
-}
+Who MatchDevice(const std::string& name) { return device::MatchDeviceName(name, gVar); }
 
 }  // namespace
 
@@ -261,12 +236,12 @@ void CTarselDlg::ShowPopup(const QString& l1, const QString& l2, const QString& 
 }
 
 void CTarselDlg::OnDeviceBehavior(uintptr_t wParam) {
-    const int b0 = static_cast<int>(wParam & 0xFF), b1 = static_cast<int>((wParam >> 8) & 0xFF),
-              b2 = static_cast<int>((wParam >> 16) & 0xFF), b3 = static_cast<int>((wParam >> 24) & 0xFF);
-    Log("OnDeviceBehavior  Buffer= %x %x %x %x, nPopByte1=%d", b0, b1, b2, b3, gVar.ms.PopByte1);
     const bool variant4 = config::ConfiguredVeskVariant().IsType4();
+    const device::VeskBehavior ev = device::DecodeVeskBehavior(static_cast<uint32_t>(wParam), variant4);
+    const int b0 = ev.bytes[0], b1 = ev.bytes[1], b2 = ev.bytes[2], b3 = ev.bytes[3];
+    Log("OnDeviceBehavior  Buffer= %x %x %x %x, nPopByte1=%d", b0, b1, b2, b3, gVar.ms.PopByte1);
     const bool pop = (gVar.ms.Pop & 0xFFFF) != 0;
-    if ((variant4 ? b0 : b1) == 0) return;
+    if (ev.kind == device::VeskBehaviorKind::kNone) return;
     profiles::ProfileRecord* p = CurrentProfile();
     const config::SensorCfg* sensor = config::pSensorCfg.load();
     if (!p || !sensor || !m_pairs.ms) {
@@ -290,14 +265,9 @@ void CTarselDlg::OnDeviceBehavior(uintptr_t wParam) {
     const int levels = std::clamp(sensor->DM, 1, device::kVeskDpiLevels);
 
     if (!variant4) {
-        const int m = b0 - 1, n = b1 & 0x0F;
-        if (n == 0 || m < 0 || m > 2) return;
-        int count = 0, active = -1;
-        for (int i = 0; i < levels; ++i)
-            if (p->ms.modes[m].dpi[i].disabled == 0 && ++count == n) {
-                active = i;
-                break;
-            }
+        if (ev.kind != device::VeskBehaviorKind::kDpi) return;
+        const int m = ev.mode;
+        const int active = device::VeskEnabledLevel(p->ms.modes[m], levels, ev.enabledOrdinal);
         if (active < 0) return;
         QString v1, v2, modeLine;
         values(m, active, &v1, &v2);
@@ -310,13 +280,12 @@ void CTarselDlg::OnDeviceBehavior(uintptr_t wParam) {
             p->ms.currentMode = static_cast<uint32_t>(m);
             RefreshPages();
         }
-        if (b3 != 0 && showReportRate) showReportRate(b3);
+        if (ev.rateCode != 0 && showReportRate) showReportRate(ev.rateCode);
         return;
     }
 
-    // Protocol variant 4: b0 event kind, b1 mode, b2 value.
-    const int m = b1 - 1;
-    if (b1 == 0 || b1 > 2) {
+    const int m = ev.mode;
+    if (ev.kind == device::VeskBehaviorKind::kBadMode) {
         Log("nProIndex = %d", m);
         return;
     }
@@ -327,8 +296,8 @@ void CTarselDlg::OnDeviceBehavior(uintptr_t wParam) {
         p->ms.currentMode = static_cast<uint32_t>(m);
         RefreshPages();
     }
-    if (b0 == kKindDpi) {
-        const int level = (b2 & 0x0F) - 1;
+    if (ev.kind == device::VeskBehaviorKind::kDpi) {
+        const int level = ev.level;
         if (level < 0 || level >= levels) {
             Log("nCurDpiLevel = %d", level);
             return;
@@ -338,15 +307,16 @@ void CTarselDlg::OnDeviceBehavior(uintptr_t wParam) {
         app::g_nCurDpiLevel[m] = level;
         ShowPopup(QString("DPI-%1").arg(b2 & 0x0F), v1, v2, modeLine, pop);
         if (setDpiLevel) setDpiLevel(level);
-    } else if (b0 == kKindRate) {
-        if (b2 < 1 || b2 > 4) {
+    } else if (ev.kind == device::VeskBehaviorKind::kRate) {
+        const int hz = device::VeskRateHz(ev.rateCode);
+        if (hz == 0) {
             Log("Wrong rate value");
             return;
         }
-        ShowPopup(QString(), QString("%1 Hz").arg(kRates[b2 - 1]), QString(), modeLine, true);
-        if (showReportRate) showReportRate(b2);
-    } else if (b0 == kKindLod) {
-        const int level = b2 - 1;
+        ShowPopup(QString(), QString("%1 Hz").arg(hz), QString(), modeLine, true);
+        if (showReportRate) showReportRate(ev.rateCode);
+    } else if (ev.kind == device::VeskBehaviorKind::kLod) {
+        const int level = ev.level;
         if (level < 0 || level > 7 || !lodValueTenths) return;
         app::g_nCurLODLevel[m] = level;
         const int v = lodValueTenths(level);

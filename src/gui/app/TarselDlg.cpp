@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <random>
 
+#include "core/app/AfterApply.h"
 #include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
 #include "core/config/VeskVariant.h"
@@ -878,17 +879,11 @@ void CTarselDlg::ApplyRun() {
     SetBusy(true);
     RunProgress(tab, true, tab == kTabMouse ? app::kApplyFullMouse : app::kApplyFullOther);
     RefreshPages();
-    if (tab == kTabMouse && gVar.ms.SyncModeAfterApply && CurrentProfile()) {
-        const int n = m_pairs.ms.drv->GetMode() - 1;
-        if (n >= 0 && n <= 2) {
-            Log("SwitchMode to %d", n);
-            if (CurrentProfile()->ms.currentMode != static_cast<uint32_t>(n)) {
-                CurrentProfile()->ms.currentMode = static_cast<uint32_t>(n);
-                RefreshPages();
-            }
-        }
-    }
-    if (!m_store->SaveAll()) ShowText(Q("Saving the profiles failed: " + m_store->ProFilePath()));
+    const app::AfterApplyResult done =
+        tab == kTabMouse ? app::FinishApply(CurrentProfile(), m_pairs.ms.drv.get(), *m_store)
+                         : app::FinishApply(nullptr, nullptr, *m_store);
+    if (done.modeChanged) RefreshPages();
+    if (!done.saved) ShowText(Q("Saving the profiles failed: " + m_store->ProFilePath()));
     SetBusy(false);
 }
 
