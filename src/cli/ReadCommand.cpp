@@ -72,14 +72,14 @@ void PrintText(const device::CDrvVesk& drv, int result, const std::string& where
         std::printf("mode: none (0x%x)\n", st.mode);
     else
         std::printf("mode: %d\n", st.mode);
-    if (st.debounceRead) std::printf("debounce: %d (current %d)\n", st.debounce, app::g_nCurDebounce);
+    if (st.debounceRead) std::printf("debounce: %d (current %d)\n", st.debounce, app::g_nCurDebounce.load());
     if (st.generalRead[0]) std::printf("sensor: type %d = 0x%04x\n", st.sensorType, st.sensorId);
     for (int m = 0; m < 3; ++m) {
         if (!st.generalRead[m]) continue;
         std::printf("mode %d:\n", m + 1);
         if (result == 1) {  // the levels are taken over only from a device that was accepted
-            std::printf("  dpi level: %d\n", app::g_nCurDpiLevel[m]);
-            if (ms.ShowLOD) std::printf("  lift-off level: %d\n", app::g_nCurLODLevel[m]);
+            std::printf("  dpi level: %d\n", app::g_nCurDpiLevel[m].load());
+            if (ms.ShowLOD) std::printf("  lift-off level: %d\n", app::g_nCurLODLevel[m].load());
         }
         const auto codes = device::VeskDpiCodesFromGeneral(st.general[m].data(), v.IsType4());
         for (size_t i = 0; i < codes.size(); ++i) {

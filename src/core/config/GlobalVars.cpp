@@ -8,10 +8,10 @@ namespace tarsel::app {
 
 GlobalVars gVar;
 AppPaths gPaths;
-int g_nCurMode = 0;
-int g_nCurDpiLevel[3] = {0, 0, 0};
-int g_nCurLODLevel[3] = {0, 0, 0};
-int g_nCurDebounce = 0;
+std::atomic<int> g_nCurMode{0};
+std::atomic<int> g_nCurDpiLevel[3] = {0, 0, 0};
+std::atomic<int> g_nCurLODLevel[3] = {0, 0, 0};
+std::atomic<int> g_nCurDebounce{0};
 
 void ClearGlobalVars() { gVar = GlobalVars{}; }
 

@@ -45,11 +45,33 @@ extern AppPaths gPaths;
 // Clears the whole record (start of configuration loading).
 void ClearGlobalVars();
 
-// Current selections: they live outside gVar and keep their values for the whole run.
-extern int g_nCurMode;         // 1..3; anything else: not read yet
-extern int g_nCurDpiLevel[3];  // per mode
-extern int g_nCurLODLevel[3];  // per mode
-extern int g_nCurDebounce;     // debounce time in ms: as read from the mouse or set on the settings page
+// Current selections: they live outside gVar and keep their values for the whole run. Each is read
+// and written on several threads, so each is atomic on its own; no two of them are read as a pair that
+// must match (a reader may see one new and another old value, which the next read of the device or the
+// next behaviour report mends). Who writes and who reads:
+//
+// g_nCurMode: the mode the mouse is in, 1..3; anything else: not read yet.
+//   written by the mouse driver's read (CDrvVesk::ReadDeviceState: the window's search thread, the
+//           command's thread in tarselctl) and tarselctl mode;
+//   read by   the window on the UI thread (SyncMode after an arrival).
+// g_nCurDpiLevel[mode]: the DPI level (0-based) the mouse uses in each mode; negative: the sensor's
+//   default level.
+//   written by the driver's read (search thread), the window on the UI thread (behaviour reports,
+//           reset to defaults);
+//   read by   the apply worker's thread (the general-block encoders EncodeRateDpi, EncodeRateDpiType4),
+//           the DPI page (UI thread), tarselctl read and demo.
+// g_nCurLODLevel[mode]: the lift-off level (0-based) in each mode.
+//   written by the driver's read (search thread), the window on the UI thread (start-up, behaviour
+//           reports);
+//   read by   the apply worker's thread (the lift-off block of VeskApply), the lift-off page (UI).
+// g_nCurDebounce: the debounce time in ms, as read from the mouse or set on the settings page.
+//   written by the driver's read (search thread), the model's defaults (CDevVesk::InitProfile and
+//           DefaultSystem: UI thread, or the command's thread), the settings page (UI), tarselctl set;
+//   read by   the apply worker's thread (VeskApply's SetDebounce), the settings page, tarselctl read.
+extern std::atomic<int> g_nCurMode;
+extern std::atomic<int> g_nCurDpiLevel[3];
+extern std::atomic<int> g_nCurLODLevel[3];
+extern std::atomic<int> g_nCurDebounce;
 
 }  // namespace tarsel::app
 

@@ -327,12 +327,13 @@ void CTarselDlg::OnDeviceBehavior(uintptr_t wParam) {
 }
 
 void CTarselDlg::SyncMode() {
-    Log("SyncMode: g_nCurMode=0x%x", static_cast<unsigned>(app::g_nCurMode));
+    const int mode = app::g_nCurMode;
+    Log("SyncMode: g_nCurMode=0x%x", static_cast<unsigned>(mode));
     profiles::ProfileRecord* p = CurrentProfile();
-    if (app::g_nCurMode < 1 || app::g_nCurMode > 3 || !p) return;
+    if (mode < 1 || mode > 3 || !p) return;
     Log("SyncMode: Ms.nMode=%x", p->ms.currentMode);
-    if (p->ms.currentMode != static_cast<uint32_t>(app::g_nCurMode - 1)) {
-        p->ms.currentMode = static_cast<uint32_t>(app::g_nCurMode - 1);
+    if (p->ms.currentMode != static_cast<uint32_t>(mode - 1)) {
+        p->ms.currentMode = static_cast<uint32_t>(mode - 1);
         RefreshPages();
     }
 }

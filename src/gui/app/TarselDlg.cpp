@@ -216,7 +216,7 @@ bool CTarselDlg::Start() {
     m_bShownAtStart = !(m_bTrayMode && gVar.opt.TrayIcon == 1);
     setWindowTitle(Q(gVar.pszTitle));
 
-    for (int& lod : app::g_nCurLODLevel) lod = (gVar.ms.LOD >> 8) & 0xFF;
+    for (auto& lod : app::g_nCurLODLevel) lod = (gVar.ms.LOD >> 8) & 0xFF;
 
     m_store = std::make_unique<profiles::CProfileStore>(app::gPaths.userDataFolder);
 
@@ -904,7 +904,7 @@ void CTarselDlg::ResetRun() {
         if (tab == kTabMouse) {
             const config::SensorCfg* s = config::pSensorCfg.load();
             if (s && s->DEFLEVEL >= 0) {
-                for (int& l : app::g_nCurDpiLevel) l = s->DEFLEVEL;
+                for (auto& l : app::g_nCurDpiLevel) l = s->DEFLEVEL;
                 if (setDpiLevel) setDpiLevel(s->DEFLEVEL);
             }
         }

@@ -13,15 +13,16 @@
 #include "core/platform/Hooks.h"
 #include "core/platform/IniFile.h"
 #include "core/platform/Log.h"
+#include "support/GlobalsScope.h"
 
 namespace tarsel::test {
 
 class ConfigTest : public ::testing::Test {
   protected:
+    GlobalsScope globals;  // first: cleared before SetUp, restored after TearDown
     void SetUp() override {
         messages.clear();
         logLines.clear();
-        app::ClearGlobalVars();
         config::BuildSensorTable();
         config::pSensorCfg = nullptr;
         config::g_nCurSensor = 0;

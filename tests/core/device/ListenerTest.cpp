@@ -11,6 +11,7 @@
 #include "core/device/vesk/DrvVesk.h"
 #include "core/platform/Clock.h"
 #include "sim/VeskEmulator.h"
+#include "support/GlobalsScope.h"
 
 using namespace tarsel;
 using namespace tarsel::device;
@@ -25,8 +26,8 @@ namespace {
 
 // A found mouse whose listener is driven pass by pass on the virtual clock.
 struct ListenerRig {
+    test::GlobalsScope globals;  // first: cleared before the rest is made, restored after it is gone
     explicit ListenerRig(int msFw) {
-        app::ClearGlobalVars();
         config::g_nCurSensor = 0x3360;  // the emulated mouse's sensor: FindDev accepts the mouse
         app::gVar.ms.VID = 0x258A;
         app::gVar.ms.PID = 0x1007;
@@ -39,10 +40,7 @@ struct ListenerRig {
         drv->Init(&wnd);
         EXPECT_EQ(drv->FindDev(), 1);
     }
-    ~ListenerRig() {
-        drv.reset();
-        app::ClearGlobalVars();
-    }
+    ~ListenerRig() { drv.reset(); }
     void Press(const char* button) {
         std::string err;
         ASSERT_TRUE(rig.hub->Press("vesk", button, &err)) << err;
@@ -141,8 +139,8 @@ TEST(VeskListener, DropsReportsOnceTheWindowIsGoneAndStopsOnTheStopEvent) {
 }
 
 TEST(VeskListener, ThreadPostsPressesAndEndsOnExit) {
+    test::GlobalsScope globals;
     platform::ScopedVirtualClock clock;
-    app::ClearGlobalVars();
     config::g_nCurSensor = 0x3360;  // the emulated mouse's sensor: FindDev accepts the mouse
     app::gVar.ms.PID = 0x1007;
     app::gVar.opt.MsFw = 0x01;
@@ -166,14 +164,13 @@ TEST(VeskListener, ThreadPostsPressesAndEndsOnExit) {
     }
     EXPECT_TRUE(log.Has("ServiceThread Start"));
     EXPECT_TRUE(log.Has("Thread exit!"));
-    app::ClearGlobalVars();
 }
 
 // Unplugged or idle, the listener thread does not turn: it sleeps until the driver reopens the
 // handle (or stops it). Time moving on the virtual clock wakes nothing.
 TEST(VeskListener, ThreadSleepsWithoutTurnsUntilTheDeviceIsBack) {
+    test::GlobalsScope globals;
     platform::ScopedVirtualClock clock;
-    app::ClearGlobalVars();
     config::g_nCurSensor = 0x3360;
     app::gVar.ms.PID = 0x1007;
     app::gVar.opt.MsFw = 0x01;
@@ -208,5 +205,4 @@ TEST(VeskListener, ThreadSleepsWithoutTurnsUntilTheDeviceIsBack) {
         EXPECT_LE(drv.ListenerTurns(), turns + 1);  // the turn after the post, if it had not begun
         EXPECT_EQ(drv.Exit(), 1);                   // the stop event ends the wait
     }
-    app::ClearGlobalVars();
 }

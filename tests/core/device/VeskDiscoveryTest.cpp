@@ -9,6 +9,7 @@
 #include "core/platform/Clock.h"
 #include "sim/SimDescriptors.h"
 #include "sim/VeskEmulator.h"
+#include "support/GlobalsScope.h"
 
 using namespace tarsel;
 using namespace tarsel::device;
@@ -16,14 +17,13 @@ using namespace tarsel::device;
 namespace {
 
 struct ConfigGuard {
+    test::GlobalsScope globals;  // first: cleared before the rest is made, restored after it is gone
     ConfigGuard(int pid, int msFw) {
-        app::ClearGlobalVars();
         config::g_nCurSensor = 0x3360;  // the emulated mouse's sensor: FindDev accepts the mouse
         app::gVar.ms.VID = 0x258A;
         app::gVar.ms.PID = pid;
         app::gVar.opt.MsFw = msFw;
     }
-    ~ConfigGuard() { app::ClearGlobalVars(); }
     platform::ScopedVirtualClock clock;  // the first read pauses between its queries
 };
 

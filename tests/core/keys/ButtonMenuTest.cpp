@@ -7,6 +7,7 @@
 #include "core/config/SensorTable.h"
 #include "core/keys/ButtonMenu.h"
 #include "core/platform/Texts.h"
+#include "support/GlobalsScope.h"
 
 using namespace tarsel;
 using keys::KeyInfo;
@@ -28,8 +29,8 @@ std::vector<uint32_t> Ids(const std::vector<keys::MenuEntry>& m) {
 
 class ButtonMenu : public ::testing::Test {
   protected:
+    test::GlobalsScope globals;  // first: cleared before SetUp, restored after TearDown
     void SetUp() override {
-        app::ClearGlobalVars();
         config::BuildSensorTable();
         config::g_nCurSensor = 0x3360;  // steps 500, 800, 1000, 1200, ...
         for (const char* key : {"tc_click", "tc_snipe", "tc_ex1", "tc_ex2", "tc_customkey"})

@@ -7,6 +7,7 @@
 #include "core/config/SensorTable.h"
 #include "core/keys/KeyCatalogue.h"
 #include "core/platform/Texts.h"
+#include "support/GlobalsScope.h"
 
 using namespace tarsel;
 using keys::KeyInfo;
@@ -27,8 +28,8 @@ KeyInfo Make(uint32_t funId, uint32_t param = 0, uint8_t mods = 0, uint8_t key1 
 
 class KeyCatalogue : public ::testing::Test {
   protected:
+    test::GlobalsScope globals;  // first: cleared before SetUp, restored after TearDown
     void SetUp() override {
-        app::ClearGlobalVars();
         for (const char* key :
              {"tc_click",        "tc_menu",     "tc_middle",     "tc_forward",       "tc_back",
               "tc_fire",         "tc_titlt1",   "tc_titlt2",     "tc_snipe",         "tc_speed",

@@ -6,6 +6,7 @@
 #include "core/config/GlobalVars.h"
 #include "core/keys/KeyFunPick.h"
 #include "core/platform/Clock.h"
+#include "support/GlobalsScope.h"
 
 using namespace tarsel;
 using keys::CKeyComboCapture;
@@ -35,8 +36,7 @@ struct CaptureCase {
 
 class KeyFunPickCapture : public ::testing::TestWithParam<CaptureCase> {
   protected:
-    void SetUp() override { app::ClearGlobalVars(); }
-    void TearDown() override { app::ClearGlobalVars(); }
+    test::GlobalsScope globals;
     platform::ScopedVirtualClock clock;
 };
 
@@ -83,9 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
 // The capture takes stored codes (positions); the layout was dealt with where the key was read,
 // so KbType changes nothing here.
 TEST(KeyFunPickLayout, CapturedCodesAreStoredAsGivenWhateverTheLayout) {
+    test::GlobalsScope globals;
     platform::ScopedVirtualClock clock;
     for (int kbType : {0, 1, 2}) {
-        app::ClearGlobalVars();
         app::gVar.opt.KbType = kbType;
         CKeyComboCapture cap;
         cap.OnKey(0x59, false);  // the key at the US Y position
@@ -97,12 +97,11 @@ TEST(KeyFunPickLayout, CapturedCodesAreStoredAsGivenWhateverTheLayout) {
         EXPECT_FALSE(other.OnKey(0xDF, false));
         EXPECT_EQ(other.Combination().key1, 0) << kbType;
     }
-    app::ClearGlobalVars();
 }
 
 TEST(KeyFunPickText, ShowsTheCombinationText) {
+    test::GlobalsScope globals;
     platform::ScopedVirtualClock clock;
-    app::ClearGlobalVars();
     CKeyComboCapture cap;
     for (uint8_t vk : {kRCtrl, kLShift, uint8_t('A'), uint8_t(0x70)}) cap.OnKey(vk, false);
     EXPECT_EQ(cap.Text(), "Ctrl + Shift + A + F1");

@@ -10,6 +10,7 @@
 #include "core/profiles/ProfileRecord.h"
 #include "sim/PadEmulator.h"
 #include "sim/SimHub.h"
+#include "support/GlobalsScope.h"
 
 using namespace tarsel;
 using namespace tarsel::device;
@@ -28,18 +29,15 @@ struct PadProfile {
 };
 
 struct PadConfigGuard {
+    test::GlobalsScope globals;  // first: cleared before the rest is made, restored after it is gone
     PadConfigGuard() {
-        app::ClearGlobalVars();
         app::gVar.opt.PadFw = 40;
         app::gVar.pad.VID = 0x258A;
         app::gVar.pad.PID = 0x0050;
         platform::SetMessageHook(
             [this](const std::string& t, const std::string& c) { messages.push_back(c + ": " + t); });
     }
-    ~PadConfigGuard() {
-        platform::SetMessageHook(nullptr);
-        app::ClearGlobalVars();
-    }
+    ~PadConfigGuard() { platform::SetMessageHook(nullptr); }
     std::vector<std::string> messages;
 };
 

@@ -6,6 +6,7 @@
 #include "core/config/GlobalVars.h"
 #include "core/device/vesk/VeskLightPage.h"
 #include "core/device/vesk/VeskLighting.h"
+#include "support/GlobalsScope.h"
 
 using namespace tarsel;
 using device::StdLightState;
@@ -15,8 +16,8 @@ namespace {
 
 class LightPageModel : public ::testing::Test {
   protected:
+    test::GlobalsScope globals;  // first: cleared before SetUp, restored after TearDown
     void SetUp() override {
-        app::ClearGlobalVars();
         app::gVar.opt.MsFw = 0x12;  // encoder A, the standard page
         // Eleven effects as the demo mouse has them: options speed, brightness, direction, option,
         // colour capacity.

@@ -8,6 +8,7 @@
 #include "core/keys/MacroList.h"
 #include "core/platform/Clock.h"
 #include "sim/PirnEmulator.h"
+#include "support/GlobalsScope.h"
 
 using namespace tarsel;
 using namespace tarsel::device;
@@ -15,8 +16,8 @@ using namespace tarsel::device;
 namespace {
 
 struct PirnRig {
+    test::GlobalsScope globals;  // first: cleared before the rest is made, restored after it is gone
     PirnRig() {
-        app::ClearGlobalVars();
         app::gVar.kb.VID = 0x258A;
         app::gVar.kb.PID = 0x0049;
         app::gVar.ms.KeySwVk[0] = 0x41;  // A at position 4
@@ -29,7 +30,6 @@ struct PirnRig {
         drv.Init(nullptr);
         dev.m_pDrv = &drv;
     }
-    ~PirnRig() { app::ClearGlobalVars(); }
     sim::PirnEmulator& Kb() {
         return *rig.hub->WithDevice("pirn",
                                     [](sim::SimDevice* d) { return static_cast<sim::PirnEmulator*>(d); });
@@ -51,7 +51,7 @@ struct PirnRig {
 };
 
 TEST(Pirn, KeyFunctionsBecomeLittleEndianEntries) {
-    app::ClearGlobalVars();
+    test::GlobalsScope globals;
     keys::StMacro m{};
     m.dwID = 9;
     m.dwLoopMode = 2;

@@ -17,6 +17,7 @@
 #include "core/platform/NameCheck.h"
 #include "core/platform/Texts.h"
 #include "core/profiles/ProfileExport.h"
+#include "support/GlobalsScope.h"
 
 using namespace tarsel;
 using namespace tarsel::profiles;
@@ -46,8 +47,8 @@ keys::StMacro SlotMacro(const std::string& image, size_t offset) {
 }
 
 struct ExportRig {
+    test::GlobalsScope globals;  // first: cleared before the rest is made, restored after it is gone
     ExportRig() {
-        app::ClearGlobalVars();
         app::SetupLog(0, "/tmp/");
         keys::MacroList.Clear();
         keys::BulletList.Clear();
@@ -74,7 +75,6 @@ struct ExportRig {
         keys::MacroList.Clear();
         keys::BulletList.Clear();
         app::ResetLog();
-        app::ClearGlobalVars();
         fs::remove_all(dir);
     }
     keys::KeyInfo& Key(int mode, int set, int k) { return alpha->ms.modes[mode].keySets[set][k]; }
@@ -309,7 +309,8 @@ TEST(KeyConfigExport, AnImportWhoseFileCannotBeWrittenFailsAndStoresNothing) {
     keys::MacroList.Clear();
     fs::create_directories(r.user + "keycfg.kyg");  // a folder where the file goes
     int inits = 0;
-    TransferResult im = ImportKeyConfigFile(*r.store, r.dir + "k.kyg", r.user, [&](ProfileRecord&) { ++inits; });
+    TransferResult im =
+        ImportKeyConfigFile(*r.store, r.dir + "k.kyg", r.user, [&](ProfileRecord&) { ++inits; });
     EXPECT_FALSE(im.ok);
     EXPECT_EQ(im.error, "Write keycfg failed: " + r.user + "keycfg.kyg");
     EXPECT_EQ(inits, 0);  // the profile keeps its keys

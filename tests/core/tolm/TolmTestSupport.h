@@ -18,6 +18,7 @@
 #include "core/platform/Hooks.h"
 #include "core/profiles/ProfileRecord.h"
 #include "sim/TolmEmulator.h"
+#include "support/GlobalsScope.h"
 
 namespace tarsel::test {
 
@@ -34,8 +35,8 @@ inline const char* kTolmKeys =
 
 // Fresh configuration: KbFw 20, section KB from `kb` (besides VID/PID), the key table above.
 struct TolmConfig {
+    GlobalsScope globals;  // first: cleared before the rest is made, restored after it is gone
     explicit TolmConfig(const std::string& kb = "", const std::string& extra = "") {
-        app::ClearGlobalVars();
         app::gVar.opt.KbFw = 20;
         platform::SetMessageHook([this](const std::string& text, const std::string& caption) {
             messages.push_back(caption + ": " + text);
@@ -46,7 +47,6 @@ struct TolmConfig {
     ~TolmConfig() {
         platform::SetMessageHook(nullptr);
         keys::MacroList.Clear();
-        app::ClearGlobalVars();
     }
     std::vector<std::string> messages;
 };

@@ -2,6 +2,7 @@
 // DPI and lift-off levels, and the cases that reject a device.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 
 #include "VeskTestSupport.h"
@@ -31,7 +32,7 @@ struct FindRig {
     std::unique_ptr<CDrvVesk> drv;
 };
 
-std::vector<int> Levels(const int* a) { return {a[0], a[1], a[2]}; }
+std::vector<int> Levels(const std::atomic<int>* a) { return {a[0], a[1], a[2]}; }
 
 }  // namespace
 

@@ -16,14 +16,15 @@
 #include "core/device/vesk/DrvVesk.h"
 #include "core/platform/Hooks.h"
 #include "sim/VeskEmulator.h"
+#include "support/GlobalsScope.h"
 
 namespace tarsel::test {
 
 // Fresh configuration for a Vesk mouse of type `msFw` with one sensor section (0x3360, six levels,
-// `modes` modes) that is current; restores a clean state afterwards.
+// `modes` modes) that is current; puts the configuration back as it was afterwards.
 struct VeskConfig {
+    GlobalsScope globals;  // first: cleared before the rest is made, restored after it is gone
     explicit VeskConfig(int msFw = 2, int modes = 3) {
-        app::ClearGlobalVars();
         app::gVar.opt.MsFw = msFw;
         app::gVar.ms.VID = 0x258A;
         app::gVar.ms.PID = 0x1007;
@@ -39,18 +40,11 @@ struct VeskConfig {
         }
         s.DR[0] = 0x1000, s.DR[1] = 0x500, s.DR[2] = 0x250;
         Select(0x3360);
-        for (int m = 0; m < 3; ++m) app::g_nCurDpiLevel[m] = app::g_nCurLODLevel[m] = 0;
-        app::g_nCurMode = 0;
         platform::SetMessageHook([this](const std::string& text, const std::string& caption) {
             messages.push_back(caption + ": " + text);
         });
     }
-    ~VeskConfig() {
-        platform::SetMessageHook(nullptr);
-        app::ClearGlobalVars();
-        config::g_nCurSensor = 0;
-        config::pSensorCfg = nullptr;
-    }
+    ~VeskConfig() { platform::SetMessageHook(nullptr); }
     // Makes `sensor` current without the message of set_cur_sensor.
     static void Select(int sensor) {
         config::g_nCurSensor = sensor;

@@ -15,6 +15,7 @@
 #include "core/keys/MacroRecord.h"
 #include "core/platform/Hooks.h"
 #include "core/platform/Log.h"
+#include "support/GlobalsScope.h"
 
 namespace veskenc {
 
@@ -26,14 +27,14 @@ struct Message {
 
 class EncodingTest : public ::testing::Test {
   protected:
+    tv::test::GlobalsScope globals;  // first: cleared before SetUp, restored after TearDown
     void SetUp() override {
-        tv::app::ClearGlobalVars();
         tv::config::BuildSensorTable();
         tv::config::g_nCurSensor = 0x3360;  // steps 500(1) 800(2) 1000(3) 1200(4) 1600(5) 2000(6) ...
         sensorCfg = std::make_unique<tv::config::SensorCfg>();
         sensorCfg->Sensor = 0x3360;
         tv::config::pSensorCfg = sensorCfg.get();
-        for (int& l : tv::app::g_nCurDpiLevel) l = 0;
+        for (auto& l : tv::app::g_nCurDpiLevel) l = 0;
         tv::app::gVar.opt.MsFw = 1;
         tv::app::SetupLog(0, "/tmp/");
         tv::app::SetLogObserver([this](const std::string& m) { logLines.push_back(m); });

@@ -59,8 +59,11 @@ VeskDefaultsConfig ConfigFromGlobals() {
 }  // namespace
 
 void CDevVesk::InitProfile(uint8_t* profile) {
-    if (VeskProfileArea* area = VeskArea(profile))
-        VeskInitProfile(*area, ConfigFromGlobals(), &app::g_nCurDebounce);
+    if (VeskProfileArea* area = VeskArea(profile)) {
+        int debounce = app::g_nCurDebounce;
+        VeskInitProfile(*area, ConfigFromGlobals(), &debounce);
+        app::g_nCurDebounce = debounce;
+    }
 }
 
 void CDevVesk::DefaultDpi(uint8_t* profile, int sensorId, int modeMask) {
@@ -77,8 +80,11 @@ void CDevVesk::DefaultLod(uint8_t* profile, int modeMask) {
 }
 
 void CDevVesk::DefaultSystem(uint8_t* profile, int modeMask) {
-    if (VeskProfileArea* area = VeskArea(profile))
-        VeskDefaultSystem(*area, ConfigFromGlobals(), modeMask, &app::g_nCurDebounce);
+    if (VeskProfileArea* area = VeskArea(profile)) {
+        int debounce = app::g_nCurDebounce;
+        VeskDefaultSystem(*area, ConfigFromGlobals(), modeMask, &debounce);
+        app::g_nCurDebounce = debounce;
+    }
 }
 
 keys::KeyInfo* CDevVesk::GetKeySet(uint8_t* profile, int mode, int set) {

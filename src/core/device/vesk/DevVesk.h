@@ -22,13 +22,16 @@ class CDevVesk : public CHidDev {
     void DefaultLight(uint8_t* profile, int modeMask) override;
     // Lift-off defaults from the LOD and LODVal options.
     void DefaultLod(uint8_t* profile, int modeMask) override;
-    // Report rates, pointer settings and calibration line; then the current debounce.
+    // Report rates, pointer settings and calibration line; then the current debounce (writes
+    // g_nCurDebounce, as InitProfile does).
     void DefaultSystem(uint8_t* profile, int modeMask) override;
     // mode 0..2 or -1 (current), set 0..4 or -1 (active); null for anything else.
     keys::KeyInfo* GetKeySet(uint8_t* profile, int mode, int set) override;
 
     // Writes the mouse settings of a profile record to the device (VeskApply.cpp); flags and
-    // progress in VeskApply.h. 1 done, 0 failed.
+    // progress in VeskApply.h. 1 done, 0 failed. Runs on the apply worker's thread and reads the
+    // current selections there: g_nCurDpiLevel (general blocks), g_nCurLODLevel (lift-off blocks),
+    // g_nCurDebounce (debounce), g_nCurSensor and pSensorCfg.
     int Apply(uint8_t* profile, IMessageTarget* wnd, uint32_t msg, uint32_t flags) override;
 };
 

@@ -144,11 +144,11 @@ int CDrvVesk::ReadDeviceState() {
     }
 
     // 10.
-    app::Log("g_nCurDpiLevel = %d, %d, %d", app::g_nCurDpiLevel[0], app::g_nCurDpiLevel[1],
-             app::g_nCurDpiLevel[2]);
+    app::Log("g_nCurDpiLevel = %d, %d, %d", app::g_nCurDpiLevel[0].load(), app::g_nCurDpiLevel[1].load(),
+             app::g_nCurDpiLevel[2].load());
     if (ms.ShowLOD)
-        app::Log("g_nCurLODLevel = %d, %d, %d", app::g_nCurLODLevel[0], app::g_nCurLODLevel[1],
-                 app::g_nCurLODLevel[2]);
+        app::Log("g_nCurLODLevel = %d, %d, %d", app::g_nCurLODLevel[0].load(), app::g_nCurLODLevel[1].load(),
+                 app::g_nCurLODLevel[2].load());
     return 1;
 }
 

@@ -293,8 +293,9 @@ int CDevVesk::Apply(uint8_t* profile, IMessageTarget* wnd, uint32_t msg, uint32_
         }
 
         if (ms.ShowDebounce && (flags & kVeskApplyDebounce)) {
-            app::Log("SetDebounce: %d", app::g_nCurDebounce);
-            if (!drv->SetDebounce(app::g_nCurDebounce) && run.Failed("SetDebounce")) return 0;
+            const int debounce = app::g_nCurDebounce;  // one value for the log and the device
+            app::Log("SetDebounce: %d", debounce);
+            if (!drv->SetDebounce(debounce) && run.Failed("SetDebounce")) return 0;
             ApplyRun::Pause(kVeskStepPauseMs);
             if (flags == kVeskApplyDebounce) return finish();
         }

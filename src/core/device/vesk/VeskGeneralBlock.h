@@ -61,6 +61,7 @@ uint8_t VeskRateCode(uint32_t rate);
 // `writeAllModes`: the model writes every mode (clears byte 114 for low nibble 3, else 122).
 void EncodeRateDpi(uint8_t* blk, const VeskModeRecord& mode, int modeNumber, bool writeAllModes);
 // The type-4 form: ten levels with 16-bit codes; byte 3 low nibble = number of levels in use.
+// Reads g_nCurDpiLevel as EncodeRateDpi does.
 void EncodeRateDpiType4(uint8_t* blk, const VeskModeRecord& mode, int modeNumber);
 
 // Lift-off bytes (all types but 4, only called with ShowLOD): byte 122 low nibble = number of
