@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+
+#include "core/platform/Clock.h"
 
 namespace tarsel::platform {
 
@@ -138,6 +141,18 @@ WriteResult WriteReplacing(const std::string& path, const void* data, size_t siz
 
 WriteResult WriteReplacingUnsynced(const std::string& path, const void* data, size_t size) {
     return Replace(path, data, size, {}, false);
+}
+
+std::string AsideName(const std::string& path, const std::string& tag) {
+    const LocalTime t = GetClock().Local();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    const std::string base = path + "." + tag + "-" + stamp;
+    std::string aside = base;
+    struct stat st {};
+    for (int i = 2; ::lstat(aside.c_str(), &st) == 0; ++i) aside = base + "-" + std::to_string(i);
+    return aside;
 }
 
 }  // namespace tarsel::platform

@@ -39,6 +39,11 @@ WriteResult WriteReplacingUnsynced(const std::string& path, const void* data, si
 // no locks, only files older than `minAgeSeconds` are removed. Returns the number removed.
 int RemoveStaleTemporaries(const std::string& path, int minAgeSeconds = 60);
 
+// A free name beside `path` for keeping a file that cannot be used: "<path>.<tag>-YYYYMMDD-HHMMSS"
+// in local time of the program clock, with "-2", "-3", ... added while that name exists. Nothing is
+// created; the caller renames or writes to it.
+std::string AsideName(const std::string& path, const std::string& tag);
+
 // The writer the stores use; tests substitute one that fails at a chosen step.
 using FileWriter = std::function<WriteResult(const std::string& path, const void* data, size_t size)>;
 

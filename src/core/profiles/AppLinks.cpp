@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/platform/Clock.h"
 #include "core/platform/Folders.h"
 #include "core/platform/Hooks.h"
 #include "core/platform/Log.h"
@@ -310,14 +309,7 @@ bool AppLinkStore::Load() {
 }
 
 void AppLinkStore::KeepAside(const std::string& why) {
-    const platform::LocalTime t = platform::GetClock().Local();
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
-    const std::string base = Path() + ".bad-" + stamp;
-    std::string aside = base;
-    struct stat st {};
-    for (int i = 2; ::lstat(aside.c_str(), &st) == 0; ++i) aside = base + "-" + std::to_string(i);
+    const std::string aside = platform::AsideName(Path(), "bad");
     if (std::rename(Path().c_str(), aside.c_str()) != 0) {
         // It stays where it is; the links stay empty and saving is refused until it is mended.
         m_error = Path() + " does not parse (" + why + ") and cannot be renamed: " + std::strerror(errno);

@@ -13,7 +13,6 @@
 
 #include "core/config/GlobalVars.h"
 #include "core/device/DevicePairs.h"
-#include "core/platform/Clock.h"
 #include "core/platform/Folders.h"
 #include "core/platform/Hooks.h"
 #include "core/platform/Log.h"
@@ -108,17 +107,7 @@ CProfileStore::CProfileStore(std::string userFolder, FamilyInit init)
     };
 }
 
-std::string CProfileStore::AsideName() const {
-    const platform::LocalTime t = platform::GetClock().Local();
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
-    const std::string base = ProFilePath() + ".damaged-" + stamp;
-    std::string aside = base;
-    struct stat st {};
-    for (int i = 2; lstat(aside.c_str(), &st) == 0; ++i) aside = base + "-" + std::to_string(i);
-    return aside;
-}
+std::string CProfileStore::AsideName() const { return platform::AsideName(ProFilePath(), "damaged"); }
 
 void CProfileStore::KeepDamaged(uint64_t size) {
     const std::string aside = AsideName();
