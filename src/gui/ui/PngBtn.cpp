@@ -141,9 +141,16 @@ QImage CPngBtn::Render() const {
     QImage off(R.size().isEmpty() ? QSize(1, 1) : R.size(), QImage::Format_ARGB32);
     off.fill(Qt::transparent);
     if (!HasPicture(m_imgNormal)) return off;
+    QPainter p(&off);
+    Draw(p);
+    p.end();
+    return off;
+}
+
+void CPngBtn::Draw(QPainter& p) const {
+    const QRect R = rect();
     const int w = m_imgNormal.width();
     const int h = m_imgNormal.height();
-    QPainter p(&off);
     if (HasPicture(m_imgBackground)) p.drawImage(QPoint(0, 0), m_imgBackground, QRect(0, 0, w, h));
     const Look look = CurrentLook();
     const bool pressed = isDown();
@@ -175,15 +182,13 @@ QImage CPngBtn::Render() const {
         p.setBrush(Qt::NoBrush);
         p.drawRect(R.adjusted(0, 0, -1, -1));
     }
-    p.end();
-    return off;
 }
 
 void CPngBtn::paintEvent(QPaintEvent*) {
     if (!HasPicture(m_imgNormal)) return;
     QPainter p(this);
     if (m_bClipToRegion && !m_region.isEmpty()) p.setClipRegion(m_region);
-    p.drawImage(0, 0, Render());
+    Draw(p);
 }
 
 QSize CPngBtn::sizeHint() const { return HasPicture(m_imgNormal) ? m_imgNormal.size() : QSize(0, 0); }
