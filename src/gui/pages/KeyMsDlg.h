@@ -51,6 +51,7 @@ class CKeyMsDlg : public QWidget {
     void paintEvent(QPaintEvent*) override;
 
   private:
+    QPoint InsideWindow(QPoint at, int rows) const;
     void OnCommand(CPngBtn* sender);
     void OnMenuChoice(uint32_t id);
     // Runs the sub-dialog or message of a choice and stores the result on the menu's button.

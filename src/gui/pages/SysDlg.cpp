@@ -23,7 +23,7 @@ using app::gVar;
 namespace {
 constexpr int kTrackWidth = 288;
 constexpr int kTrackHeight = 18;
-constexpr int kThumbWidth = 18;  // the values are spread so that the thumb stays on the track
+constexpr int kThumbWidth = 18;     // the values are spread so that the thumb stays on the track
 constexpr int kCheckBelow = 28;     // check boxes under their slider
 constexpr int kLiftOffBelow = 130;  // lift-off slider under the report-rate slider
 constexpr uint32_t kResetFlags = 0x6A;
@@ -247,7 +247,7 @@ void CSysDlg::paintEvent(QPaintEvent*) {
     auto checkText = [&](Check c, const QString& text) {
         if (!m_checks[c]) return;
         const QRect r = m_checks[c]->geometry();
-        p.drawText(QRect(QPoint(r.right() + 6, r.top() + 2), QPoint(r.right() + 200, r.bottom())),
+        p.drawText(QRect(QPoint(r.right() + 6, r.top() + 2), QPoint(r.right() + 330, r.bottom())),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
     };
     p.drawText(TitleRect(), single | Qt::AlignLeft, T("tc_ms4"));

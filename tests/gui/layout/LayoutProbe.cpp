@@ -395,7 +395,9 @@ void CheckWindow(QWidget* top, const QString& where, const LayoutOptions& option
         const bool allowed = options.mayElide.contains(t.text);
         if (!allowed && t.text.contains(QChar(0x2026)))
             add(name, "is elided", ink, t.widget ? InTop(t.widget, top) : QRect());
-        if (!allowed && !inner.isEmpty() && !(QRegion(inner) - t.visible).isEmpty())
+        // A row of a list scrolled half out of view is cut by the list, not by a fault.
+        const bool scrolled = t.widget && qobject_cast<QAbstractScrollArea*>(t.widget->parentWidget());
+        if (!allowed && !scrolled && !inner.isEmpty() && !(QRegion(inner) - t.visible).isEmpty())
             add(name, "is cut by its box", ink, t.visible.boundingRect());
         if (!topRect.contains(inner) && !inner.isEmpty()) add(name, "lies outside the window", ink, topRect);
         for (const QRegion& panel : options.panels)
