@@ -41,6 +41,18 @@ int Count(FollowLoopControl& ctl, int FollowLoopControl::*field) {
     return ctl.*field;
 }
 
+// Moves the program's clock on by a scan interval at a time until the follow loop has seen the
+// application in use change from `seen` changes (real time only passes while the kernel delivers).
+bool AdvanceUntilSeen(tarsel::platform::ScopedVirtualClock& clock, FollowLoopControl& ctl, int seen) {
+    for (int i = 0; i < 20; ++i) {
+        if (ctl.WaitUntil([&] { return ctl.activeChanges > seen; }, std::chrono::milliseconds(500)))
+            return true;
+        clock.clock.Advance(2000);
+        ctl.Kick();
+    }
+    return ctl.WaitUntil([&] { return ctl.activeChanges > seen; }, std::chrono::milliseconds(500));
+}
+
 // The mouse holds exactly what applying `profile` writes: applying it once more changes nothing.
 void ExpectMouseHolds(const Ctl& c, const std::string& profile) {
     const std::string before = ReadAll(c.home.Path() + kState);
@@ -71,7 +83,8 @@ TEST(TarselctlFollow, LinksAreMadeListedAndRemovedAndGoWithTheirProfile) {
         {"profiles unlink \"Profile 2\" --exe nothing", 1, "",
          "tarselctl profiles: \"Profile 2\" is not linked to exe \"nothing\"\n"},
         {"profiles delete \"Profile 3\"", 0, "Deleted \"Profile 3\"\n",
-         "The link of the profile \"Profile 3\" to exe \"game.exe\" was removed: the profile no longer "
+         "tarselctl profiles: The link of the profile \"Profile 3\" to exe \"game.exe\" was removed: the "
+         "profile no longer "
          "exists.\n"},
     };
     for (const Step& s : steps) {
@@ -165,14 +178,10 @@ TEST(TarselctlFollow, WithoutWindowsTheMouseFollowsAProgramFromItsStartToItsEnd)
             ::execl(game.c_str(), name.c_str(), "60", nullptr);
             ::_exit(127);
         }
-        // The kernel's process events tell at once where they may be used; else the slow scan
-        // finds it at its next round, two seconds of the program's clock later.
-        for (int i = 0; i < 20 && Count(ctl, &FollowLoopControl::activeChanges) == seen; ++i) {
-            const int steps = Count(ctl, &FollowLoopControl::steps);
-            clock.clock.Advance(2000);
-            ctl.Kick();
-            ctl.WaitUntil([&] { return ctl.steps > steps; }, std::chrono::milliseconds(500));
-        }
+        // The kernel's process events tell once the program has started, which takes real time;
+        // where they cannot be used, the slow scan finds it at its next round, two seconds of the
+        // program's clock later. Either way the program's clock moves on until it is seen.
+        ASSERT_TRUE(AdvanceUntilSeen(clock, ctl, seen)) << "the program was not noticed";
         clock.clock.Advance(1000);
         ctl.Kick();
         ASSERT_TRUE(ctl.WaitUntil([&] { return ctl.switches == 1; }));
@@ -180,7 +189,7 @@ TEST(TarselctlFollow, WithoutWindowsTheMouseFollowsAProgramFromItsStartToItsEnd)
         ::kill(child.pid, SIGTERM);
         ::waitpid(child.pid, nullptr, 0);
         child.pid = -1;
-        ASSERT_TRUE(ctl.WaitUntil([&] { return ctl.activeChanges > before; }));  // its end, as an event
+        ASSERT_TRUE(AdvanceUntilSeen(clock, ctl, before)) << "the end of the program was not noticed";
         clock.clock.Advance(2000);
         ctl.Kick();
         ASSERT_TRUE(ctl.WaitUntil([&] { return ctl.switches == 2; }));

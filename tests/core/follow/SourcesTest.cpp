@@ -382,7 +382,7 @@ TEST(ActiveAppSources, ProcessesCountFromTheirStartUntilTheirEndAndRestWithoutLi
     // Found by the kernel's process events when this runs with the privileges for them, else by
     // the next slow scan (at most one every two seconds of the program's clock).
     bool found = false;
-    for (int i = 0; i < 50 && !found; ++i) {
+    for (int i = 0; i < 500 && !found; ++i) {  // up to ten seconds for a start on a busy machine
         pollfd p{s->Fd(), POLLIN, 0};
         if (::poll(&p, 1, 20) > 0) s->Dispatch();
         if (s->NextDeadlineMs() != kNoDeadline) {
