@@ -957,12 +957,36 @@ void PresetPage() {
 }
 
 // ---- small list icons (16 x 16) ----
+// A one-pixel dark outline round the opaque part of `img`: list icons stand on the dark list and on
+// the light selection bar, and read on both.
+void Outline(QImage& img) {
+    const QImage glyph = img.convertToFormat(QImage::Format_ARGB32);
+    const QColor dark(0x0c, 0x0e, 0x11, 230);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = glyph.pixelColor(x, y);
+            if (c.alpha() > 128) continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx)
+                    near = glyph.rect().contains(x + dx, y + dy) && qAlpha(glyph.pixel(x + dx, y + dy)) > 128;
+            if (!near) continue;
+            // The faint edge of the glyph over the outline.
+            const double a = c.alphaF();
+            img.setPixelColor(x, y, QColor::fromRgbF(static_cast<float>(c.redF() * a + dark.redF() * (1 - a)),
+                                                     static_cast<float>(c.greenF() * a + dark.greenF() * (1 - a)),
+                                                     static_cast<float>(c.blueF() * a + dark.blueF() * (1 - a)),
+                                                     static_cast<float>(a + dark.alphaF() * (1 - a))));
+        }
+}
+
 void SmallIcon(const QString& name, void (*draw)(QPainter&)) {
     QImage img = NewImage(16, 16);
     QPainter p(&img);
     Hint(p);
     draw(p);
     p.end();
+    Outline(img);
     Save(img, name);
 }
 

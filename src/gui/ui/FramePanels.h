@@ -12,7 +12,7 @@ constexpr QRect kNaviPanel(540, 16, 440, 60);      // behind the navigation butt
 constexpr QRect kProfilePanel(20, 110, 256, 275);  // modes and the profile list
 // The content well: right of the profile panel at the top, the whole width below it (the lower
 // half of the device pages reaches from the window's left edge to its right).
-constexpr QRect kContentTop(292, 110, 770, 290);
+constexpr QRect kContentTop(292, 110, 770, 300);
 constexpr QRect kContentBottom(8, 400, 1054, 355);
 
 constexpr std::array<QRect, 2> kFramePanels{kNaviPanel, kProfilePanel};

@@ -20,13 +20,20 @@
 #include "LayoutProbe.h"
 #include "core/config/GlobalVars.h"
 #include "core/keys/ButtonMenu.h"
+#include "core/keys/MacroFiles.h"
+#include "core/keys/MacroRecord.h"
 #include "core/platform/Log.h"
 #include "gui/app/TarselDlg.h"
 #include "gui/keys/BulletDlg.h"
+#include "gui/keys/KeyFunPickDlg.h"
 #include "gui/keys/LibraryPage.h"
 #include "gui/keys/MacroDlg.h"
+#include "gui/keys/TreeCtrlEx.h"
 #include "gui/pages/ColorBtnDlg.h"
+#include "gui/pages/KBColorDlg.h"
+#include "gui/pages/KbSettingDlg.h"
 #include "gui/pages/KeyMsDlg.h"
+#include "gui/pages/LedKbDlg_TolmStd.h"
 #include "gui/pages/MsSettingDlg.h"
 #include "gui/ui/FramePanels.h"
 #include "gui/ui/SkinMenu.h"
@@ -234,6 +241,32 @@ class LayoutCheck : public test::WindowFixture, public ::testing::WithParamInter
         DestroyMenuEx();
     }
 
+    // The key picker of the keyboard's first key (the assign switch on, a click on the key, off again).
+    void OpenKeyPicker() {
+        auto* kb = dynamic_cast<CKbSettingDlg*>(dlg->KeyboardContainer());
+        if (!kb || !kb->LightPage() || !kb->View() || kb->View()->Keys().empty()) return;
+        CPngBtn* assign = kb->LightPage()->ModeSwitch();
+        if (!assign || !assign->isVisible()) return;
+        Click(assign);
+        if (kb->View()->Mode() == CKBColorDlg::kModeAssign) {
+            CheckMain(m_page + "/assign");
+            ClickAt(kb->View(), kb->View()->Keys().front().rc.center());
+        }
+        Click(assign);
+    }
+
+    // The picker's own tabs, each checked.
+    void WalkPickerTabs(CKeyFunPickDlg* d, const QString& page) {
+        using Tab = CKeyFunPickDlg::Tab;
+        for (Tab t : {Tab::kKeystroke, Tab::kMacro, Tab::kMedia, Tab::kDefault}) {
+            CPngBtn* b = d->TabButton(t);
+            if (!b || !b->isVisible()) continue;
+            QTest::mouseClick(d->windowHandle(), Qt::LeftButton, {}, b->mapTo(d, b->rect().center()));
+            Pump();
+            CheckPopup(d, QString("%1/tab%2").arg(page).arg(static_cast<int>(t)), true);
+        }
+    }
+
     // The colour picker of the first colour swatch shown.
     void OpenSwatchPicker() {
         for (CColorBtnDlg* s : dlg->findChildren<CColorBtnDlg*>()) {
@@ -248,14 +281,54 @@ class LayoutCheck : public test::WindowFixture, public ::testing::WithParamInter
         }
     }
 
+    // A macro and a recoil macro in the libraries, long enough for their lists to scroll.
+    static void MakeLibraries() {
+        const std::string user = app::gPaths.userDataFolder;
+        keys::MakeSureFolderExist(user + "Mac/");
+        keys::MakeSureFolderExist(user + "BMac/");
+        keys::StMacro m = keys::NewMacro("Reload sprint");
+        for (int i = 0; i < 30; ++i)
+            m.events[i] = {static_cast<uint8_t>(0x41 + i % 26), 0, static_cast<uint16_t>(i % 2 == 0), 35};
+        EXPECT_TRUE(keys::WriteMacroFile(user + "Mac/Reload sprint.mcf", m));
+        keys::StMacro r = keys::NewMacro("Spray pattern");
+        for (int i = 0; i < 40; ++i) {
+            const uint8_t x = static_cast<uint8_t>(static_cast<int8_t>(i % 7 - 3));
+            const uint8_t y = static_cast<uint8_t>(static_cast<int8_t>(-(i % 9) - 1));
+            r.events[i] = {keys::kEvRecoilMove, 0, static_cast<uint16_t>(x | y << 8), 16};
+        }
+        r.events[1] = {keys::kEvRecoilMove, 0, 0x8080, 16};  // the widest step: X -128, Y -128
+        EXPECT_TRUE(keys::WriteMacroFile(user + "BMac/Spray pattern.mcb", r));
+    }
+
+    // The library page `page`: its first macro chosen, then its first entry.
+    void WalkLibrary(CLibraryPage* page, const QString& name) {
+        if (!page || !page->isVisible()) return;
+        CTreeCtrlEx* tree = page->Library();
+        QTreeWidgetItem* item = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it && !item; ++it)
+            if (CTreeCtrlEx::IsLeaf(*it)) item = *it;
+        if (!item) return;
+        tree->scrollToItem(item);
+        ClickAt(tree->viewport(), tree->visualItemRect(item).center());
+        CheckMain(m_page + "/" + name);
+        CTreeCtrlEx* list = page->EntryList();
+        if (list && list->topLevelItemCount() > 0) {
+            ClickAt(list->viewport(), list->visualItemRect(list->topLevelItem(0)).center());
+            CheckMain(m_page + "/" + name + "-entry");
+        }
+    }
+
     // Every tab, page, menu and dialog of the window.
     void Walk() {
+        MakeLibraries();
         MakeWindow(sim::CreateSimHubFromGlobals(""));
         dlg->Dialogs().trayAvailable = [] { return false; };
         dialogs.check = [this](QWidget* d) {
             QString name = d->metaObject()->className();
             name.remove("tarsel::gui::");
-            CheckPopup(d, m_page + "/" + name, d->width() <= dlg->width() && d->height() <= dlg->height());
+            const bool fits = d->width() <= dlg->width() && d->height() <= dlg->height();
+            CheckPopup(d, m_page + "/" + name, fits);
+            if (auto* picker = qobject_cast<CKeyFunPickDlg*>(d)) WalkPickerTabs(picker, m_page + "/" + name);
         };
         ASSERT_TRUE(dlg->Init());
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -283,6 +356,13 @@ class LayoutCheck : public test::WindowFixture, public ::testing::WithParamInter
                 CheckMain(m_page);
                 if (tab == CTarselDlg::kTabMouse && page == CTarselDlg::kPageDpi) WalkButtonMenu(m_page);
                 if (page == CTarselDlg::kPageLight) OpenSwatchPicker();
+                if (tab == CTarselDlg::kTabMouse && page == CTarselDlg::kPageMacro)
+                    WalkLibrary(dlg->MacroEditor(), "selected");
+                if (tab == CTarselDlg::kTabMouse && page == CTarselDlg::kPageRecoil) {
+                    WalkLibrary(dlg->RecoilEditor(), "selected");
+                    if (CPngBtn* n = dlg->RecoilEditor()->NewButton(); n && n->isVisible()) Click(n);
+                }
+                if (tab == CTarselDlg::kTabKeyboard && page == CTarselDlg::kPageLight) OpenKeyPicker();
             }
         }
         // The profile buttons: the link dialog, the name prompt, the delete question, the menu.

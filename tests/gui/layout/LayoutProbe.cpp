@@ -451,16 +451,44 @@ void CheckWindow(QWidget* top, const QString& where, const LayoutOptions& option
     // Icons of list rows against the row they stand on.
     for (const DrawnPicture& p : rec.pictures) {
         if (!p.widget || !qobject_cast<QAbstractItemView*>(p.widget->parentWidget())) continue;
+        // An icon reads when a good part of it (its glyph, or an outline round it) stands out from
+        // the row: a fifth of its pixels at 3:1 or more.
         const QColor around = RingColour(rec.pixels, p.rect);
         if (!around.isValid()) continue;
-        const double ratio = ContrastRatio(p.ink, around);
-        if (ratio < 3.0)
+        int n = 0, standing = 0;
+        const QRect a = p.rect & rec.pixels.rect();
+        for (int y = a.top(); y <= a.bottom(); ++y)
+            for (int x = a.left(); x <= a.right(); ++x, ++n)
+                if (ContrastRatio(rec.pixels.pixelColor(x, y), around) >= 3.0) ++standing;
+        if (n > 0 && standing * 5 < n)
             add("icon in " + DescribeWidget(p.widget->parentWidget()),
-                QString("has contrast %1:1 (%2 on %3)")
-                    .arg(ratio, 0, 'f', 2)
+                QString("stands out from its row in %1 of %2 pixels (mean %3 on %4)")
+                    .arg(standing)
+                    .arg(n)
                     .arg(p.ink.name(), around.name()),
                 p.rect);
     }
+    // Scroll bars in the skin's colours, not the toolkit's light default on the dark window.
+    auto meanLuminance = [&](const QRect& r) {
+        double sum = 0;
+        int n = 0;
+        const QRect a = r & rec.pixels.rect();
+        for (int y = a.top(); y <= a.bottom(); ++y)
+            for (int x = a.left(); x <= a.right(); ++x) {
+                const QColor c = rec.pixels.pixelColor(x, y);
+                sum += 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF();
+                ++n;
+            }
+        return n ? sum / n : 0.0;
+    };
+    const double window = meanLuminance(topRect);
+    for (QWidget* w : shown) {
+        if (!qobject_cast<QScrollBar*>(w)) continue;
+        const QRect r = InTop(w, top);
+        if (meanLuminance(r) > 0.45 && window < 0.25)
+            add(DescribeWidget(w), "is drawn in the toolkit's light default colours on the dark skin", r);
+    }
+
     // Pictures smaller than their page across a panel border.
     for (const DrawnPicture& p : rec.pictures)
         for (const QRegion& panel : options.panels)
