@@ -99,6 +99,11 @@ std::vector<std::string> BuildKeys() {
           "tc_follow_auto",    "tc_follow_when_none", "tc_follow_pause",    "tc_follow_switched",
           "tc_follow_back",    "tc_follow_only_exe",  "tc_follow_choose",   "tc_follow_processes"})
         k.emplace_back(s);
+    // The program's own: tool tips of the buttons that show a picture only.
+    for (const char* s : {"tc_icon_close", "tc_icon_minimise", "tc_icon_add", "tc_icon_delete",
+                          "tc_icon_edit", "tc_icon_pad", "tc_icon_left", "tc_icon_right", "tc_icon_switch",
+                          "tc_icon_levels", "tc_icon_remove", "tc_icon_up", "tc_icon_down"})
+        k.emplace_back(s);
     return k;
 }
 

@@ -7,6 +7,8 @@
 
 #include "core/config/GlobalVars.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/Strings.h"
+#include "core/platform/Texts.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/SkinMenu.h"
 #include "gui/ui/SkinPaths.h"
@@ -333,6 +335,44 @@ void ApplyCommon(CPngBtn* btn, bool checkMode) {
 }
 }  // namespace
 
+// What a button that shows only a picture does, by its picture: its tool tip and accessible name
+// (text key), so that no icon stands there unexplained. Text buttons keep their text and the
+// BtnTips rule.
+void NameIconButton(CPngBtn* btn, const std::string& normalPicture) {
+    static const struct {
+        const char* picture;
+        const char* textKey;
+    } kIcons[] = {
+        {"exit_nr.png", "tc_icon_close"},
+        {"min_nr.png", "tc_icon_minimise"},
+        {"add_nr.png", "tc_icon_add"},
+        {"del_nr.png", "tc_icon_delete"},
+        {"edit_nr.png", "tc_icon_edit"},
+        {"reset_nr.png", "tc_restore"},
+        {"LOD_nr.png", "tc_ms10"},
+        {"dev_ms_nr.png", "tc_ms1"},
+        {"dev_kb_nr.png", "tc_kb2"},
+        {"dev_pad_nr.png", "tc_icon_pad"},
+        {"lightleft_nr.png", "tc_icon_left"},
+        {"lightright_nr.png", "tc_icon_right"},
+        {"sw_off.png", "tc_icon_switch"},
+        {"levels_nr.png", "tc_icon_levels"},
+        {"sub_nr.png", "tc_icon_remove"},
+        {"lightup_nr.png", "tc_icon_up"},
+        {"lightdown_nr.png", "tc_icon_down"},
+    };
+    if (!btn || !btn->Text().isEmpty() || !btn->toolTip().isEmpty()) return;
+    for (const auto& i : kIcons) {
+        if (platform::EqualsNoCase(normalPicture, i.picture)) {
+            const QString text = QString::fromStdString(app::Text(i.textKey));
+            if (text.isEmpty()) return;
+            btn->setToolTip(text);
+            if (btn->accessibleName().isEmpty()) btn->setAccessibleName(text);
+            return;
+        }
+    }
+}
+
 bool CreateImageButton(CPngBtn* btn, QWidget* parent, const QImage* parentBackground,
                        const QPoint* sourcePoint, const std::string& normal, const std::string& over,
                        const std::string& down, bool checkMode, bool tooltips, const QString* text, int x,
@@ -354,6 +394,7 @@ bool CreateImageButton(CPngBtn* btn, QWidget* parent, const QImage* parentBackgr
         btn->SetText(*text, 0, btn->UserValue());
         if (tooltips) btn->SetTooltip(*text);
     }
+    if (!text) NameIconButton(btn, normal);
     btn->move(x, y);
     if (parentBackground) {
         const QPoint src = sourcePoint ? *sourcePoint : QPoint(0, 0);
@@ -384,6 +425,8 @@ bool CreateImageButtonEx(CPngBtn* btn, QWidget* parent, const std::string& norma
     if (text) {
         btn->SetText(*text, 0, btn->UserValue());
         if (tooltips) btn->SetTooltip(*text);
+    } else {
+        NameIconButton(btn, normal);
     }
     btn->SetFrameDebug(app::gVar.opt.FrameDebug != 0);
     btn->MarkCreated(true);

@@ -126,7 +126,7 @@ TEST(LoadTexts, BadFilesGiveEmptyTextsWithoutCrashing) {
 }
 
 TEST(LoadTexts, DemoProductHasEveryText) {
-    EXPECT_EQ(app::LoadTexts(std::string(TARSEL_SOURCE_DIR) + "/data/Text/en/text.xml"), 354);
+    EXPECT_EQ(app::LoadTexts(std::string(TARSEL_SOURCE_DIR) + "/data/Text/en/text.xml"), 367);
     EXPECT_EQ(Text("tc_ok"), "OK");
     EXPECT_FALSE(Text("tc_title").empty());
     EXPECT_EQ(Text("tc_proname"), "Profile ");  // "%s%d" makes "Profile 1"

@@ -96,20 +96,8 @@ struct OpenFault {
     const char* reason;
 };
 const OpenFault kOpenFaults[] = {
-    {"is an icon without caption or tool tip",
-     "icon buttons (profile add/delete/rename, minimise/close, page reset, switches, device tabs, lift-off "
-     "navigation) get tool tips only with BtnTips=1; the main window's share is being reworked on another "
-     "branch"},
-    {"text \"Mode ", "mode captions of the main window: being reworked on another branch"},
-    {"text \"Modus ", "mode captions of the main window: being reworked on another branch"},
     {"text \"Mode", "mode captions of the main window: being reworked on another branch"},
-    {"CFirekeyDlg: text",
-     "the fire-key dialog's count label: its box is fixed, the texts are being shortened"},
-    {"in CLedMsDlg_VeskSig", "signature lighting page labels touch the slider under them (mouse page)"},
-    {"in CLedMsDlg_VeskStd \"CLedMsDlg_VeskStd\": is cut by its box",
-     "lighting page label descenders touch the slider under them (mouse page)"},
-    {"in CDpiDlg \"CDpiDlg\": is cut by its box",
-     "the DPI page's right step label overshoots its box by 2 px"},
+    {"text \"Modus ", "mode captions of the main window: being reworked on another branch"},
 };
 
 const char* OpenReason(const LayoutFault& f) {

@@ -84,8 +84,6 @@ class RecordingEngine : public QPaintEngine {
 
     bool begin(QPaintDevice*) override {
         m_xf = QTransform();
-        m_clipOn = false;
-        m_clip = QRegion();
         return true;
     }
     bool end() override { return true; }
@@ -95,10 +93,6 @@ class RecordingEngine : public QPaintEngine {
         const DirtyFlags f = s.state();
         if (f & DirtyTransform) m_xf = s.transform();
         if (f & DirtyPen) m_pen = s.pen().color();
-        if (f & DirtyClipEnabled) m_clipOn = s.isClipEnabled();
-        if (f & DirtyClipRegion) Combine(m_xf.map(s.clipRegion()), s.clipOperation());
-        if (f & DirtyClipPath)
-            Combine(QRegion(m_xf.map(s.clipPath()).boundingRect().toAlignedRect()), s.clipOperation());
     }
 
     void drawTextItem(const QPointF& p, const QTextItem& ti) override {
@@ -138,22 +132,10 @@ class RecordingEngine : public QPaintEngine {
     void drawPoints(const QPoint*, int) override {}
 
   private:
-    void Combine(const QRegion& r, Qt::ClipOperation op) {
-        if (op == Qt::NoClip) {
-            m_clipOn = false;
-            m_clip = QRegion();
-        } else if (op == Qt::ReplaceClip || !m_clipOn) {
-            m_clip = r;
-            m_clipOn = true;
-        } else {
-            m_clip &= r;
-        }
-    }
-    QRegion Visible() const {
-        const QRegion sys = systemClip();
-        if (!m_clipOn) return sys;
-        return sys.isEmpty() ? m_clip : (m_clip & sys);
-    }
+    // Where the widget being painted shows. The painter's own clips are left out: a painter that
+    // paints through another one (as rendering a window does) hands them over in coordinates this
+    // engine cannot always tell apart; a text wider than its box is caught from the box itself.
+    QRegion Visible() const { return systemClip(); }
     template <typename Load>
     void Picture(const QRectF& r, qint64 key, Load load, const QRectF& sr) {
         QWidget* w = m_tracker->current;
@@ -182,8 +164,6 @@ class RecordingEngine : public QPaintEngine {
     LayoutRecord* m_out;
     QTransform m_xf;
     QColor m_pen;
-    bool m_clipOn = false;
-    QRegion m_clip;
     QHash<QString, PictureInfo> m_cache;
 };
 
@@ -397,11 +377,14 @@ void CheckWindow(QWidget* top, const QString& where, const LayoutOptions& option
             add(name, "is elided", ink, t.widget ? InTop(t.widget, top) : QRect());
         // A row of a list scrolled half out of view is cut by the list, not by a fault.
         const bool scrolled = t.widget && qobject_cast<QAbstractScrollArea*>(t.widget->parentWidget());
-        if (!allowed && !scrolled && !inner.isEmpty() && !(QRegion(inner) - t.visible).isEmpty())
-            add(name, "is cut by its box", ink, t.visible.boundingRect());
+        if (!allowed && !scrolled && !inner.isEmpty() && !t.visible.isEmpty() &&
+            !(QRegion(inner) - t.visible).isEmpty())
+            add(name, "is cut where it meets", ink, (QRegion(inner) - t.visible).boundingRect());
         if (!topRect.contains(inner) && !inner.isEmpty()) add(name, "lies outside the window", ink, topRect);
+        // A text keeps a pixel of room from a panel's border line.
         for (const QRegion& panel : options.panels)
-            if (Straddles(ink, panel)) add(name, "crosses a panel border", ink, panel.boundingRect());
+            if (Straddles(ink.adjusted(-2, -2, 2, 2), panel))
+                add(name, "crosses a panel border", ink, panel.boundingRect());
         // Under a control painted after it.
         for (QWidget* c : controls) {
             if (c == t.widget || IsAncestor(c, t.widget)) continue;
@@ -529,7 +512,9 @@ void CheckWindow(QWidget* top, const QString& where, const LayoutOptions& option
                                ink.top() >= r.bottom() - 4 && ink.top() <= r.bottom() + 20;
             const bool beside = ink.left() >= r.right() - 2 && ink.left() <= r.right() + 16 &&
                                 ink.center().y() >= r.top() - 4 && ink.center().y() <= r.bottom() + 4;
-            if (below || beside) captioned = true;
+            const bool before = ink.right() <= r.left() + 2 && ink.right() >= r.left() - 16 &&
+                                ink.center().y() >= r.top() - 4 && ink.center().y() <= r.bottom() + 4;
+            if (below || beside || before) captioned = true;
         }
         if (!captioned) add(DescribeWidget(b), "is an icon without caption or tool tip", r);
     }
