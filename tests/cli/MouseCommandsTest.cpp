@@ -294,3 +294,23 @@ TEST(TarselctlMouse, FunctionNamesDoNotDependOnTheLanguageTexts) {
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(Has(r.err, "is not one this mouse shows")) << r.err;
 }
+
+TEST(TarselctlMouse, KeyConfigurationImportThatCannotSaveItsFileFails) {
+    Ctl c;
+    ASSERT_EQ(c.Run("macro new Kept --events kd:0x41,d:50,ku:0x41").status, 0);
+    ASSERT_EQ(c.Run("set --mode 1 key 4 macro:Kept").status, 0);
+    const std::string kyg = c.home.Path() + "k.kyg";
+    ASSERT_EQ(c.Run("keycfg export " + kyg).status, 0);
+    ASSERT_EQ(c.Run("set --mode 1 key 4 middle").status, 0);    // what the profile holds now
+    std::filesystem::create_directories(c.Data("keycfg.kyg"));  // a folder in the file's place
+    Result r = c.Run("keycfg import " + kyg);
+    EXPECT_EQ(r.status, 1);
+    // Start-up says it cannot read the folder; the import ends with its own failure.
+    EXPECT_TRUE(r.err.ends_with("tarselctl keycfg: Write keycfg failed: " + c.Data("keycfg.kyg") + "\n"))
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(c.Data("OrgMac")));
+    // The profile keeps its keys: key 4 is still the middle button, not the imported macro.
+    r = c.Run("apply");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(Has(c.Wire(), "70 01 01 01")) << c.Wire();
+}

@@ -83,13 +83,14 @@ TEST(Tarselctl, DemoProductLoadsCleanly) {
     TempDir home;
     Result r = Tarselctl(home, "check-config --strict");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(Has(r.out, "textsFound=367"));
+    EXPECT_TRUE(Has(r.out, "textsFound=374"));
     r = Tarselctl(home, "demo --sim");
     EXPECT_EQ(r.status, 0) << r.err;
     // The summary line, then the emulated mouse found, read and applied (four lines).
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 5);
-    EXPECT_EQ(r.out.rfind("Tarsel demo: \"Tarsel Demo Mouse\", mouse (MsFw=18), 367 of 367 texts, 0 message(s)", 0),
-              0u);
+    EXPECT_EQ(
+        r.out.rfind("Tarsel demo: \"Tarsel Demo Mouse\", mouse (MsFw=18), 374 of 374 texts, 0 message(s)", 0),
+        0u);
     EXPECT_TRUE(Has(r.out, "\nApplied profile \"Profile 1\": progress 10 20 30 40 90 100\n"));
 }
 
@@ -155,4 +156,16 @@ TEST(Tarselctl, KeyTextPrintsOneFunctionOrRefusesItsArguments) {
         EXPECT_EQ(r.out, c.out) << c.args;
         EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << c.args << ": " << r.err;
     }
+}
+
+TEST(Tarselctl, CheckConfigRefusesPointsAndRectanglesWithTooManyNumbers) {
+    TempDir home, prog;
+    prog.Write("cfg.ini", "[OPT]\nappdir=x\nMacProtocol=1\nptMinBtn=1,2,3\nrcSubDlg=1,2,3,4,5\n");
+    Result r = Tarselctl(home, "check-config --program-dir " + prog.Path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(
+        r.err,
+        "tarselctl check-config: Error: Wrong POINT num\ntarselctl check-config: Error: Wrong rect num\n");
+    EXPECT_TRUE(Has(r.out, "\nptMinBtn=991,8\n"));  // the defaults stay
+    EXPECT_TRUE(Has(r.out, "\nrcSubDlg=2,95,1065,760\n"));
 }

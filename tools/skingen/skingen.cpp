@@ -755,6 +755,24 @@ void MessageIcon() {
     Save(img, "msgico.png");
 }
 
+// The message box's picture for failures: a red disc with a white cross.
+void ErrorIcon() {
+    QImage img = NewImage(40, 40);
+    QPainter p(&img);
+    Hint(p);
+    QRadialGradient g(QPointF(20, 16), 22);
+    g.setColorAt(0, kRed.lighter(135));
+    g.setColorAt(1, kRed.darker(140));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawEllipse(QRectF(2, 2, 36, 36));
+    p.setPen(QPen(Qt::white, 4.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(13.5, 13.5), QPointF(26.5, 26.5));
+    p.drawLine(QPointF(26.5, 13.5), QPointF(13.5, 26.5));
+    p.end();
+    Save(img, "msgerr.png");
+}
+
 void NotifyPicture() {
     const int w = 260, h = 200;
     QImage img = NewImage(w, h);
@@ -1565,6 +1583,7 @@ int main(int argc, char** argv) {
     // dialogs
     Save(DialogBackground(525, 260, true), "msg_nr.png");
     MessageIcon();
+    ErrorIcon();
     NotifyPicture();
     Progress();
     PickFunctionDialog();

@@ -1,9 +1,46 @@
 #include "core/app/ApplyWorker.h"
 
+#include <cerrno>
+
+#include "core/device/HidDrv.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Log.h"
 
 namespace tarsel::app {
+
+ApplyFailure ClassifyApplyFailure(int err, bool handleOpen) {
+    switch (err) {
+        case ENODEV:  // hidraw: the device left while its node was open
+        case ENOENT:
+        case ENXIO:
+        case ESHUTDOWN:
+        case EBADF:
+            return ApplyFailure::kDeviceGone;
+        case ETIMEDOUT:  // a control transfer that got no answer
+        case EAGAIN:
+        case EIO:
+            return handleOpen ? ApplyFailure::kNoAnswer : ApplyFailure::kDeviceGone;
+        case 0:
+            // No exchange failed: a step found no handle (the device went away meanwhile), or the
+            // step said why itself (a sensor that does not match).
+            return handleOpen ? ApplyFailure::kUnknown : ApplyFailure::kDeviceGone;
+        default:  // a stall (EPIPE), a short or wrong answer (EMSGSIZE, EPROTO), a refused report
+            return ApplyFailure::kRefused;
+    }
+}
+
+const char* ApplyFailureText(ApplyFailure why) {
+    switch (why) {
+        case ApplyFailure::kDeviceGone:
+            return "The device was unplugged.";
+        case ApplyFailure::kNoAnswer:
+            return "The device did not answer.";
+        case ApplyFailure::kRefused:
+            return "The device refused the settings.";
+        default:
+            return "";
+    }
+}
 
 ApplyWorker::~ApplyWorker() { Stop(); }
 
@@ -118,7 +155,12 @@ void ApplyWorker::RunOne(uint32_t flags) {
             result = m_model->Apply(profile, progress.get(), kMsgApplyProgress, flags);
         else
             Log("Apply: no %s", m_model ? "profile" : "device model");
-        if (result == 0 && m_fail) m_fail(kApplyFailedText, "Error");
+        if (result == 0 && m_fail) {
+            ApplyFailure why = ApplyFailure::kUnknown;
+            if (device::CHidDrv* drv = m_model && profile ? m_model->m_pDrv : nullptr)
+                why = ClassifyApplyFailure(drv->LastError(), drv->GetCmdHandle() != device::kNoHandle);
+            m_fail(kApplyFailedText, "Error", why);
+        }
         if (progress) {
             progress->PostMessage(kMsgClose, 0, 0);
             platform::GetClock().SleepMs(kCloseRepeatMs);

@@ -32,14 +32,28 @@ constexpr uint32_t kCloseRepeatMs = 20;        // pause between the two close re
 constexpr const char* kProgressTitle = "MyProgressDlg";
 constexpr const char* kApplyFailedText = "   Update settings failed!      ";
 
+// Why an apply failed, as the user is told (with kApplyFailedText).
+enum class ApplyFailure : int {
+    kUnknown = 0,     // no reason known (the step that failed said why itself, or there was no profile)
+    kDeviceGone = 1,  // unplugged before or while it ran
+    kNoAnswer = 2,    // the device did not answer in time
+    kRefused = 3,     // the device answered with an error or a wrong answer
+};
+// The cause of a failed apply from the driver's last system error and whether its handle is open.
+ApplyFailure ClassifyApplyFailure(int err, bool handleOpen);
+// The cause in English, one sentence ("" for kUnknown): the command line's text; the window shows
+// its language's text of the same meaning.
+const char* ApplyFailureText(ApplyFailure why);
+
 class ApplyWorker {
   public:
     // The progress window as a message target, or null while none exists (called on the worker).
     using FindProgressFn = std::function<std::shared_ptr<device::IMessageTarget>()>;
     // The current profile record's bytes, or null without a current profile (called on the worker).
     using ProfileFn = std::function<uint8_t*()>;
-    // Shows the failure (the window shows a skinned box owned by the progress window; tests record).
-    using FailFn = std::function<void(const std::string& text, const std::string& caption)>;
+    // Shows the failure and its cause (the window shows a skinned box over the progress window;
+    // tests record).
+    using FailFn = std::function<void(const std::string& text, const std::string& caption, ApplyFailure why)>;
 
     ApplyWorker() = default;
     ~ApplyWorker();  // stops the thread

@@ -356,6 +356,16 @@ void UseKeyCfg(const KeyCfgFile& file) {
     BuildMouseKeyTablesImpl(false);
 }
 
+int KeyListHeight(const SensorCfg* sensor, int viewKeyNum) {
+    constexpr int kNoMouseHeight = 290;
+    constexpr int kRowPitch = 25;  // a row and the gap below it, besides KEYH
+    if (!sensor) return kNoMouseHeight;
+    int k = std::clamp(sensor->nKeys, 0, kMsKeysPerTable);
+    if (viewKeyNum > 0) k = std::min(k, viewKeyNum);
+    const int64_t h = sensor->KEYY + int64_t{k} * (int64_t{sensor->KEYH} + kRowPitch);
+    return static_cast<int>(std::clamp<int64_t>(h, 0, 4096));
+}
+
 void LoadDeviceKeyTables(const platform::IniFile& cfg, const std::string& userDataFolder) {
     KeyTables& kt = app::gVar.keys;
     if (app::gVar.opt.MsFw != 0) {

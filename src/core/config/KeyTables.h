@@ -12,6 +12,8 @@
 
 namespace tarsel::config {
 
+struct SensorCfg;
+
 constexpr int kMsKeyTables = 3;  // one per mode
 constexpr int kMsKeysPerTable = 21;
 constexpr int kKbKeyRecords = 150;
@@ -96,6 +98,10 @@ int LoadMouseKeyTable(const platform::IniFile& cfg, std::string_view section, in
 // Mouse default key tables from the loaded keycfg.kyg (when its magic is right) or from the
 // current sensor record, with the row rectangles of the key list and the hardware indexes of cfg.ini.
 void BuildMouseKeyTables();
+
+// Height of the button page's key list: KEYY + k x (KEYH + 25), k = the sensor's number of keys
+// (KM / 2) and at most ViewKeyNum when that is positive; 290 without a sensor record (no mouse).
+int KeyListHeight(const SensorCfg* sensor, int viewKeyNum);
 
 // Start-up step after the user data folder exists: the saved key configuration keycfg.kyg and
 // the mouse key layout check when a mouse is configured; the keyboard key tables when KbFw is 20.

@@ -68,7 +68,8 @@ app::Colour ReadColour(const platform::IniFile& ini, std::string_view section, s
 
 app::Point ReadPoint(const platform::IniFile& ini, std::string_view section, std::string_view key, app::Point def) {
     if (!ini.HasKey(section, key)) return def;
-    std::vector<int> v = ReadNumberList(ini, section, key, 10, 2, 50);
+    // One number more than a point holds is read so that "1,2,3" is refused, not cut to "1,2".
+    std::vector<int> v = ReadNumberList(ini, section, key, 10, 3, 50);
     if (v.size() != 2) {
         platform::ShowMessage("Wrong POINT num", "Error");
         return def;
@@ -78,7 +79,8 @@ app::Point ReadPoint(const platform::IniFile& ini, std::string_view section, std
 
 app::Rect ReadRect(const platform::IniFile& ini, std::string_view section, std::string_view key, app::Rect def) {
     if (!ini.HasKey(section, key)) return def;
-    std::vector<int> v = ReadNumberList(ini, section, key, 10, 4, 50);
+    // One number more than a rectangle holds is read so that "1,2,3,4,5" is refused.
+    std::vector<int> v = ReadNumberList(ini, section, key, 10, 5, 50);
     if (v.size() != 4) {
         platform::ShowMessage("Wrong rect num", "Error");
         return def;

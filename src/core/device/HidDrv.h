@@ -36,6 +36,9 @@ class CHidDrv {
     }
     // The device's current mode 1..3 as it answers; anything else: unknown (no answer).
     virtual int GetMode() { return 0; }
+    // System error (errno value) of the last failed exchange; 0 when the last one succeeded or the
+    // family keeps none. Read by the apply worker after a failed apply to say why.
+    virtual int LastError() const { return 0; }
 
     bool IsLoaded() const { return m_hModule != nullptr; }
 

@@ -150,6 +150,29 @@ int RecoilWeight(const RecoilEntries& entries) {
     return w;
 }
 
+int SetRecoilValues(RecoilEntry& e, int a, int b) {
+    int reset = 0;
+    auto inRange = [&reset](int v, int lo, int hi, int bit) {
+        if (v >= lo && v <= hi) return v;
+        reset |= 1 << bit;
+        return 0;
+    };
+    switch (e.kind) {
+        case RecoilKind::Move:
+            e.value = RecoilMoveValue(inRange(a, -127, 127, 0), inRange(b, -127, 127, 1));
+            break;
+        case RecoilKind::Delay:
+            e.value = static_cast<uint32_t>(inRange(a, 0, 65535, 0));
+            break;
+        case RecoilKind::Click:
+            e.value = (e.value & 0xFFFF) | (static_cast<uint32_t>(inRange(a, 0, 65535, 0)) << 16);
+            break;
+        default:
+            break;
+    }
+    return reset;
+}
+
 RecoilEntries RecoilEntriesFromMacro(const StMacro& macro, int maxEvents) {
     RecoilEntries out;
     const int n = std::min(ReadLimit(maxEvents), kMacroReadEvents);

@@ -109,6 +109,12 @@ inline uint32_t RecoilMoveValue(int x, int y) {
 inline int RecoilMoveX(uint32_t v) { return static_cast<int8_t>(v & 0xFF); }
 inline int RecoilMoveY(uint32_t v) { return static_cast<int8_t>((v >> 8) & 0xFF); }
 
+// The values the recoil page edits of an entry: a movement's X (`a`) and Y (`b`), a delay's
+// milliseconds or a click's hold time (`a`). A value outside its range (X, Y -127..127; delay and
+// hold 0..65535) becomes 0, as the page's fields reset it; bit n of the result is set when value n
+// was reset. Entries without values (press, release) are left alone (result 0).
+int SetRecoilValues(RecoilEntry& e, int a, int b);
+
 RecoilEntries RecoilEntriesFromMacro(const StMacro& macro, int maxEvents);
 // As StoreEntries, with the recoil meanings (movement code 0xFC and the X/Y word; click with its
 // hold time; a separate press or release as code | 0x100 with state 1 or 0).

@@ -194,11 +194,16 @@ bool ScanMacroFolder(const std::string& folderIn, MacroTree* tree, MacroTreeNode
     return true;
 }
 
-void LoadMacroLibraries(const std::string& userFolder, int macroDir, int macroHasMsKey) {
+ScanOptions LibraryScanOptions(int macroDir, int macroHasMsKey) {
     ScanOptions o;
     o.recurse = macroDir != 0;
     o.addToList = true;
     o.macroHasMsKey = macroHasMsKey;
+    return o;
+}
+
+void LoadMacroLibraries(const std::string& userFolder, int macroDir, int macroHasMsKey) {
+    const ScanOptions o = LibraryScanOptions(macroDir, macroHasMsKey);
     // The factory macros first: an imported key configuration stores its macros (.mcf) and recoil
     // macros (.mcb) in OrgMac, and its keys name them by identifier.
     const std::string factory = platform::WithSlash(userFolder) + kFactoryMacroFolder;

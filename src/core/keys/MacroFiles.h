@@ -70,6 +70,10 @@ struct ScanOptions {
     bool pickerScan = false;
 };
 
+// The scan of a library as the program reads it at start-up and when a page shows it again:
+// sub-folders with `macroDir`, records added to the kind's list, buttons checked by `macroHasMsKey`.
+ScanOptions LibraryScanOptions(int macroDir, int macroHasMsKey);
+
 // Loads every valid file of `folder` (and its sub-folders with `recurse`). Returns false when a
 // folder cannot be listed; a folder path of 257 characters or more is refused with success.
 // Files that cannot be opened, read, deciphered or validated are skipped silently.

@@ -99,6 +99,10 @@ std::vector<std::string> BuildKeys() {
           "tc_follow_auto",    "tc_follow_when_none", "tc_follow_pause",    "tc_follow_switched",
           "tc_follow_back",    "tc_follow_only_exe",  "tc_follow_choose",   "tc_follow_processes"})
         k.emplace_back(s);
+    // Why an apply did not reach the device, and the signature lighting page's sub-mode controls.
+    for (const char* s : {"tc_nodev_apply", "tc_err_gone", "tc_err_noanswer", "tc_err_refused", "tc_ms2_sub",
+                          "tc_ms2_extra1", "tc_ms2_extra2"})
+        k.emplace_back(s);
     // The program's own: tool tips of the buttons that show a picture only.
     for (const char* s : {"tc_icon_close", "tc_icon_minimise", "tc_icon_add", "tc_icon_delete",
                           "tc_icon_edit", "tc_icon_pad", "tc_icon_left", "tc_icon_right", "tc_icon_switch",

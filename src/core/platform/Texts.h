@@ -11,7 +11,8 @@ namespace tarsel::app {
 const std::string& Text(std::string_view key);
 // Sets one text (front ends and tests).
 void SetText(std::string_view key, std::string value);
-// Every key in load order (354 keys: 330 of the device texts, then 24 of following applications).
+// Every key in load order (361 keys: 330 of the device texts, 24 of following applications, then
+// 7 of the apply failures' causes and the signature lighting page).
 const std::vector<std::string>& TextKeys();
 
 // Reads `path` and sets the text of every key (missing file, parse problems, a missing `config`

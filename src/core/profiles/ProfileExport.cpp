@@ -312,12 +312,18 @@ KeyCfgImportResult ImportKeyConfig(const std::string& path, const std::string& u
         res.error = "This is not a valid keycfg";
         return res;
     }
+    // Only the 27748 bytes of the configuration are kept, so the saved file is read at next start.
+    // It is written before the macros: when it cannot be (a folder in its place, a full disk),
+    // the import ends with nothing stored and the old file and tables in use.
+    const std::string target = userDataFolder + "keycfg.kyg";
+    if (!config::WriteKeyCfgFile(target, *file)) {
+        app::Log("Write keycfg failed: %s", target.c_str());
+        res.error = "Write keycfg failed: " + target;
+        return res;
+    }
     if (slotHandler)
         for (const auto& slot : file->macroSlots)
             if (slotHandler(slot, sizeof slot)) ++res.nMacros;
-    // Only the 27748 bytes of the configuration are kept, so the saved file is read at next start.
-    if (!config::WriteKeyCfgFile(userDataFolder + "keycfg.kyg", *file))
-        app::Log("Write keycfg failed: %s", path.c_str());
     config::UseKeyCfg(*file);
     res.bOk = true;
     return res;

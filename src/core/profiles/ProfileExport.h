@@ -74,14 +74,17 @@ TransferResult ExportKeyConfig(const ProfileRecord& record, const std::string& p
 // Import of a key configuration file (the window asks for the file and shows the texts).
 struct KeyCfgImportResult {
     bool bOk = false;
-    std::string error;  // "Open keycfg failed", "Read keycfg failed.", "This is not a valid keycfg"
+    // "Open keycfg failed", "Read keycfg failed.", "This is not a valid keycfg",
+    // "Write keycfg failed: <path>"
+    std::string error;
     int nMacros = 0;    // macro slots handed to the slot handler that stored them
 };
 // Handles one macro slot (the 1480-byte macro file image); the macro module deciphers it,
 // stores valid kinds under OrgMac and adds them to its lists. Returns true when it stored one.
 using KeyCfgSlotHandler = std::function<bool(const uint8_t* slot, size_t size)>;
-// Checks the file, hands each macro slot to `slotHandler` (may be empty), writes the file unchanged
-// to userDataFolder + "keycfg.kyg" and rebuilds the run-time mouse key tables from it. The caller
+// Checks the file, writes it unchanged to userDataFolder + "keycfg.kyg" (a failure ends the import
+// before anything else is stored), hands each macro slot to `slotHandler` (may be empty) and
+// rebuilds the run-time mouse key tables from it. The caller
 // then re-initialises the current profile, saves the profile store and refreshes the pages.
 KeyCfgImportResult ImportKeyConfig(const std::string& path, const std::string& userDataFolder,
                                    const KeyCfgSlotHandler& slotHandler);

@@ -212,8 +212,7 @@ int RunTarsel(int argc, char** argv) {
         return 0;
     }
 
-    if (!LoadAppFont() && !app::gVar.opt.FontName.empty())
-        app::Log("appfont.ttf not used: the desktop's dialog font stands in");
+    LoadAppFont();  // the log says which font is used
 
     sim::TransportSetup transport = sim::SetUpTransport(opt.transportArgs);
     // The mouse apply writes the desktop's pointer settings and "follow the system" defaults read

@@ -212,21 +212,21 @@ void CTarselDlg::OnArrivalTry(int k, uint64_t gen, int result) {
             if (m_msDlg) m_msDlg->Refresh();
         }
         SyncMode();
-        SetDeviceStatus(true);
     }
+    UpdateDeviceStatus();
     PlaceDeviceTabs();
 }
 
 void CTarselDlg::DropDevice(int k) {
     if (k == kDevMouse) {
         if (m_pairs.ms) m_pairs.ms.drv->ClearHandle();
-        SetDeviceStatus(false);
     } else if (k == kDevKeyboard) {
         if (m_pairs.kb) m_pairs.kb.drv->ClearHandle();
         if (m_pairs.kbSw) m_pairs.kbSw.drv->ClearHandle();
     } else if (m_pairs.pad) {
         m_pairs.pad.drv->ClearHandle();
     }
+    UpdateDeviceStatus();  // the status names the shown tab's device
     PlaceDeviceTabs();
 }
 

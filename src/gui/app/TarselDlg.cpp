@@ -68,6 +68,7 @@ constexpr QPoint kFirstMode{37, 139};
 constexpr int kModeSize = 17;
 constexpr QRect kListRect{QPoint(37, 171), QPoint(256, 330)};  // (37, 171)-(257, 331)
 constexpr QPoint kAddPos{37, 346};
+constexpr int kPanelInnerRight = 268;  // the left panel's frame of the background, inside
 
 // The pictures of the window's own picture buttons: normal, hovered, pressed.
 struct ButtonPictures {
@@ -144,7 +145,7 @@ int LodTenthsOfLevel(int level) {
 // ---------------------------------------------------------------------------------------------
 
 void InstallGuiHooks() {
-    InstallDialogHooks([] { return QApplication::activeWindow(); });
+    InstallDialogHooks([] { return DialogOwner(); });
 }
 
 CTarselDlg::CTarselDlg(std::unique_ptr<device::HotplugMonitor> hotplug, QWidget* parent)
@@ -153,6 +154,7 @@ CTarselDlg::CTarselDlg(std::unique_ptr<device::HotplugMonitor> hotplug, QWidget*
     m_search = std::make_unique<CDeviceSearch>(this);
     m_bShownAtStart = gVar.opt.TrayIcon != 1;
     setFocusPolicy(Qt::StrongFocus);
+    SetDialogMainWindow(this);  // a dialog opened with no window of its own goes over this one
     m_dialogs.confirm = [](QWidget* p, const QString& t) { return Confirm(p, t); };
     m_dialogs.askText = [](QWidget* p, const QString& t, QString* out) {
         return AskText(p, t, out, kDefaultProfileNameMax);
@@ -311,7 +313,7 @@ void CTarselDlg::FinishStart(int found) {
         EndStart(false);
         return;
     }
-    SetDeviceStatus((m_nFound & 1) != 0);
+    UpdateDeviceStatus();
     StartWorkers();
     keys::LoadMacroLibraries(app::gPaths.userDataFolder, gVar.opt.MacroDir, gVar.opt.MacroHasMsKey);
     auto finish = [this, removed] {
@@ -461,7 +463,12 @@ bool CTarselDlg::BuildUi() {
 
     // Mode buttons.
     const int modes = ModeCount();
-    const int spacing = gVar.ms.ModeSp != 0 ? gVar.ms.ModeSp : (modes == 2 ? 100 : 64);
+    int spacing = gVar.ms.ModeSp != 0 ? gVar.ms.ModeSp : (modes == 2 ? 100 : 64);
+    // Without a configured spacing three buttons 64 apart leave each caption 38 pixels, too few for
+    // "Mode 1" in the program font (a keyboard or pad product has no mouse section to set it):
+    // they are spread over the panel instead.
+    if (gVar.ms.ModeSp == 0 && modes == 3)
+        spacing = std::max(spacing, (kPanelInnerRight - kFirstMode.x()) / 3);
     for (int i = 0; i < 3; ++i) {
         const QPoint at(kFirstMode.x() + i * spacing, kFirstMode.y());
         image(m_modes[static_cast<size_t>(i)], kModePictures, at);
@@ -640,10 +647,14 @@ QString CTarselDlg::NoDeviceText(int tab) const {
 void CTarselDlg::SelectTab(int tab) {
     if (!m_bUiBuilt || tab < kTabMouse || tab > kTabPad) return;
     EnsurePages();
+    // While the macro page records nothing changes: the tab, its buttons and its page switch
+    // together or not at all.
+    if (RecordingRefused()) return;
     m_nCurTab = tab;
     for (int i = 0; i < 3; ++i) m_tabs[static_cast<size_t>(i)]->SetChecked(i + 1 == tab);
     PlaceNaviButtons();
     SelectPage(tab == kTabMouse ? m_nLastMousePage : kPageLight);
+    UpdateDeviceStatus();
 }
 
 bool CTarselDlg::RecordingRefused() {
@@ -652,6 +663,31 @@ bool CTarselDlg::RecordingRefused() {
         return true;
     }
     return false;
+}
+
+bool CTarselDlg::RefuseWithoutDevice(int tab) {
+    const device::DevicePair* pair = TabPair(tab);
+    if (!*pair || Connected(*pair) || gVar.opt.GoWithNoDev != 0) return false;
+    // The keyboard and the pad name themselves; the mouse's text says where the settings stay.
+    QString text = tab == kTabMouse ? T("tc_nodev_apply") : NoDeviceText(tab);
+    if (text.isEmpty())
+        text =
+            "The device is not connected. The settings are kept in the profile and written to the "
+            "device with the next Apply.";
+    ShowText(text, "Error");
+    return true;
+}
+
+void CTarselDlg::ShowApplyFailure(int cause) {
+    static const char* const kCauseKeys[] = {nullptr, "tc_err_gone", "tc_err_noanswer", "tc_err_refused"};
+    const auto why = static_cast<app::ApplyFailure>(cause >= 0 && cause <= 3 ? cause : 0);
+    QString text = app::kApplyFailedText;
+    if (const char* key = kCauseKeys[static_cast<int>(why)]) {
+        QString reason = T(key);
+        if (reason.isEmpty()) reason = app::ApplyFailureText(why);
+        text += "\n" + reason;
+    }
+    ShowText(text, "Error");
 }
 
 void CTarselDlg::SelectPage(int n) {
@@ -690,9 +726,21 @@ void CTarselDlg::SelectPage(int n) {
     update();
 }
 
+device::DevicePair* CTarselDlg::TabPair(int tab) {
+    return tab == kTabMouse ? &m_pairs.ms : (tab == kTabKeyboard ? &m_pairs.kb : &m_pairs.pad);
+}
+
+void CTarselDlg::UpdateDeviceStatus() {
+    // The status names the device of the tab shown: a keyboard or pad product has no mouse.
+    const device::DevicePair* pair = TabPair(m_nCurTab);
+    SetDeviceStatus(*pair && Connected(*pair));
+}
+
 void CTarselDlg::SetDeviceStatus(bool connected) {
+    const bool changed = m_bDevConnected != connected || !m_bStatusShown;
     m_bDevConnected = connected;
-    Log("Device status: %s", connected ? "connected" : "not connected");
+    m_bStatusShown = true;
+    if (changed) Log("Device status: %s", connected ? "connected" : "not connected");
     if (!m_status) return;
     m_status->SetText(T(connected ? "tc_msg14" : "tc_msg13"));
     m_status->SetChecked(!connected);
@@ -714,8 +762,8 @@ void CTarselDlg::StartWorkers() {
     auto profile = [this]() -> uint8_t* { return Bytes(CurrentProfile()); };
     auto find = [] { return FindWindowTarget(app::kProgressTitle); };
     std::weak_ptr<QtMessageTarget> weak = m_target;
-    auto fail = [weak](const std::string&, const std::string&) {
-        if (auto t = weak.lock()) t->PostMessage(kMsgApplyFailed, 0, 0);
+    auto fail = [weak](const std::string&, const std::string&, app::ApplyFailure why) {
+        if (auto t = weak.lock()) t->PostMessage(kMsgApplyFailed, static_cast<uintptr_t>(why), 0);
     };
     const bool go = gVar.opt.GoWithNoDev != 0;
     device::DevicePair* pairs[3] = {&m_pairs.ms, &m_pairs.kb, &m_pairs.pad};
@@ -766,7 +814,7 @@ void CTarselDlg::OnCommand(QObject* sender, uintptr_t id) {
     if (is(m_facebook)) return open("tc_facebook");
     if (is(m_twitter)) return open("tc_twitter");
     for (int i = 0; i < 3; ++i) {
-        if (is(m_modes[static_cast<size_t>(i)])) return OnModeButton(i + 1);
+        if (is(m_modes[static_cast<size_t>(i)])) return RecordingRefused() ? void() : OnModeButton(i + 1);
         if (is(m_tabs[static_cast<size_t>(i)])) return SelectTab(i + 1);
     }
     for (int i = 0; i < 6; ++i)
@@ -817,12 +865,14 @@ void CTarselDlg::ApplyRun() {
         }
     }
     const int tab = m_nCurTab;
-    device::DevicePair* pair =
-        tab == kTabMouse ? &m_pairs.ms : (tab == kTabKeyboard ? &m_pairs.kb : &m_pairs.pad);
+    device::DevicePair* pair = TabPair(tab);
     if (!*pair) return;
-    // Without its keyboard or pad the apply would write nothing: it says so instead.
-    if (tab != kTabMouse && !Connected(*pair) && gVar.opt.GoWithNoDev == 0)
-        return ShowText(NoDeviceText(tab));
+    // Without its device (and without GoWithNoDev) the apply would write nothing: it says so, and
+    // what the pages changed is kept on disk all the same.
+    if (RefuseWithoutDevice(tab)) {
+        if (!m_store->SaveAll()) ShowText(Q("Saving the profiles failed: " + m_store->ProFilePath()));
+        return;
+    }
     app::ApplyWorker& worker = m_workers[static_cast<size_t>(tab - 1)];
     if (tab == kTabPad && worker.Busy()) return;
     SetBusy(true);
@@ -846,8 +896,7 @@ void CTarselDlg::ResetRun() {
     if (RecordingRefused()) return;
     SetBusy(true);
     const int tab = m_nCurTab;
-    device::DevicePair* pair =
-        tab == kTabMouse ? &m_pairs.ms : (tab == kTabKeyboard ? &m_pairs.kb : &m_pairs.pad);
+    device::DevicePair* pair = TabPair(tab);
     profiles::ProfileRecord* p = CurrentProfile();
     if (m_dialogs.confirm(this, T("tc_msg7")) && *pair && p) {
         p->SetSoundPath(app::gPaths.programFolder + "DrvSound.wav");
@@ -867,6 +916,7 @@ void CTarselDlg::ResetRun() {
         const bool run = Connected(*pair) || gVar.opt.ApplyNow != 0;
         RunProgress(tab, run, tab == kTabMouse ? app::kApplyFullMouse : app::kApplyFullOther);
         if (!m_store->SaveAll()) ShowText(Q("Saving the profiles failed: " + m_store->ProFilePath()));
+        RefuseWithoutDevice(tab);  // the defaults are in the profile; the device gets them later
     }
     SetBusy(false);
 }
@@ -962,7 +1012,7 @@ void CTarselDlg::DeleteProfile() {
 }
 
 void CTarselDlg::OpenProfileMenu() {
-    if (!m_edit) return;
+    if (!m_edit || RecordingRefused()) return;
     std::vector<MenuItemEx> items;
     items.push_back(MakeMenuItem(3, Text("tc_msg4")));
     items.push_back(MakeMenuItem(4, Text("tc_msg5")));
@@ -978,6 +1028,7 @@ void CTarselDlg::OpenProfileMenu() {
 }
 
 void CTarselDlg::OnProfileMenu(int cmd) {
+    if (RecordingRefused()) return;
     switch (cmd) {
         case 3:
             ExportProfileToFile();
@@ -1073,7 +1124,7 @@ void CTarselDlg::ImportKeyConfigFromFile() {
 void CTarselDlg::RenameProfile() {
     if (!m_list || !m_list->currentItem() || !CurrentProfile()) return;
     SetBusy(true);
-    QString name;
+    QString name = Q(CurrentProfile()->Name());  // the box starts with the current name
     if (m_dialogs.askText(this, T("tc_msg3"), &name)) {
         profiles::ProfileRecord* cur = CurrentProfile();
         bool dup = false;
@@ -1210,8 +1261,10 @@ void CTarselDlg::OpenAppLinks() {
 
 void CTarselDlg::ExitProgram() {
     if (m_exitMode) return;  // already on its way out: waiting for the attached keyboard
-    if (m_store && m_bProfilesLoaded && !m_store->SaveAll())
+    if (m_store && m_bProfilesLoaded && !m_store->SaveAll()) {
         Log("Exit: saving the profiles failed (%s)", m_store->ProFilePath().c_str());
+        ShowText(Q("Saving the profiles failed: " + m_store->ProFilePath()), "Error");
+    }
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this && (w->windowTitle() == kMacroTopTitle || w->windowTitle() == kMsgTopWindowTitle))
             w->close();
@@ -1237,7 +1290,11 @@ void CTarselDlg::ExitProgram() {
 
 bool CTarselDlg::OnQueryEndSession() {
     Log("OnQueryEndSession");
-    if (gVar.opt.ApplyNow != 0) ExitProgram();
+    if (gVar.opt.ApplyNow != 0) return ExitProgram(), true;
+    // The user's logon ends: the profiles are saved whatever ApplyNow says (without it the changes
+    // made since the last apply would be lost); the program itself goes when the session closes it.
+    if (m_store && m_bProfilesLoaded && !m_store->SaveAll())
+        Log("OnQueryEndSession: saving the profiles failed (%s)", m_store->ProFilePath().c_str());
     return true;
 }
 
@@ -1271,6 +1328,17 @@ void CTarselDlg::Destroy() {
 }
 
 void CTarselDlg::closeEvent(QCloseEvent* e) {
+    // A close the program did not start itself (the window manager's close, Alt+F4, the task bar)
+    // takes the exit command's steps, so that the profiles and what the pages changed are saved and
+    // the attached keyboard gets its keys back; the window closes once they are done.
+    if (!m_bClosing && !m_bDestroyed) {
+        Log("Close request from outside: the exit steps run");
+        e->ignore();
+        if (RecordingRefused()) return;
+        StopProfileSound();
+        ExitProgram();
+        return;
+    }
     Destroy();
     e->accept();
     if (QCoreApplication::instance() && parent() == nullptr && m_bQuitOnClose) QCoreApplication::quit();
@@ -1346,8 +1414,7 @@ void CTarselDlg::paintEvent(QPaintEvent*) {
         return;
     }
     if (HasPicture(m_bgNormal)) p.drawImage(0, 0, m_bgNormal);
-    QFont f =
-        AppFont() ? *AppFont() : OwnFont(gVar.opt.FontSize > 0 ? gVar.opt.FontSize : 14, QFont::DemiBold);
+    QFont f = *UiFont();
     p.setFont(f);
     p.setPen(QColorFromGdi(gVar.opt.Txt_clr));
     if (!app::gPaths.versionCaption.empty())
@@ -1367,6 +1434,14 @@ void CTarselDlg::paintEvent(QPaintEvent*) {
                    p.fontMetrics().elidedText(T(kCaptions[i]), Qt::ElideRight, cr.width()));
     }
     p.setFont(f);
+    // Mode captions: each ends before the next mode button (the last at the panel's edge); when
+    // one does not fit, all take the same smaller face, and an ellipsis as the last resort.
+    struct Caption {
+        QString text;
+        QRect box;
+    };
+    std::vector<Caption> captions;
+    QFont fit = f;
     for (int i = 0; i < 3; ++i) {
         CPngBtn* b = m_modes[static_cast<size_t>(i)].get();
         if (!b || b->isHidden()) continue;
@@ -1377,9 +1452,21 @@ void CTarselDlg::paintEvent(QPaintEvent*) {
             caption = T(i == 0 ? "tc_chiji17" : "tc_chiji19");
         else
             caption = QString("%1%2").arg(T("tc_ms7")).arg(i + 1);
-        p.drawText(QRect(b->x() + b->width() + 5, b->y() - 2, 90, b->height() + 4),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
+        const int left = b->x() + b->width() + 5;
+        CPngBtn* next = i < 2 ? m_modes[static_cast<size_t>(i + 1)].get() : nullptr;
+        const int right = next && !next->isHidden() ? next->x() - 4 : kPanelInnerRight;
+        const QRect box(left, b->y() - 2, std::max(0, right - left), b->height() + 4);
+        p.setFont(fit);
+        while (fit.pixelSize() > 10 && p.fontMetrics().horizontalAdvance(caption) > box.width()) {
+            fit.setPixelSize(fit.pixelSize() - 1);
+            p.setFont(fit);
+        }
+        captions.push_back({caption, box});
     }
+    p.setFont(fit);
+    for (const Caption& c : captions)
+        p.drawText(c.box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   p.fontMetrics().elidedText(c.text, Qt::ElideRight, c.box.width()));
 }
 
 // ---- message dispatch ------------------------------------------------------------------------
@@ -1408,6 +1495,8 @@ bool CTarselDlg::event(QEvent* e) {
                 r = m_store->List().FindById(static_cast<uint32_t>(item->data(Qt::UserRole).toULongLong()));
             if (!r) {
                 ShowText("OnListItemClick: pItem=0");
+            } else if (r != CurrentProfile() && RecordingRefused()) {
+                SyncTreeSelection();  // the list shows the profile that stays current
             } else {
                 SelectProfile(r);
                 if (m_follow)
@@ -1430,8 +1519,8 @@ bool CTarselDlg::event(QEvent* e) {
             return true;
         case kMsgApplyFailed:
             // The worker's failure, shown on the UI thread (above the progress window when it is
-            // still open: the box goes to the active window).
-            ShowText(app::kApplyFailedText, "Error");
+            // still open: the box goes to the topmost modal window).
+            ShowApplyFailure(static_cast<int>(m->WParam()));
             return true;
         case app::kMsgClose:
             PostClose();

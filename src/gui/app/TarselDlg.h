@@ -67,8 +67,9 @@ struct FileRequest {
 
 // The dialogs the window asks the user with; tests replace them.
 struct TarselDialogs {
-    std::function<bool(QWidget*, const QString&)> confirm;            // yes/no
-    std::function<bool(QWidget*, const QString&, QString*)> askText;  // name input
+    std::function<bool(QWidget*, const QString&)> confirm;  // yes/no
+    // Name input: the text starts as *out (a rename's current name) and is returned there.
+    std::function<bool(QWidget*, const QString&, QString*)> askText;
     std::function<void(const QString&)> openUrl;                      // web links
     std::function<bool()> trayAvailable;                              // a notification area exists
     std::function<QString(QWidget*, const FileRequest&)> chooseFile;  // the path; empty when cancelled
@@ -136,6 +137,8 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     // What Apply says when the device of `tab` is not connected.
     QString NoDeviceText(int tab) const;
     void SetDeviceStatus(bool connected);
+    // The status button names the device of the current tab: connected or not.
+    void UpdateDeviceStatus();
     void SwitchSensorByKey(int sensorCode);  // the A-key sensor switch (Debug only)
     // The links of the current profile to applications (the link button).
     void OpenAppLinks();
@@ -227,6 +230,13 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     void PreloadPagePictures();
     void OnCommand(QObject* sender, uintptr_t id);
     bool RecordingRefused();
+    // The device pair of a tab (kTabMouse ..), possibly empty.
+    device::DevicePair* TabPair(int tab);
+    // Apply and reset write to the tab's device: without it (and without GoWithNoDev) the user is
+    // told that the settings stay in the profile until the device is back. True when it is absent.
+    bool RefuseWithoutDevice(int tab);
+    // The failure of an apply worker, shown on the UI thread with its cause (an ApplyFailure).
+    void ShowApplyFailure(int cause);
     void SetBusy(bool on);
     void StoreKbKey(int k, const keys::KeyInfo& ki);
     void PlaceNaviButtons();
@@ -315,6 +325,7 @@ class CTarselDlg : public QWidget, private device::KeySetSwitcher {
     int m_nLastMousePage = kPageDpi;
     int m_nFound = 0;
     bool m_bDevConnected = false;
+    bool m_bStatusShown = false;  // the status was set once (its log line says what it shows)
     bool m_bShownAtStart = true;
     bool m_bUiBuilt = false;
     bool m_bPagesBuilt = false;

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpressionValidator>
+#include <climits>
 
 #include "core/app/MacroRules.h"
 #include "core/config/GlobalVars.h"
@@ -86,6 +87,8 @@ CBulletDlg::CBulletDlg(QWidget* parent) : CLibraryPage(parent, keys::RecoilMacro
             [this](QTreeWidgetItem* it, QPoint at) { OpenEntryMenu(it, at); });
     connect(m_list, &CTreeCtrlEx::ItemClicked, this, [this](QTreeWidgetItem*) { ShowFields(); });
     connect(m_list, &CTreeCtrlEx::DeletePressed, this, [this] { DeleteEntry(); });
+    // A double click opens the entry's values in the query dialog.
+    connect(m_list, &CTreeCtrlEx::ItemDoubleClicked, this, [this](QTreeWidgetItem* it) { EditEntry(it); });
     ClearEntries();
 }
 
@@ -107,8 +110,8 @@ bool CBulletDlg::SettingsLocked() const {
 }
 
 uint32_t CBulletDlg::MenuBits(QTreeWidgetItem* item) const {
-    if (!item) return gVar.opt.MacroDir ? 0x1312 : 0x010;
-    return CTreeCtrlEx::IsFolder(item) ? 0x1337 : 0x1B28;
+    if (!item) return LibraryMenuBits(gVar.opt.MacroDir ? 0x1312 : 0x010);
+    return LibraryMenuBits(CTreeCtrlEx::IsFolder(item) ? 0x1337 : 0x1B28);
 }
 
 int CBulletDlg::SelectedEntry() const {
@@ -169,33 +172,53 @@ void CBulletDlg::OnFieldEdited(int fi) {
     const int i = SelectedEntry();
     if (SettingsLocked() || i < 0 || i >= static_cast<int>(m_entries.size())) return;
     keys::RecoilEntry& e = m_entries[static_cast<size_t>(i)];
-    QLineEdit* f = m_fields[static_cast<size_t>(fi)];
-    long v = f->text().toLong();
-    auto reset = [&] {
-        f->setText(QStringLiteral("0"));
-        v = 0;
-    };
-    switch (e.kind) {
-        case RecoilKind::Move: {
-            if (v < -127 || v > 127) reset();
-            int x = keys::RecoilMoveX(e.value), y = keys::RecoilMoveY(e.value);
-            (fi == 0 ? x : y) = static_cast<int>(v);
-            e.value = keys::RecoilMoveValue(x, y);
-            break;
-        }
-        case RecoilKind::Delay:
-            if (v < 0 || v > 65535) reset();
-            e.value = static_cast<uint32_t>(v);
-            break;
-        case RecoilKind::Click:
-            if (v < 0 || v >= 65536) reset();
-            e.value = (e.value & 0xFFFF) | (static_cast<uint32_t>(v) << 16);
-            break;
-        default:
-            return;
-    }
+    if (e.kind == RecoilKind::Press || e.kind == RecoilKind::Release) return;
+    std::array<int, 2> v = EntryValues(e);
+    const long typed = m_fields[static_cast<size_t>(fi)]->text().toLong();
+    v[static_cast<size_t>(fi)] = static_cast<int>(std::clamp<long>(typed, INT_MIN, INT_MAX));
+    if (keys::SetRecoilValues(e, v[0], v[1]) & (1 << fi)) m_fields[static_cast<size_t>(fi)]->setText("0");
     const uint8_t fire = Selected()->FireCode();
     if (QTreeWidgetItem* it = m_list->topLevelItem(i)) it->setText(0, RecoilEntryText(e, fire));
+    MarkChanged(keys::kMacroEventsChanged);
+}
+
+std::array<int, 2> CBulletDlg::EntryValues(const keys::RecoilEntry& e) {
+    switch (e.kind) {
+        case RecoilKind::Move:
+            return {keys::RecoilMoveX(e.value), keys::RecoilMoveY(e.value)};
+        case RecoilKind::Delay:
+            return {static_cast<int>(e.value), 0};
+        case RecoilKind::Click:
+            return {static_cast<int>(e.value >> 16), 0};
+        default:
+            return {0, 0};
+    }
+}
+
+void CBulletDlg::EditEntry(QTreeWidgetItem* item) {
+    const int i = item ? m_list->indexOfTopLevelItem(item) : -1;
+    if (SettingsLocked() || i < 0 || i >= static_cast<int>(m_entries.size())) return;  // sealed: silently
+    keys::RecoilEntry& e = m_entries[static_cast<size_t>(i)];
+    QStringList labels;
+    switch (e.kind) {
+        case RecoilKind::Move:
+            labels = {QStringLiteral("X  (-127 ~ 127)"), QStringLiteral("Y  (-127 ~ 127)")};
+            break;
+        case RecoilKind::Delay:
+            labels = {UiText("tc_bullet2")};
+            break;
+        case RecoilKind::Click:
+            labels = {UiText("tc_bullet6")};
+            break;
+        default:
+            return;  // a press or release has no value
+    }
+    m_list->setCurrentItem(item);
+    ShowFields();
+    std::array<int, 2> values = EntryValues(e);
+    if (!m_dialogs.askValues(labels, &values)) return;
+    keys::SetRecoilValues(e, values[0], values[1]);
+    RebuildList(i);
     MarkChanged(keys::kMacroEventsChanged);
 }
 

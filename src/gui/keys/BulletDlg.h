@@ -30,6 +30,8 @@ class CBulletDlg : public CLibraryPage {
     void OnMenuChoice(uint32_t id, bool fromInsertButton) override;
     // Takes the text of inline field `i` (0: X, delay or hold; 1: Y) into the selected entry.
     void OnFieldEdited(int i);
+    // Opens the values of entry `item` in the query dialog (a double click on it) and takes them.
+    void EditEntry(QTreeWidgetItem* item);
 
     const keys::RecoilEntries& Entries() const { return m_entries; }
     CPngBtn* FireButton() const { return m_fire.get(); }
@@ -48,6 +50,7 @@ class CBulletDlg : public CLibraryPage {
     void hideEvent(QHideEvent*) override;
 
   private:
+    static std::array<int, 2> EntryValues(const keys::RecoilEntry& e);
     void RebuildList(int select);
     void ShowFields();
     int SelectedEntry() const;

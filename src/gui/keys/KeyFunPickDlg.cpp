@@ -31,9 +31,9 @@ constexpr uint8_t kBoxBits[4] = {0x01, 0x02, 0x04, 0x08};
 
 QString Txt(const char* key) { return QString::fromStdString(app::Text(key)); }
 
+// Escape is not among them: outside a capture it ends the picker as its close button does.
 bool SwallowedOutsideCapture(int key) {
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || key == Qt::Key_Space ||
-           key == Qt::Key_F1;
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space || key == Qt::Key_F1;
 }
 }  // namespace
 
@@ -239,6 +239,7 @@ bool CKeyFunPickDlg::eventFilter(QObject* obj, QEvent* e) {
 
 void CKeyFunPickDlg::keyPressEvent(QKeyEvent* e) {
     if (TakeKey(e) || SwallowedOutsideCapture(e->key())) return;
+    if (e->key() == Qt::Key_Escape) return CSkinDialog::keyPressEvent(e);
     QDialog::keyPressEvent(e);
 }
 

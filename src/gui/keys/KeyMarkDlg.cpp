@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <cstring>
 
 #include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
@@ -17,6 +18,7 @@ CKeyMarkDlg::CKeyMarkDlg(QWidget* parent, const QImage* pageBackground) : QWidge
     setObjectName("CKeyMarkDlg");
     if (pageBackground) m_bg = *pageBackground;
     m_timer = new AnimationTimer(this, [this] { OnTimer(); });
+    m_timer2 = new AnimationTimer(this, [this] { OnSecondTimer(); });
     EnableDragByBackground(this);
 }
 
@@ -113,7 +115,17 @@ void CKeyMarkDlg::ShowModePicture(int modeIndex) {
 }
 
 void CKeyMarkDlg::StartPreview(const std::vector<uint32_t>& description) {
+    m_nSplitRow = -1;
+    m_timer2->Stop();
+    m_preview2.Start({});
     m_timer->Start(m_preview.Start(description));
+    update(m_litRect);
+}
+
+void CKeyMarkDlg::StartZonePreviews(const std::vector<uint32_t>& upper, const std::vector<uint32_t>& lower) {
+    m_nSplitRow = m_litRect.isEmpty() ? 0 : m_litRect.top() + m_litRect.height() / 2;
+    m_timer->Start(m_preview.Start(upper));
+    m_timer2->Start(m_preview2.Start(lower));
     update(m_litRect);
 }
 
@@ -123,14 +135,35 @@ void CKeyMarkDlg::OnTimer() {
     update(m_litRect);
 }
 
+void CKeyMarkDlg::OnSecondTimer() {
+    if (m_preview2.Paused() || m_nSplitRow < 0) return;
+    m_preview2.Step();
+    update(m_litRect);
+}
+
+std::optional<keys::LightColour> CKeyMarkDlg::LightOf(int row) const {
+    return m_nSplitRow >= 0 && row >= m_nSplitRow ? m_preview2.LightOfRow(row) : m_preview.LightOfRow(row);
+}
+
+bool CKeyMarkDlg::Lit() const {
+    return m_preview.LightOfRow(0).has_value() ||
+           (m_nSplitRow >= 0 && m_preview2.LightOfRow(m_nSplitRow).has_value());
+}
+
 QImage CKeyMarkDlg::Frame() const {
     QImage frame = ShownPicture().convertToFormat(QImage::Format_ARGB32);
     if (frame.isNull()) return frame;
     // The light always blends with the normal picture's pixels, whichever picture is shown.
     // Types that light nothing leave the picture as it is.
-    if (m_preview.LightOfRow(0).has_value() && !m_mask.empty() && frame.size() == m_imgNormal.size())
-        PaintLightPreview(frame, m_mask, m_colours,
-                          [this](int, int y) { return m_preview.LightOfRow(y).value_or(0); });
+    // A zone that lights nothing leaves its rows as the picture has them.
+    if (Lit() && !m_mask.empty() && frame.size() == m_imgNormal.size()) {
+        const QImage unlit = frame.copy();
+        PaintLightPreview(frame, m_mask, m_colours, [this](int, int y) { return LightOf(y).value_or(0); });
+        for (int y = 0; y < frame.height(); ++y)
+            if (!LightOf(y).has_value())
+                std::memcpy(frame.scanLine(y), unlit.constScanLine(y),
+                            static_cast<size_t>(frame.bytesPerLine()));
+    }
     return frame;
 }
 
@@ -146,7 +179,7 @@ void CKeyMarkDlg::RebuildCanvas() {
 }
 
 void CKeyMarkDlg::LightCanvas() {
-    const bool lit = m_preview.LightOfRow(0).has_value() && m_canvas.size() == m_imgNormal.size();
+    const bool lit = Lit() && m_canvas.size() == m_imgNormal.size();
     if (!lit && !m_bCanvasLit) return;
     auto* px = reinterpret_cast<QRgb*>(m_canvas.bits());
     const auto* base = reinterpret_cast<const QRgb*>(m_base.constBits());
@@ -157,13 +190,17 @@ void CKeyMarkDlg::LightCanvas() {
     }
     // The light of a row is the same all along it: asked once per row.
     int row = -1;
-    GdiColour light = 0;
+    std::optional<keys::LightColour> light;
     for (const LitPixel& l : m_lit) {
         if (l.row != row) {
             row = l.row;
-            light = m_preview.LightOfRow(row).value_or(0);
+            light = LightOf(row);
         }
-        const GdiColour out = LightBlend(light, l.picture, l.weight);
+        if (!light) {  // a zone that lights nothing shows the picture
+            px[l.index] = base[l.index];
+            continue;
+        }
+        const GdiColour out = LightBlend(*light, l.picture, l.weight);
         px[l.index] = qRgb(RedOf(out), GreenOf(out), BlueOf(out));
     }
     m_bCanvasLit = true;

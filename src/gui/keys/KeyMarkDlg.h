@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/keys/LightPreview.h"
@@ -41,15 +42,25 @@ class CKeyMarkDlg : public QWidget {
     // Shows the picture of mode index 0, 1 or 2.
     void ShowModePicture(int modeIndex);
     int ShownMode() const { return m_nShownMode; }
-    // Starts a preview from an effect description (see keys::LightPreview).
+    // Starts a preview from an effect description (see keys::LightPreview) over every lit pixel.
     void StartPreview(const std::vector<uint32_t>& description);
+    // A mouse with two lighting zones: the first description lights the upper half of the lit
+    // rows, the second the lower half, each on its own period.
+    void StartZonePreviews(const std::vector<uint32_t>& upper, const std::vector<uint32_t>& lower);
+    // The first picture row the second zone lights; -1 while one preview lights everything.
+    int ZoneSplitRow() const { return m_nSplitRow; }
     // Set while a modal dialog or message is open over the page: the preview stands still.
-    void SetPaused(bool on) { m_preview.SetPaused(on); }
+    void SetPaused(bool on) {
+        m_preview.SetPaused(on);
+        m_preview2.SetPaused(on);
+    }
     bool Paused() const { return m_preview.Paused(); }
-    // One preview step, as a tick of timer 800 runs it.
+    // One preview step, as a tick of timer 800 runs it (and of the second zone's timer).
     void OnTimer();
+    void OnSecondTimer();
 
     const keys::LightPreview& Preview() const { return m_preview; }
+    const keys::LightPreview& SecondPreview() const { return m_preview2; }
     bool PreviewTimerActive() const { return m_timer->IsActive(); }
     int PreviewIntervalMs() const { return m_timer->Period(); }
     bool MaskLoaded() const { return !m_mask.empty(); }
@@ -66,6 +77,9 @@ class CKeyMarkDlg : public QWidget {
     void RebuildCanvas();
     // Writes the current light into the lit pixels of the canvas (or the unlit picture back).
     void LightCanvas();
+    // The light of picture row `row`: the preview of its zone, or nothing.
+    std::optional<keys::LightColour> LightOf(int row) const;
+    bool Lit() const;
 
     // One pixel the mask lights: its index in the picture, row, weight and normal-picture colour.
     struct LitPixel {
@@ -88,7 +102,10 @@ class CKeyMarkDlg : public QWidget {
     int m_nHighlight = -1;
     int m_nShownMode = 0;
     keys::LightPreview m_preview;
-    AnimationTimer* m_timer;  // owned by this view
+    keys::LightPreview m_preview2;  // the second zone's, while m_nSplitRow >= 0
+    int m_nSplitRow = -1;
+    AnimationTimer* m_timer;   // owned by this view
+    AnimationTimer* m_timer2;  // the second zone's
 };
 
 }  // namespace tarsel::gui

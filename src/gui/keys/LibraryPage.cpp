@@ -101,6 +101,12 @@ CLibraryPage::CLibraryPage(QWidget* parent, const keys::MacroFileKind& kind) : Q
         *value = dlg.NumberResult();
         return true;
     };
+    m_dialogs.askValues = [this](const QStringList& labels, std::array<int, 2>* values) {
+        CQueryDlg dlg(this, labels, *values);
+        if (dlg.exec() != QDialog::Accepted) return false;
+        *values = dlg.Values();
+        return true;
+    };
     m_dialogs.askKey = [this](const QString& prompt) { return KeyFromDialog(this, prompt); };
     m_dialogs.askWheel = [this](int mode, int* code, int* amount) {
         CTempDlg dlg(this, mode);
@@ -195,10 +201,9 @@ void CLibraryPage::Rescan() {
     keys::CMacroList fresh;
     keys::MacroFileKind kind = m_kind;
     kind.list = &fresh;
-    keys::ScanOptions options;
-    options.recurse = gVar.opt.MacroDir != 0;
-    options.addToList = true;
-    options.macroHasMsKey = gVar.opt.MacroHasMsKey;
+    // What the start-up scan reads (LoadMacroLibraries), so that the tree shows what the next start
+    // loads.
+    const keys::ScanOptions options = keys::LibraryScanOptions(gVar.opt.MacroDir, gVar.opt.MacroHasMsKey);
     keys::ScanMacroFolder(app::gPaths.userDataFolder + m_kind.folder, m_tree, 0, options, kind);
     for (const auto& m : fresh)
         if (!m_kind.list->FindById(m->dwID) && !m_kind.list->Full()) m_kind.list->Add(*m);
@@ -214,7 +219,7 @@ QTreeWidgetItem* CLibraryPage::TargetFolder() const {
 
 std::optional<QString> CLibraryPage::AskName(const char* promptKey, QTreeWidgetItem* parent,
                                              QTreeWidgetItem* self) {
-    QString typed;
+    QString typed = self ? self->text(0) : QString();  // a rename starts with the current name
     if (!m_dialogs.askText(UiText(promptKey), &typed) || typed.isEmpty()) return std::nullopt;
     const std::optional<std::string> clean = app::CleanMacroName(typed.toStdString());
     if (!clean) {
@@ -255,7 +260,7 @@ void CLibraryPage::NewMacro() {
 }
 
 void CLibraryPage::NewFolder() {
-    if (Refused()) return;
+    if (Refused() || !gVar.opt.MacroDir) return;
     QTreeWidgetItem* parent = TargetFolder();
     const std::optional<QString> name = AskName("tc_macro_msg13", parent, nullptr);
     if (!name) return;
@@ -406,7 +411,7 @@ void CLibraryPage::ExportFile(bool sealed) {
 }
 
 void CLibraryPage::ImportFolder() {
-    if (Refused()) return;
+    if (Refused() || !gVar.opt.MacroDir) return;
     QTreeWidgetItem* target = TargetFolder();
     const QString src = m_dialogs.chooseFolder();
     if (src.isEmpty()) return;
@@ -483,9 +488,17 @@ bool CLibraryPage::MoveNode(QTreeWidgetItem* item, QTreeWidgetItem* target) {
     return true;
 }
 
+uint32_t LibraryMenuBits(uint32_t bits) {
+    // Without MacroDir the library is one folder: the scans read no sub-folder, so a folder made
+    // or imported here would hide its macros from the tree and from the next start.
+    constexpr uint32_t kFolderBits =
+        kLibNewFolder | kLibImportFolder | kLibExportFolder | kLibExportFolderSealed;
+    return gVar.opt.MacroDir ? bits : bits & ~kFolderBits;
+}
+
 uint32_t CLibraryPage::MenuBits(QTreeWidgetItem* item) const {
-    if (!item) return gVar.opt.MacroDir ? 0x313 : 0x011;
-    return CTreeCtrlEx::IsFolder(item) ? 0x337 : 0x33F;
+    if (!item) return LibraryMenuBits(0x313);
+    return LibraryMenuBits(CTreeCtrlEx::IsFolder(item) ? 0x337 : 0x33F);
 }
 
 std::unique_ptr<CPngBtn> CLibraryPage::MakeButton(const char* nr, const char* ov, const char* dn, QPoint at,

@@ -3,6 +3,7 @@
 // (.mcb) and its operations (new macro, new folder, rename, delete, import and export of files and
 // folders, drag to another folder), the context menu, the user's answers, and the rescan that
 // keeps the tree in step with files changed outside the window while it runs.
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -27,9 +28,11 @@ class CPngBtn;
 // How the pages ask the user; tests replace them. The defaults show the skinned boxes and the
 // file dialogs.
 struct MacroPageDialogs {
-    std::function<bool(const QString& prompt, QString* out)> askText;
+    std::function<bool(const QString& prompt, QString* out)> askText;  // starts with *out
     std::function<bool(const QString& text)> confirm;
     std::function<bool(const QString& prompt, int* value)> askNumber;
+    // One or two signed numbers under their labels (the query dialog), starting from *values.
+    std::function<bool(const QStringList& labels, std::array<int, 2>* values)> askValues;
     // One key (prompt tc_msg10): its stored code, 0 when nothing was captured.
     std::function<int(const QString& prompt)> askKey;
     // Wheel (mode 6) or movement (mode 7) dialog: code and amount.
@@ -163,6 +166,10 @@ class CLibraryPage : public QWidget {
     int m_firstLoopLabelWidth = 100;
     QRect m_repeatHint;
 };
+
+// The library menu's command bits as the configuration allows them: without MacroDir no folder
+// commands.
+uint32_t LibraryMenuBits(uint32_t bits);
 
 // Line texts shared by the pages: the name of a key or button code.
 QString CodeText(int code);

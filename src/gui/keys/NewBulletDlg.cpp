@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QRegularExpressionValidator>
 
-#include "core/config/GlobalVars.h"
 #include "core/app/MacroRules.h"
+#include "core/config/GlobalVars.h"
 #include "core/platform/Texts.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/PngBtn.h"
@@ -39,7 +39,7 @@ CNewBulletDlg::~CNewBulletDlg() = default;
 
 bool CNewBulletDlg::Init() {
     if (!CSkinDialog::Init()) return false;
-    BuildFrame(37, Buttons::kOkOnly);
+    BuildFrame(37, Buttons::kOkAndCancel);
     SetTitle(QString());  // drawn by PaintContent: the frame's title place is too narrow
     for (int i = 0; i < 5; ++i) {
         m_edits[static_cast<size_t>(i)] = MakeEdit(FieldRect(i), 300 + i);

@@ -47,6 +47,16 @@ CTreeCtrlEx::CTreeCtrlEx(QWidget* parent, int id) : QTreeWidget(parent), m_nId(i
         QString(kDarkScrollBarStyle));
     if (app::gVar.opt.FrameDebug)
         setStyleSheet(styleSheet() + "QTreeWidget::item { border: 1px dotted red; }");
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* it) { FolderIcon(it); });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* it) { FolderIcon(it); });
+}
+
+void CTreeCtrlEx::FolderIcon(QTreeWidgetItem* it) {
+    if (!IsFolder(it)) return;
+    // A folder's own picture, else the skin's open or closed folder by its state.
+    const QString own = it->data(0, kRoleFolderPicture).toString();
+    const char* skin = it->isExpanded() ? "open.png" : "close.png";
+    it->setIcon(0, ListIcon(!own.isEmpty() ? own : QString::fromStdString(GetSkinFolder() + skin)));
 }
 
 void CTreeCtrlEx::SetLibrary(const std::string& userFolder, const char* top, const char* ext) {
@@ -93,8 +103,8 @@ keys::MacroTreeNode CTreeCtrlEx::AddFolderNode(keys::MacroTreeNode parent, const
     it->setData(0, kRoleKind, kFolder);
     it->setData(0, kRoleData, 0u);
     const QString pic = QString::fromStdString(picturePath);
-    it->setIcon(
-        0, ListIcon(QFileInfo::exists(pic) ? pic : QString::fromStdString(GetSkinFolder() + "close.png")));
+    if (QFileInfo::exists(pic)) it->setData(0, kRoleFolderPicture, pic);
+    FolderIcon(it);
     it->setFlags(it->flags() | Qt::ItemIsDropEnabled | Qt::ItemIsDragEnabled);
     return NodeOf(it);
 }
@@ -200,7 +210,13 @@ void CTreeCtrlEx::mouseMoveEvent(QMouseEvent* e) {
     if (m_bInput) QTreeWidget::mouseMoveEvent(e);
 }
 
-void CTreeCtrlEx::keyPressEvent(QKeyEvent* e) { e->accept(); }  // every key is the owner's
+void CTreeCtrlEx::keyPressEvent(QKeyEvent* e) {
+    // Every key is the owner's; Escape goes on to the window it is in (a dialog ends with it).
+    if (e->key() == Qt::Key_Escape)
+        e->ignore();
+    else
+        e->accept();
+}
 
 void CTreeCtrlEx::keyReleaseEvent(QKeyEvent* e) {
     e->accept();

@@ -17,9 +17,10 @@ namespace tarsel::gui {
 class CTreeCtrlEx : public QTreeWidget, public keys::MacroTree {
     Q_OBJECT
   public:
-    static constexpr int kRoleKind = Qt::UserRole;       // 1 leaf, 2 folder
-    static constexpr int kRoleData = Qt::UserRole + 1;   // identifier or entry value
-    static constexpr int kRoleEntry = Qt::UserRole + 2;  // entry kind (entry lists)
+    static constexpr int kRoleKind = Qt::UserRole;               // 1 leaf, 2 folder
+    static constexpr int kRoleData = Qt::UserRole + 1;           // identifier or entry value
+    static constexpr int kRoleEntry = Qt::UserRole + 2;          // entry kind (entry lists)
+    static constexpr int kRoleFolderPicture = Qt::UserRole + 3;  // a folder's own picture, if any
     static constexpr int kLeaf = 1, kFolder = 2;
     static constexpr int kMaxFolderDepth = 5;  // a folder with 5 ancestors gets no sub-folder
 
@@ -88,6 +89,8 @@ class CTreeCtrlEx : public QTreeWidget, public keys::MacroTree {
 
   private:
     QTreeWidgetItem* Parent(keys::MacroTreeNode n) const;
+    // Sets a folder's picture: its own, else open.png or close.png by whether it is expanded.
+    void FolderIcon(QTreeWidgetItem* it);
     // Up and Down (on release): the previous or next item of the same folder becomes selected.
     void MoveToSibling(int step);
     int m_nId;

@@ -48,11 +48,8 @@ bool SelectorsSetActive(int msFw) { return msFw == 18 || msFw == 274 || msFw == 
 
 CKeyMsDlg::CKeyMsDlg(CMsSettingDlg* container) : QWidget(container), m_container(container) {
     setObjectName("CKeyMsDlg");
-    setGeometry(CMsSettingDlg::kKeyListRect);
     EnableDragByBackground(this);  // a press between the captions drags the main window
-    const QRect r = CMsSettingDlg::kKeyListRect;
-    m_bg =
-        CropPicture(container->BackgroundFor(CMsSettingDlg::kKindLight), r.x(), r.y(), r.width(), r.height());
+    Place();
     const bool tips = gVar.opt.BtnTips != 0;
     const std::string skins = GetSkinFolder();
     for (int i = 0; i < kButtons; ++i) {
@@ -72,7 +69,7 @@ CKeyMsDlg::CKeyMsDlg(CMsSettingDlg* container) : QWidget(container), m_container
     for (int k = 0; k < 3; ++k) {
         auto& s = m_sets[static_cast<size_t>(k)];
         s = std::make_unique<CPngBtn>();
-        const QPoint at(45 + k * kSelectorGap, r.height() - 28);
+        const QPoint at(45 + k * kSelectorGap, height() - CMsSettingDlg::kKeySetRow + 2);
         CreateImageButton(s.get(), this, &m_bg, &at, "radio_nr.png", "radio_nr.png", "radio_dn.png", true,
                           false, nullptr, at.x(), at.y());
         s->setObjectName(QStringLiteral("keyset%1").arg(k + 1));
@@ -92,7 +89,21 @@ keys::KeyInfo* CKeyMsDlg::ShownSet() const {
     return p->ms.modes[p->ms.currentMode].keySets[m_nShownSet];
 }
 
+void CKeyMsDlg::Place() {
+    const QRect r = m_container->KeyListRect();
+    setGeometry(r);
+    m_bg = CropPicture(m_container->BackgroundFor(CMsSettingDlg::kKindLight), r.x(), r.y(), r.width(),
+                       r.height());
+    for (int k = 0; k < 3; ++k)
+        if (CPngBtn* s = KeySetSelector(k)) {
+            const QPoint at(45 + k * kSelectorGap, r.height() - CMsSettingDlg::kKeySetRow + 2);
+            s->SetBackground(&m_bg, at.x(), at.y(), at.x() + s->width(), at.y() + s->height());
+            s->move(at);
+        }
+}
+
 void CKeyMsDlg::Refresh() {
+    Place();  // the sensor gives the list's height
     const config::SensorCfg* s = config::pSensorCfg.load();
     m_nKeys = s ? std::min(s->nKeys, kButtons) : 0;
     for (int i = 0; i < kButtons; ++i) {

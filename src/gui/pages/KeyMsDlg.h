@@ -52,6 +52,8 @@ class CKeyMsDlg : public QWidget {
 
   private:
     QPoint InsideWindow(QPoint at, int rows) const;
+    // Takes the list's place and size from the container (KeyListRect) and the background under it.
+    void Place();
     void OnCommand(CPngBtn* sender);
     void OnMenuChoice(uint32_t id);
     // Runs the sub-dialog or message of a choice and stores the result on the menu's button.

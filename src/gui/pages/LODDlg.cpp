@@ -60,9 +60,13 @@ void CLODDlg::Layout() {
                           "levels_ov.png", false, tips, nullptr, lv.x(), lv.y());
         m_levelsBtn->SetMenuWidth(kLevelsRect.width() - 4);
         for (int i = 1; i <= m_levels.configured; ++i) m_levelsBtn->AddItem(0, i, QString::number(i));
-        m_switch = std::make_unique<CPngBtn>();
-        CreateImageButton(m_switch.get(), this, &Background(), &kSwitchAt, "sw_off.png", "sw_off.png",
-                          "sw_on.png", true, tips, nullptr, kSwitchAt.x(), kSwitchAt.y());
+        // The off switch only where the mouse receives it (a type-4 mouse's lift-off block): other
+        // mice have no place for it, so a switch would change nothing on the mouse.
+        if (device::ConfiguredLiftOffReach().offSwitch) {
+            m_switch = std::make_unique<CPngBtn>();
+            CreateImageButton(m_switch.get(), this, &Background(), &kSwitchAt, "sw_off.png", "sw_off.png",
+                              "sw_on.png", true, tips, nullptr, kSwitchAt.x(), kSwitchAt.y());
+        }
     }
     m_reset = std::make_unique<CPngBtn>();
     CreateImageButton(m_reset.get(), this, &Background(), &kResetAt, "reset_nr.png", "reset_ov.png",
@@ -130,9 +134,29 @@ void CLODDlg::SaveToModel() {
     device::SaveLodLevels(*mode, m_levels);
 }
 
-void CLODDlg::Commit() {
-    if (!CurrentMode()) return;
-    SaveToModel();
+void CLODDlg::Commit(Change what) {
+    device::VeskModeRecord* mode = CurrentMode();
+    if (!mode || !isVisible()) return;
+    // Only what the control changed is written: the settings page edits level 0 too.
+    switch (what) {
+        case Change::kValue:
+            if (m_bBar) {
+                if (m_slider) mode->lodValues[0] = static_cast<uint8_t>(m_slider->GetValue());
+            } else {
+                mode->lodValues[m_nSelected] =
+                    static_cast<uint8_t>(m_levels.values[static_cast<size_t>(m_nSelected)]);
+            }
+            break;
+        case Change::kCount:
+            device::SaveLodCount(*mode, m_levels.count);
+            break;
+        case Change::kOff:
+            mode->lodOff = m_levels.off ? 1 : 0;
+            break;
+        case Change::kAll:
+            SaveToModel();
+            break;
+    }
     RequestQuickApply(kApplyFlags);
 }
 
@@ -164,7 +188,7 @@ void CLODDlg::Reset() {
     if (!p || !Model() || CurrentModeIndex() < 0) return;
     Model()->DefaultLod(reinterpret_cast<uint8_t*>(p), 1 << CurrentModeIndex());
     LoadFromModel();
-    Commit();
+    Commit(Change::kAll);
 }
 
 void CLODDlg::UpdateMillimetres() {
@@ -187,7 +211,7 @@ bool CLODDlg::event(QEvent* e) {
                 m_levels.values[static_cast<size_t>(m_nSelected)] = value;
                 m_tiles[static_cast<size_t>(m_nSelected)]->SetValues(value, 0);
             }
-            if (m->Msg() == kMsgSliderSet) Commit();
+            if (m->Msg() == kMsgSliderSet) Commit(Change::kValue);
             return true;
         case kMsgTileClick:
             if (m->LParam() != m_nSelected) SelectLevel(static_cast<int>(m->LParam()));
@@ -198,11 +222,11 @@ bool CLODDlg::event(QEvent* e) {
                 // The click that opens the list reports too: only a new count changes the levels.
                 if (m_levelsBtn->CurrentId() == m_levels.count) return true;
                 ShowLevels(m_levelsBtn->CurrentId());
-                Commit();
+                Commit(Change::kCount);
             } else if (m_switch && sender == m_switch.get()) {
                 m_switch->SetChecked(!m_switch->Checked());
                 m_levels.off = m_switch->Checked();
-                Commit();
+                Commit(Change::kOff);
             } else if (sender == m_reset.get()) {
                 Reset();
             }
@@ -224,8 +248,7 @@ void CLODDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
     if (HasPicture(Background())) p.drawImage(0, 0, Background());
-    p.setFont(AppFont() ? *AppFont()
-                        : OwnFont(gVar.opt.FontSize > 0 ? gVar.opt.FontSize : 14, QFont::DemiBold));
+    p.setFont(*UiFont());
     p.setPen(QColorFromGdi(gVar.opt.Txt_clr));
     const int left = Qt::AlignLeft, right = Qt::AlignRight;
     DrawPageText(p, kTitleRect, "LOD", left);

@@ -73,7 +73,9 @@ class CLODDlg : public CMsSubPage {
   private:
     void Layout();
     void ShowLevels(int count);
-    void Commit();
+    enum class Change { kValue, kCount, kOff, kAll };
+    // Stores what `what` names and, with ApplyNow, asks for the quick apply.
+    void Commit(Change what);
     void UpdateMillimetres();
 
     QImage m_imgThumb;

@@ -124,6 +124,12 @@ void CLedMsDlg::Preview(const std::vector<uint32_t>& description) {
     if (CKeyMarkDlg* view = MarkView()) view->StartPreview(description);
 }
 
+void CLedMsDlg::PreviewZones(const std::vector<uint32_t>& upper, const std::vector<uint32_t>& lower) {
+    if (!gVar.ms.ShowEffect || !m_bLoaded) return;
+    m_preview = upper;
+    if (CKeyMarkDlg* view = MarkView()) view->StartZonePreviews(upper, lower);
+}
+
 void CLedMsDlg::Reset() {
     profiles::ProfileRecord* p = Profile();
     if (!p || !Model() || CurrentModeIndex() < 0) return;

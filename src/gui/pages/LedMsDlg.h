@@ -79,6 +79,8 @@ class CLedMsDlg : public CMsSubPage {
     virtual void BuildPreview() = 0;
     // Hands a description to the mouse picture (with ShowEffect, once the lighting was loaded).
     void Preview(const std::vector<uint32_t>& description);
+    // Two lighting zones: one description for the upper half of the lit picture, one for the lower.
+    void PreviewZones(const std::vector<uint32_t>& upper, const std::vector<uint32_t>& lower);
     void MarkLoaded() { m_bLoaded = true; }
 
     // The panel colour: sliders and values follow; with `toSwatch` the first selected visible swatch

@@ -15,9 +15,34 @@ constexpr QPoint kO = CLedMsDlg::kOrigin;
 constexpr int kRowGap = 105;  // zone 2 lies this far below zone 1
 // The standard effect whose look a zone effect previews with: static, breathing, colour cycle, wave.
 constexpr int kPreviewOf[4] = {1, 2, 4, 0};
+constexpr GdiColour kTargetFrame = 0xFFFFFF;  // the swatch the colour panel sets
+constexpr GdiColour kInUseFrame = 0x969696;   // the other swatches in use
+
+// What the mouse picture shows of one zone.
+std::vector<uint32_t> ZoneDescription(const device::ZoneLightState& s) {
+    if (s.effect < 0 || s.effect > 3) return keys::DarkPreview();
+    keys::MouseLightView v;
+    v.effect = kPreviewOf[s.effect];
+    v.effectCount = -1;
+    for (int k = 0; k < device::kZoneColours; ++k)
+        if (s.effect == 0 ? k == 0 : (s.selected & (1u << k)) != 0)
+            v.colours.push_back(s.colours[static_cast<size_t>(k)]);
+    v.stored.assign(s.colours.begin(), s.colours.end());
+    v.speed = s.speed;
+    v.brightness = s.effect == 0 ? 4 : s.brightness;
+    return keys::BuildMousePreview(v);
+}
+
+// Whether swatch k of a zone is in use: static sends colour 0 alone, the others their selection.
+bool InUse(const device::ZoneLightState& s, int k) {
+    return s.effect == 0 ? k == 0 : s.effect <= 3 && (s.selected & (1u << k)) != 0;
+}
 }  // namespace
 
 CLedMsDlg_2Light::CLedMsDlg_2Light(CMsSettingDlg* container) : CLedMsDlg(container, "CLedMsDlg_2Light") {
+    // The choosers take the narrower chooser pictures (as the signature page's do), so that they end
+    // before the frame of the mouse picture's panel.
+    constexpr int kChooserWidth = 205;
     for (int z = 0; z < 2; ++z) {
         const int top = ZoneTop(z);
         MakeSwatches(z * device::kZoneColours, device::kZoneColours, QPoint(32, top + 52), 23, 3);
@@ -26,10 +51,10 @@ CLedMsDlg_2Light::CLedMsDlg_2Light(CMsSettingDlg* container) : CLedMsDlg(contain
         MakeSlider(kZoneSpeed[z], QRect(360, top + 30, 200, 13), 1, 3, true, 10);
         MakeSlider(kZoneBright[z], QRect(360, top + 75, 200, 13), 1, 4, true, 10);
         if (z == 0) {
-            MakeChooser(QRect(32, top + 22, 282, 20), "Ledmenu_nr.png", "Ledmenu_ov.png");
+            MakeChooser(QRect(32, top + 22, kChooserWidth, 24), "keymenu_nr.png", "keymenu_ov.png");
         } else {
             std::swap(m_chooser, m_chooser2);
-            MakeChooser(QRect(32, top + 22, 282, 20), "Ledmenu_nr.png", "Ledmenu_ov.png");
+            MakeChooser(QRect(32, top + 22, kChooserWidth, 24), "keymenu_nr.png", "keymenu_ov.png");
             std::swap(m_chooser, m_chooser2);
         }
     }
@@ -86,6 +111,8 @@ void CLedMsDlg_2Light::LoadFromModel() {
         m_zones[static_cast<size_t>(z)] = device::LoadZone(light, z);
         ShowZone(z);
     }
+    const int keep = m_nTarget >= 0 ? m_nTarget / device::kZoneColours : 0;
+    TargetInUse(keep, m_nTarget >= 0 ? m_nTarget % device::kZoneColours : -1);
     m_bLoading = false;
     MarkLoaded();
     BuildPreview();
@@ -108,21 +135,25 @@ void CLedMsDlg_2Light::SaveToModel() {
 }
 
 void CLedMsDlg_2Light::BuildPreview() {
-    const device::ZoneLightState& s = m_zones[static_cast<size_t>(m_nZone)];
-    if (s.effect < 0 || s.effect > 3) {
-        Preview(keys::DarkPreview());
-        return;
-    }
-    keys::MouseLightView v;
-    v.effect = kPreviewOf[s.effect];
-    v.effectCount = -1;
+    // Both zones at once: zone 1 on the upper half of the lit picture, zone 2 on the lower.
+    PreviewZones(ZoneDescription(m_zones[0]), ZoneDescription(m_zones[1]));
+}
+
+void CLedMsDlg_2Light::SetTarget(int index) {
+    m_nTarget = index;
+    for (int i = 0; i < 2 * device::kZoneColours; ++i)
+        Swatch(i)->SetFrameColour(i == index ? kTargetFrame : kInUseFrame);
+    if (index >= 0) SetPanelColour(Swatch(index)->Colour(), false);
+}
+
+void CLedMsDlg_2Light::TargetInUse(int z, int preferred) {
+    const device::ZoneLightState& s = m_zones[static_cast<size_t>(z)];
+    // The panel edits a colour the mouse gets: the preferred swatch when it is in use, else the
+    // first one of the zone that is.
+    if (preferred >= 0 && InUse(s, preferred)) return SetTarget(z * device::kZoneColours + preferred);
     for (int k = 0; k < device::kZoneColours; ++k)
-        if (s.effect == 0 ? k == 0 : (s.selected & (1u << k)) != 0)
-            v.colours.push_back(s.colours[static_cast<size_t>(k)]);
-    v.stored.assign(s.colours.begin(), s.colours.end());
-    v.speed = s.speed;
-    v.brightness = s.effect == 0 ? 4 : s.brightness;
-    Preview(keys::BuildMousePreview(v));
+        if (InUse(s, k)) return SetTarget(z * device::kZoneColours + k);
+    SetTarget(-1);
 }
 
 void CLedMsDlg_2Light::OnCommand(QObject* sender) {
@@ -133,6 +164,7 @@ void CLedMsDlg_2Light::OnCommand(QObject* sender) {
             s.effect = ZoneChooser(z)->CurrentId();
             m_nZone = z;
             ShowZone(z);
+            TargetInUse(z, m_nTarget / device::kZoneColours == z ? m_nTarget % device::kZoneColours : -1);
             Commit();
             return;
         }
@@ -155,21 +187,21 @@ void CLedMsDlg_2Light::OnSwatchClick(int index, bool) {
     const int z = index / device::kZoneColours, k = index % device::kZoneColours;
     device::ZoneLightState& s = m_zones[static_cast<size_t>(z)];
     m_nZone = z;
-    m_nTarget = index;
-    if (s.effect != 0) {
+    if (s.effect != 0) {  // a click puts the colour in or out of use
         s.selected ^= 1u << k;
         ZoneSwatch(z, k)->SetSelected((s.selected & (1u << k)) != 0);
     }
-    SetPanelColour(Swatch(index)->Colour(), false);
+    // The panel follows: it shows and sets the clicked swatch, or, when that one went out of use,
+    // the first of its zone still in use.
+    TargetInUse(z, k);
     Commit();
 }
 
 void CLedMsDlg_2Light::OnSwatchColour(int index, GdiColour c) {
     if (index < 0 || index >= 2 * device::kZoneColours) return;
     m_nZone = index / device::kZoneColours;
-    m_nTarget = index;
     Swatch(index)->SetColour(c & 0xFFFFFF);
-    SetPanelColour(c, false);
+    SetTarget(index);
     Commit();
 }
 

@@ -2,8 +2,8 @@
 // CLedMsDlg_2Light: the lighting page of a mouse with two lighting zones (MsFw bits 8-15 equal to
 // 3). Per zone an effect chooser (static, breathing, colour cycle, wave, off), a speed and a
 // brightness slider, an option switch and seven colour swatches: a click on a swatch puts its colour
-// in or out of use and makes it the one the colour panel sets. The preview shows the zone last
-// changed.
+// in or out of use; the colour panel shows and sets the clicked swatch while it is in use (framed
+// brighter), else the first of its zone in use. The mouse picture shows both zones at once.
 #include <array>
 #include <memory>
 
@@ -29,7 +29,8 @@ class CLedMsDlg_2Light : public CLedMsDlg {
     CComboBtn* ZoneChooser(int z) const { return z == 0 ? m_chooser.get() : m_chooser2.get(); }
     CPngBtn* ZoneOption(int z) const { return m_option[static_cast<size_t>(z)].get(); }
     CColorBtnDlg* ZoneSwatch(int z, int k) const { return Swatch(z * device::kZoneColours + k); }
-    int PreviewZone() const { return m_nZone; }
+    int PreviewZone() const { return m_nZone; }  // the zone changed last
+    int PanelSwatch() const { return m_nTarget; }
 
   protected:
     void BuildPreview() override;
@@ -42,12 +43,16 @@ class CLedMsDlg_2Light : public CLedMsDlg {
 
   private:
     void ShowZone(int z);
+    // Makes swatch `index` (-1: none) the one the colour panel shows and sets, framed brighter.
+    void SetTarget(int index);
+    // The panel's swatch in zone z: swatch `preferred` when it is in use, else the first in use.
+    void TargetInUse(int z, int preferred);
     int ZoneTop(int z) const;
 
     std::unique_ptr<CComboBtn> m_chooser2;
     std::array<std::unique_ptr<CPngBtn>, 2> m_option;
     std::array<device::ZoneLightState, 2> m_zones;
-    int m_nZone = 0;    // the zone the preview shows
+    int m_nZone = 0;    // the zone changed last
     int m_nTarget = 0;  // the swatch the panel sets
 };
 

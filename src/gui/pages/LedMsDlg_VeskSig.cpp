@@ -72,6 +72,22 @@ QString CLedMsDlg_VeskSig::SliderText(int id, int value) const {
     }
 }
 
+QString CLedMsDlg_VeskSig::SliderTitle(int sliderId) const {
+    switch (sliderId) {
+        case kSliderSpeed:
+        case kSliderSpeed2:
+            return PageText("tc_speed");
+        case kSliderBright:
+            return PageText("tc_brightness");
+        case kSliderExtra1:
+            return PageText("tc_ms2_extra1");
+        case kSliderExtra2:
+            return PageText("tc_ms2_extra2");
+        default:
+            return {};
+    }
+}
+
 QString CLedMsDlg_VeskSig::ValueText(int sliderId) const {
     CPngSliderBar* s = Slider(sliderId);
     return s ? SliderText(sliderId, s->GetValue()) : QString();
@@ -183,22 +199,17 @@ void CLedMsDlg_VeskSig::PaintLabels(QPainter& p) {
     DrawPageText(p, Edges(32, 46, 232, 62).translated(kO), PageText("tc_ms14"), left);
     if (Swatch(0)->isVisibleTo(this))
         DrawPageText(p, Edges(32, 111, 252, 129).translated(kO), PageText("tc_adv_str4"), left);
-    const struct {
-        int id;
-        const char* title;
-    } sliders[] = {{kSliderSpeed, "tc_speed"},
-                   {kSliderSpeed2, "tc_speed"},
-                   {kSliderBright, "tc_brightness"},
-                   {kSliderExtra1, nullptr},
-                   {kSliderExtra2, nullptr}};
-    for (const auto& s : sliders) {
-        CPngSliderBar* bar = Slider(s.id);
+    if (m_sub->isVisibleTo(this)) {  // the sub-mode chooser's title, as the effect chooser has one
+        const QRect r = m_sub->geometry();
+        DrawPageText(p, Edges(r.left(), r.top() - 22, r.left() + 200, r.top() - 3), PageText("tc_ms2_sub"),
+                     left);
+    }
+    for (int id : {kSliderSpeed, kSliderSpeed2, kSliderBright, kSliderExtra1, kSliderExtra2}) {
+        CPngSliderBar* bar = Slider(id);
         if (!bar || !bar->isVisibleTo(this)) continue;
         const QRect r = bar->geometry();
-        if (s.title)
-            DrawPageText(p, Edges(r.left(), r.top() - 22, r.left() + 150, r.top() - 3), PageText(s.title),
-                         left);
-        DrawPageText(p, Edges(r.right() + 10, r.top() - 2, r.right() + 70, r.bottom() + 3), ValueText(s.id),
+        DrawPageText(p, Edges(r.left(), r.top() - 22, r.left() + 150, r.top() - 3), SliderTitle(id), left);
+        DrawPageText(p, Edges(r.right() + 10, r.top() - 2, r.right() + 70, r.bottom() + 3), ValueText(id),
                      left);
     }
 }

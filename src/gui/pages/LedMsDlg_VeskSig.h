@@ -27,6 +27,8 @@ class CLedMsDlg_VeskSig : public CLedMsDlg {
     const device::SigLightState& State() const { return m_state; }
     CComboBtn* SubModeChooser() const { return m_sub.get(); }
     QString ValueText(int sliderId) const;
+    // The title drawn over a slider.
+    QString SliderTitle(int sliderId) const;
 
   protected:
     void BuildPreview() override;

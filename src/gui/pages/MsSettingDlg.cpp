@@ -3,6 +3,9 @@
 #include <QPainter>
 
 #include "core/config/GlobalVars.h"
+#include "core/config/KeyTables.h"
+#include "core/config/SensorTable.h"
+#include "core/config/VeskVariant.h"
 #include "core/profiles/ProfileRecord.h"
 #include "gui/keys/KeyMarkDlg.h"
 #include "gui/pages/DpiDlg.h"
@@ -60,6 +63,11 @@ const QImage& CMsSubPage::Background() const { return m_container->BackgroundFor
 void CMsSubPage::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawImage(0, 0, Background());
+}
+
+void CMsSubPage::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    Reload();
 }
 
 // ---- CMsSettingDlg -------------------------------------------------------------------------------
@@ -122,6 +130,16 @@ CMsSubPage* CMsSettingDlg::SubPage(int kind) const {
 }
 
 QWidget* CMsSettingDlg::KeyList() const { return m_keyList; }
+
+QRect CMsSettingDlg::KeyListRect() const {
+    const bool keySets = config::ConfiguredVeskVariant().IsGun() && gVar.ms.KeySwVk[0] != 0;
+    const int h =
+        config::KeyListHeight(config::pSensorCfg.load(), gVar.opt.ViewKeyNum) + (keySets ? kKeySetRow : 0);
+    const QRect wanted(QPoint(gVar.opt.ptKeyMsDlg.x, gVar.opt.ptKeyMsDlg.y), QSize(kKeyListWidth, h));
+    const QRect panel(QPoint(0, 0), kLeftPanelCut);
+    if (rect().contains(wanted) && !wanted.intersects(panel)) return wanted;
+    return QRect(kKeyListAt, QSize(kKeyListWidth, std::min(h, height() - kKeyListAt.y())));
+}
 
 CSysDlg* CMsSettingDlg::SystemPage() const { return qobject_cast<CSysDlg*>(SubPage(kKindSystem)); }
 

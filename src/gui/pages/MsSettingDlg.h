@@ -45,7 +45,8 @@ class CMsSubPage : public QWidget {
     // `kind`: the slot it fills (CMsSettingDlg::kKindLight .. kKindLod).
     CMsSubPage(CMsSettingDlg* container, int kind, const char* name);
     int Kind() const { return m_nKind; }
-    // Loads the page's controls from the current profile (on every profile, mode or sensor change).
+    // Loads the page's controls from the current profile (on every profile, mode or sensor change,
+    // and whenever the page is shown: another page may have changed a value they share).
     virtual void Reload() {}
 
   protected:
@@ -65,6 +66,7 @@ class CMsSubPage : public QWidget {
     // The container's background as it lies under this page (page-sized).
     const QImage& Background() const;
     void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent* e) override;
 
   private:
     CMsSettingDlg* m_container;
@@ -75,7 +77,16 @@ class CMsSettingDlg : public CPageContainer {
     Q_OBJECT
   public:
     enum Kind { kKindLight = 1, kKindDpi = 2, kKindSystem = 3, kKindLod = 4 };
-    static constexpr QRect kKeyListRect{790, 60, 260, 330};
+    // The button list's standard place and width in the container (below the window's left panel
+    // no list can stand: that part of the page is cut away for the panel).
+    static constexpr QPoint kKeyListAt{790, 60};
+    static constexpr int kKeyListWidth = 260;
+    static constexpr int kKeySetRow = 30;  // the key-set selectors' row under the captions
+
+    // Where the button list stands: at ptKeyMsDlg (in this page, as ptMsMarkDlg) unless that would
+    // put it under the left panel or past the page's edge, then at its standard place; as high as
+    // its rows (config::KeyListHeight), plus the selectors' row on mice with key sets.
+    QRect KeyListRect() const;
 
     CMsSettingDlg(QWidget* parent, MsPageHooks hooks);
     ~CMsSettingDlg() override;

@@ -12,10 +12,7 @@ namespace tarsel::gui {
 
 QString PageText(const char* key) { return QString::fromStdString(app::Text(key)); }
 
-QFont PageFont() {
-    const int size = app::gVar.opt.FontSize > 0 ? app::gVar.opt.FontSize : 14;
-    return AppFont() ? *AppFont() : OwnFont(size, QFont::DemiBold);
-}
+QFont PageFont() { return *UiFont(); }
 
 void DrawPageText(QPainter& p, const QRect& r, const QString& text, int align) {
     p.drawText(r, align | Qt::AlignVCenter | Qt::TextSingleLine,

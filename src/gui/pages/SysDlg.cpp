@@ -8,6 +8,7 @@
 #include "core/device/HidDev.h"
 #include "core/device/vesk/VeskApply.h"
 #include "core/device/vesk/VeskDeviceState.h"
+#include "core/device/vesk/VeskPageModel.h"
 #include "core/platform/Texts.h"
 #include "core/profiles/ProfileRecord.h"
 #include "gui/ui/Picture.h"
@@ -37,6 +38,30 @@ constexpr uint32_t kCheckFlags[CSysDlg::kChecks] = {device::kVeskApplyPointer, d
                                                     device::kVeskApplyLiftOff};
 
 QString T(const char* key) { return QString::fromStdString(app::Text(key)); }
+
+// Draws `text` in `box`, wrapped at word boundaries (and at soft hyphens); when the text does not
+// fit, the face steps down to at least 9 pixels, and what still does not fit is cut. Labels in
+// German run long and the page has no room to move its controls.
+void DrawFitted(QPainter& p, const QRect& box, int flags, const QString& text) {
+    const QFont base = p.font();
+    QFont f = base;
+    const bool pixels = f.pixelSize() > 0;
+    auto size = [&] { return pixels ? f.pixelSize() : f.pointSize(); };
+    for (;;) {
+        p.setFont(f);
+        const QRect need = p.fontMetrics().boundingRect(box, flags | Qt::TextWordWrap, text);
+        if ((need.width() <= box.width() && need.height() <= box.height()) || size() <= 9) break;
+        if (pixels)
+            f.setPixelSize(f.pixelSize() - 1);
+        else
+            f.setPointSize(f.pointSize() - 1);
+    }
+    p.save();
+    p.setClipRect(box);
+    p.drawText(box, flags | Qt::TextWordWrap, text);
+    p.restore();
+    p.setFont(base);
+}
 QPoint P(const app::Point& p) { return QPoint(p.x, p.y); }
 }  // namespace
 
@@ -55,8 +80,10 @@ CSysDlg::CSysDlg(CMsSettingDlg* container) : CMsSubPage(container, CMsSettingDlg
     MakeSlider(kDoubleClick, P(ms.ptDBClickSpeed));
     MakeSlider(kRate, P(ms.ptUsbRate));
     if (ms.ShowDebounce) MakeSlider(kDebounce, P(ms.ptDebounce));
+    // Lift-off and the calibration line only where the mouse receives them.
+    const device::LiftOffReach reach = device::ConfiguredLiftOffReach();
     const QPoint rate = P(ms.ptUsbRate);
-    MakeSlider(kLiftOff, rate.isNull() ? QPoint() : rate + QPoint(0, kLiftOffBelow));
+    if (reach.values) MakeSlider(kLiftOff, rate.isNull() ? QPoint() : rate + QPoint(0, kLiftOffBelow));
     if (Shown(kSpeed))
         MakeCheck(kPrecision, P(ms.ptSensitivity) + QPoint(0, kCheckBelow), "check_nr.png", "check_ov.png",
                   "check_dn.png");
@@ -65,7 +92,7 @@ CSysDlg::CSysDlg(CMsSettingDlg* container) : CMsSubPage(container, CMsSettingDlg
                   "check_dn.png");
     // The calibration switch: with the first ShowFixLine value set, placed by the other two (pixels
     // from the lift-off slider's bottom-left corner: the values are bytes).
-    if (ms.nShowFixLine > 0 && ms.ShowFixLine[0] != 0 && Shown(kLiftOff)) {
+    if (ms.nShowFixLine > 0 && ms.ShowFixLine[0] != 0 && Shown(kLiftOff) && reach.calibration) {
         const QRect lod = m_sliders[kLiftOff]->geometry();
         MakeCheck(kCalibration, QPoint(lod.left() + ms.ShowFixLine[1], lod.bottom() + 1 + ms.ShowFixLine[2]),
                   "sw_off.png", "sw_off.png", "sw_on.png");
@@ -140,18 +167,57 @@ void CSysDlg::Reload() {
 }
 
 void CSysDlg::SaveToModel() {
+    for (int s = 0; s < kSliders; ++s) SaveSlider(static_cast<Slider>(s));
+    for (int c = 0; c < kChecks; ++c) SaveCheck(static_cast<Check>(c));
+}
+
+// One control into the profile: a page saves what the user changed and nothing more, so that a
+// value another page changed meanwhile (the lift-off page's level 0) is not written back.
+void CSysDlg::SaveSlider(Slider s) {
     device::VeskModeRecord* m = CurrentMode();
-    if (!m) return;
-    auto value = [&](Slider s, int keep) { return m_sliders[s] ? m_sliders[s]->GetValue() : keep; };
-    auto checked = [&](Check c) { return m_checks[c] && m_checks[c]->Checked(); };
-    if (m_checks[kPrecision]) m->pointer.enhancePrecision = checked(kPrecision) ? 1 : 0;
-    m->pointer.speed = value(kSpeed, m->pointer.speed);
-    m->pointer.doubleClickMs = value(kDoubleClick, m->pointer.doubleClickMs);
-    m->pointer.wheelLines = checked(kOneScreen) ? -1 : value(kScroll, m->pointer.wheelLines);
-    m->reportRate = static_cast<uint32_t>(value(kRate, static_cast<int>(m->reportRate)));
-    if (gVar.ms.ShowDebounce && m_sliders[kDebounce]) app::g_nCurDebounce = value(kDebounce, 0);
-    m->lodValues[0] = static_cast<uint8_t>(value(kLiftOff, m->lodValues[0]));
-    if (m_checks[kCalibration]) m->calLine = checked(kCalibration) ? 1 : 0;
+    if (!m || !m_sliders[s]) return;
+    const int v = m_sliders[s]->GetValue();
+    switch (s) {
+        case kSpeed:
+            m->pointer.speed = v;
+            break;
+        case kScroll:  // one screen at a time keeps its -1
+            if (!(m_checks[kOneScreen] && m_checks[kOneScreen]->Checked())) m->pointer.wheelLines = v;
+            break;
+        case kDoubleClick:
+            m->pointer.doubleClickMs = v;
+            break;
+        case kRate:
+            m->reportRate = static_cast<uint32_t>(v);
+            break;
+        case kDebounce:
+            if (gVar.ms.ShowDebounce) app::g_nCurDebounce = v;
+            break;
+        case kLiftOff:
+            m->lodValues[0] = static_cast<uint8_t>(v);
+            break;
+        default:
+            break;
+    }
+}
+
+void CSysDlg::SaveCheck(Check c) {
+    device::VeskModeRecord* m = CurrentMode();
+    if (!m || !m_checks[c]) return;
+    const bool on = m_checks[c]->Checked();
+    switch (c) {
+        case kPrecision:
+            m->pointer.enhancePrecision = on ? 1 : 0;
+            break;
+        case kOneScreen:
+            m->pointer.wheelLines = on ? -1 : (m_sliders[kScroll] ? m_sliders[kScroll]->GetValue() : 3);
+            break;
+        case kCalibration:
+            m->calLine = on ? 1 : 0;
+            break;
+        default:
+            break;
+    }
 }
 
 void CSysDlg::Reset() {
@@ -195,7 +261,7 @@ void CSysDlg::OnSlider(int sliderId, bool released) {
         if (kSliderIds[s] != sliderId || !m_sliders[s]) continue;
         update();  // the value text
         if (!released) return;
-        SaveToModel();
+        SaveSlider(static_cast<Slider>(s));
         RequestQuickApply(kSliderFlags[s]);
         return;
     }
@@ -212,7 +278,7 @@ void CSysDlg::OnCheck(QObject* sender) {
             m_checks[c]->SetChecked(!m_checks[c]->Checked());
             return;
         }
-        SaveToModel();
+        SaveCheck(static_cast<Check>(c));
         RequestQuickApply(kCheckFlags[c]);
         update();
         return;
@@ -239,16 +305,17 @@ void CSysDlg::paintEvent(QPaintEvent*) {
     auto label = [&](Slider s, const QString& text) {
         const QRect r = m_sliders[s]->geometry();
         // Room above and below for a label that wraps.
-        p.drawText(QRect(QPoint(r.left() - 140, r.top() - 12), QPoint(r.left() - 15, r.bottom() + 10)),
-                   Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap, text);
+        DrawFitted(p, QRect(QPoint(r.left() - 140, r.top() - 12), QPoint(r.left() - 15, r.bottom() + 10)),
+                   Qt::AlignRight | Qt::AlignVCenter, text);
         p.drawText(QRect(QPoint(r.right() + 10, r.top()), QPoint(r.right() + 70, r.bottom())),
                    single | Qt::AlignLeft, ValueText(s));
     };
     auto checkText = [&](Check c, const QString& text) {
         if (!m_checks[c]) return;
         const QRect r = m_checks[c]->geometry();
-        p.drawText(QRect(QPoint(r.right() + 6, r.top() + 2), QPoint(r.right() + 330, r.bottom())),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
+        // Two lines fit between the slider above and the one below.
+        DrawFitted(p, QRect(QPoint(r.right() + 6, r.top() - 8), QPoint(r.right() + 260, r.bottom() + 8)),
+                   Qt::AlignLeft | Qt::AlignVCenter, text);
     };
     p.drawText(TitleRect(), single | Qt::AlignLeft, T("tc_ms4"));
     if (Shown(kSpeed)) label(kSpeed, T("tc_sys_str1")), checkText(kPrecision, T("tc_sys_str2"));
@@ -264,8 +331,8 @@ void CSysDlg::paintEvent(QPaintEvent*) {
         label(kDebounce, T("tc_ms8"));
         const QRect r = m_sliders[kDebounce]->geometry();
         if (!T("tc_debounce").isEmpty())
-            p.drawText(QRect(QPoint(r.left(), r.bottom() + 10), QPoint(r.right() + 45, r.bottom() + 46)),
-                       Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, T("tc_debounce"));
+            DrawFitted(p, QRect(QPoint(r.left(), r.bottom() + 10), QPoint(r.right() + 45, r.bottom() + 56)),
+                       Qt::AlignLeft | Qt::AlignTop, T("tc_debounce"));
     }
     if (Shown(kLiftOff)) {
         label(kLiftOff, "LOD");

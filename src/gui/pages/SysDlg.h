@@ -28,7 +28,7 @@ class CSysDlg : public CMsSubPage {
 
     // Controls from the current mode of the current profile.
     void Reload() override;
-    // Controls into the current mode of the current profile.
+    // Every control into the current mode of the current profile (after a reset).
     void SaveToModel();
     // The current mode's system defaults, then the controls; saves and asks for a quick apply.
     void Reset();
@@ -51,6 +51,8 @@ class CSysDlg : public CMsSubPage {
     void MakeSlider(Slider s, QPoint at);
     void MakeCheck(Check c, QPoint at, const char* nr, const char* ov, const char* dn);
     void OnSlider(int sliderId, bool released);
+    void SaveSlider(Slider s);
+    void SaveCheck(Check c);
     void OnCheck(QObject* sender);
     bool Shown(Slider s) const;
     // Where the page title is drawn (the reset button stands right of it).

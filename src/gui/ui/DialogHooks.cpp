@@ -31,12 +31,18 @@ bool SkinnedBoxesAvailable() { return HasPicture(LoadPicture(FixedSkinFolder() +
 void ShowBox(const std::string& text, const std::string& caption) {
     OnUiThread([&] {
         const QString t = QString::fromStdString(text);
+        // A failure ("Error" caption) shows the error picture; everything else the information one.
+        const bool error = caption == "Error";
         if (!SkinnedBoxesAvailable()) {
-            QMessageBox::information(Owner(), QString::fromStdString(caption), t);
+            if (error)
+                QMessageBox::critical(Owner(), QString::fromStdString(caption), t);
+            else
+                QMessageBox::information(Owner(), QString::fromStdString(caption), t);
             return;
         }
         CMsgDlg dlg(Owner());
         dlg.SetMode(CMsgDlg::kInfo);
+        dlg.SetErrorIcon(error);
         dlg.SetTitle(QString::fromStdString(caption));
         dlg.SetMessage(t);
         dlg.exec();

@@ -13,87 +13,8 @@ std::function<QString(int)> g_keyName;
 
 int LayoutKey(const QKeyEvent& e);  // the key the layout reports, below
 
-QString DefaultKeyName(int vk) {
-    if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return QString(QChar(vk));
-    if (vk >= 0x70 && vk <= 0x87) return QStringLiteral("F%1").arg(vk - 0x6F);
-    if (vk >= 0x60 && vk <= 0x69) return QStringLiteral("Num %1").arg(vk - 0x60);
-    switch (vk) {
-        case 0x08:
-            return QStringLiteral("Backspace");
-        case 0x09:
-            return QStringLiteral("Tab");
-        case 0x0D:
-            return QStringLiteral("Enter");
-        case 0x13:
-            return QStringLiteral("Pause");
-        case 0x14:
-            return QStringLiteral("Caps Lock");
-        case 0x1B:
-            return QStringLiteral("Esc");
-        case 0x20:
-            return QStringLiteral("Space");
-        case 0x21:
-            return QStringLiteral("Page Up");
-        case 0x22:
-            return QStringLiteral("Page Down");
-        case 0x23:
-            return QStringLiteral("End");
-        case 0x24:
-            return QStringLiteral("Home");
-        case 0x25:
-            return QStringLiteral("Left");
-        case 0x26:
-            return QStringLiteral("Up");
-        case 0x27:
-            return QStringLiteral("Right");
-        case 0x28:
-            return QStringLiteral("Down");
-        case 0x2C:
-            return QStringLiteral("Print Screen");
-        case 0x2D:
-            return QStringLiteral("Insert");
-        case 0x2E:
-            return QStringLiteral("Delete");
-        case 0x6A:
-            return QStringLiteral("Num *");
-        case 0x6B:
-            return QStringLiteral("Num +");
-        case 0x6D:
-            return QStringLiteral("Num -");
-        case 0x6E:
-            return QStringLiteral("Num .");
-        case 0x6F:
-            return QStringLiteral("Num /");
-        case 0x90:
-            return QStringLiteral("Num Lock");
-        case 0x91:
-            return QStringLiteral("Scroll Lock");
-        case 0xBA:
-            return QStringLiteral(";");
-        case 0xBB:
-            return QStringLiteral("=");
-        case 0xBC:
-            return QStringLiteral(",");
-        case 0xBD:
-            return QStringLiteral("-");
-        case 0xBE:
-            return QStringLiteral(".");
-        case 0xBF:
-            return QStringLiteral("/");
-        case 0xC0:
-            return QStringLiteral("`");
-        case 0xDB:
-            return QStringLiteral("[");
-        case 0xDC:
-            return QStringLiteral("\\");
-        case 0xDD:
-            return QStringLiteral("]");
-        case 0xDE:
-            return QStringLiteral("'");
-        default:
-            return QStringLiteral("0x%1").arg(vk, 2, 16, QLatin1Char('0'));
-    }
-}
+// The names of the key function catalogue: the box names keys as every other place of the program.
+QString CatalogueKeyName(int vk) { return QString::fromStdString(keys::KeyName(static_cast<uint8_t>(vk))); }
 
 bool IsModifier(int vk) {
     switch (vk) {
@@ -148,7 +69,7 @@ uint8_t BothSides(uint8_t bit) {
 }  // namespace
 
 void SetKeyNameFunction(std::function<QString(int)> fn) { g_keyName = std::move(fn); }
-QString KeyName(int vk) { return g_keyName ? g_keyName(vk) : DefaultKeyName(vk); }
+QString KeyName(int vk) { return g_keyName ? g_keyName(vk) : CatalogueKeyName(vk); }
 int VirtualKeyFromEvent(const QKeyEvent& e) {
     // The key's physical position first: the native scan code (X11 keycode = evdev code + 8, the
     // same under every keyboard layout) through the evdev table of core/keys/ScanCodes, so that

@@ -26,8 +26,7 @@ struct KeyCombo {
     uint8_t spare = 0;
 };
 
-// Key names come from the key function catalogue; the front end installs it. The built-in default
-// names letters, digits, function keys and the common keys.
+// Key names: those of the key function catalogue (keys::KeyName), unless a test replaces them.
 void SetKeyNameFunction(std::function<QString(int vk)> fn);
 QString KeyName(int vk);
 // Virtual key of a Qt key event by the key's physical position: the native scan code is mapped

@@ -1,5 +1,6 @@
 #include "gui/ui/MsgDlg.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -32,6 +33,20 @@ QSize ScreenSize() {
     return {1920, 1080};
 }
 }  // namespace
+
+namespace {
+QPointer<QWidget> g_mainWindow;
+}  // namespace
+
+void SetDialogMainWindow(QWidget* w) { g_mainWindow = w; }
+
+QWidget* DialogOwner() {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) return modal;
+    if (QWidget* active = QApplication::activeWindow();
+        active && active->isVisible() && active->windowType() != Qt::Popup)
+        return active;
+    return g_mainWindow && g_mainWindow->isVisible() ? g_mainWindow.data() : nullptr;
+}
 
 QPoint PlaceDialog(const QRect& parent, int w, int h, const QSize& screen) {
     int x = parent.left() + (parent.width() - w) / 2;
@@ -67,7 +82,8 @@ bool IsForbiddenNameChar(QChar c) {
 // ---------------------------------------------------------------------------------------------
 
 CSkinDialog::CSkinDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_textFont(OwnFont(14, QFont::DemiBold)) {
+    : QDialog(parent ? parent : DialogOwner(), Qt::Dialog | Qt::FramelessWindowHint),
+      m_textFont(OwnFont(14, QFont::DemiBold)) {
     setWindowTitle(QString::fromLatin1(kMsgTopWindowTitle));
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (const QFont* f = AppFont()) m_textFont = *f;
@@ -185,12 +201,59 @@ void CSkinDialog::keyPressEvent(QKeyEvent* e) {
             OnCommand(m_ok.get());
             return;
         case Qt::Key_Escape:
+            // As the Cancel button (or, where there is none, the close button): the dialog's own
+            // cancel steps run.
+            OnCommand(m_cancel && m_cancel->isVisible() ? m_cancel.get() : m_close.get());
+            if (isVisible() && !m_close) reject();
+            return;
         case Qt::Key_Space:
         case Qt::Key_F1:
-            return;  // swallowed: only the buttons end a skinned dialog
+            return;  // swallowed: they neither press a button nor end the dialog
         default:
             QDialog::keyPressEvent(e);
     }
+}
+
+void CSkinDialog::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    // The opener's window is watched while the dialog is open: when it comes to the front (a click
+    // on it, the task bar), the dialog goes over it again, so it never hides behind the window it
+    // blocks.
+    if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr; owner && owner != m_watched) {
+        if (m_watched) m_watched->removeEventFilter(this);
+        m_watched = owner;
+        owner->installEventFilter(this);
+    }
+    KeepAbove();
+}
+
+void CSkinDialog::hideEvent(QHideEvent* e) {
+    if (m_watched) m_watched->removeEventFilter(this);
+    m_watched = nullptr;
+    QDialog::hideEvent(e);
+}
+
+bool CSkinDialog::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_watched && isVisible()) {
+        // The window itself took the keyboard (the window manager raised it), or it was shown again
+        // (from the tray): the dialog goes back over it. A window counts as active while a dialog
+        // of its own is, so only the window's own focus counts.
+        const bool ownFocus = e->type() == QEvent::WindowActivate && m_watched->windowHandle() &&
+                              QGuiApplication::focusWindow() == m_watched->windowHandle();
+        if (ownFocus || e->type() == QEvent::Show)
+            QMetaObject::invokeMethod(this, &CSkinDialog::KeepAbove, Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void CSkinDialog::KeepAbove() {
+    if (!isVisible()) return;
+    raise();
+    // A modal dialog opened over this one (a message it raised) stays over it.
+    QWidget* top = QApplication::activeModalWidget();
+    if (!top || !top->isVisible()) top = this;
+    if (top != this) top->raise();
+    if (QGuiApplication::focusWindow() != top->windowHandle()) top->activateWindow();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -203,7 +266,8 @@ bool CMsgDlg::Init() {
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return false;
     }
-    if (m_nMode == kInfo) m_icon = LoadPicture(FixedSkinFolder() + "msgico.png");
+    if (m_nMode == kInfo && m_bErrorIcon) m_icon = LoadPicture(FixedSkinFolder() + "msgerr.png");
+    if (m_nMode == kInfo && !HasPicture(m_icon)) m_icon = LoadPicture(FixedSkinFolder() + "msgico.png");
     BuildFrame(42, m_nMode == kInfo ? Buttons::kOkInCancelPlace : Buttons::kOkAndCancel);
     const int W = m_bg.width();
     const int M = (W - 360) / 2;
@@ -218,7 +282,11 @@ bool CMsgDlg::Init() {
             m_edit->setText(m_capture.Text());
         }
         if (m_nMaxLen > 0) m_edit->setMaxLength(m_nMaxLen);
-        if (m_nMode == kText) connect(m_edit, &QLineEdit::textChanged, this, [this] { OnTextEdited(); });
+        if (m_nMode == kText) {
+            m_edit->setText(m_initialText);
+            m_edit->selectAll();  // typing replaces it; an arrow key keeps it to change a part
+            connect(m_edit, &QLineEdit::textChanged, this, [this] { OnTextEdited(); });
+        }
         m_edit->setFocus();
     }
     if (m_nMode == kKeyCombo) {
@@ -415,6 +483,7 @@ bool AskText(QWidget* parent, const QString& prompt, QString* out, int maxLength
     dlg.SetMode(CMsgDlg::kText);
     dlg.SetMessage(prompt);
     dlg.SetMaxLength(maxLength);
+    if (out) dlg.SetInitialText(*out);
     if (dlg.exec() != QDialog::Accepted || dlg.TextResult().isEmpty()) return false;
     if (out) *out = dlg.TextResult().left(kMaxNameChars);
     return true;
@@ -437,8 +506,16 @@ bool CQueryDlg::Init() {
         m_edits[0] = MakeEdit(QRect(40, 140, 180, 24), 547);
         m_edits[1] = MakeEdit(QRect(250, 140, 180, 24), 548);
     }
-    for (size_t i = 0; i < m_edits.size(); ++i)
-        if (m_edits[i]) m_edits[i]->setText(QString::number(m_values[i]));
+    for (size_t i = 0; i < m_edits.size(); ++i) {
+        if (!m_edits[i]) continue;
+        m_edits[i]->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,6}")), m_edits[i]));
+        m_edits[i]->setText(QString::number(m_values[i]));
+    }
+    if (m_edits[0]) {
+        m_edits[0]->setFocus();
+        m_edits[0]->selectAll();
+    }
     return true;
 }
 
@@ -452,8 +529,13 @@ void CQueryDlg::PaintContent(QPainter& p) {
 
 void CQueryDlg::OnCommand(CPngBtn* sender) {
     if (sender == m_ok.get()) {
-        for (size_t i = 0; i < m_edits.size(); ++i)
-            if (m_edits[i]) m_values[i] = LeadingDecimal(m_edits[i]->text());
+        // Signed: a movement goes left or up with a minus.
+        for (size_t i = 0; i < m_edits.size(); ++i) {
+            if (!m_edits[i]) continue;
+            const QString t = m_edits[i]->text();
+            const int v = LeadingDecimal(t.startsWith('-') ? t.mid(1) : t);
+            m_values[i] = t.startsWith('-') ? -v : v;
+        }
         accept();
     } else if (sender == m_close.get() || sender == m_cancel.get()) {
         m_values = {0, 0};

@@ -25,11 +25,21 @@ class CComboBtn;
 
 inline constexpr const char* kMsgTopWindowTitle = "TarselMsgTopWindow";
 
+// The window a dialog belongs to when its opener gives none: the topmost modal dialog (a message
+// raised by a dialog stays over that dialog), else the active window, else the program's main
+// window. Never a window that is hidden.
+QWidget* DialogOwner();
+// The program's main window, the owner of last resort (registered by the window itself).
+void SetDialogMainWindow(QWidget* w);
+
 // Where a dialog of size w x h goes: centred on `parent` (screen rectangle), or centred on the
 // screen when it does not fit the parent or would leave the screen; 10 when even that fails.
 QPoint PlaceDialog(const QRect& parent, int w, int h, const QSize& screen);
 
 // Shared frame of the modal dialogs: background, close/OK/Cancel buttons, title and text font.
+// A dialog is a transient child of the window that opened it (DialogOwner when none is given) and
+// keeps itself above that window while it is open, also without a window manager to do it;
+// Escape ends it as its Cancel (or close) button does.
 class CSkinDialog : public QDialog {
     Q_OBJECT
   public:
@@ -63,6 +73,11 @@ class CSkinDialog : public QDialog {
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    // Raises the dialog (and any modal dialog open over it) and gives it the keyboard.
+    void KeepAbove();
     QLineEdit* MakeEdit(const QRect& r, int id);
 
     QImage m_bg;
@@ -71,6 +86,9 @@ class CSkinDialog : public QDialog {
     QString m_title;
     QFont m_textFont;
     std::unique_ptr<CPngBtn> m_close, m_ok, m_cancel;
+
+  private:
+    QPointer<QWidget> m_watched;  // the opener's window, watched while the dialog is shown
 };
 
 class CMsgDlg : public CSkinDialog {
@@ -81,11 +99,16 @@ class CMsgDlg : public CSkinDialog {
     ~CMsgDlg() override;
 
     void SetMode(int mode) { m_nMode = mode; }
+    // Information box: the error picture (msgerr.png) instead of the information one; a failure.
+    void SetErrorIcon(bool on) { m_bErrorIcon = on; }
+    bool ErrorIcon() const { return m_bErrorIcon; }
     void SetMessage(const QString& m) {
         m_message = m;
         update();
     }
     void SetMaxLength(int n) { m_nMaxLen = n; }
+    // Text input: the text the box starts with, selected (a rename shows the current name).
+    void SetInitialText(const QString& t) { m_initialText = t; }
     void SetSingleKey(bool on) { m_bSingleKey = on; }
     void SetShowModifierBoxes(bool on) { m_bShowModBoxes = on; }
     void SetCombo(const KeyCombo& c) { m_capture.SetCombo(c); }
@@ -115,10 +138,12 @@ class CMsgDlg : public CSkinDialog {
     int m_nMode = -1;
     QString m_message;
     QString m_textResult;
+    QString m_initialText;
     int m_nNumberResult = 0;
     int m_nMaxLen = 0;
     bool m_bSingleKey = false;
     bool m_bShowModBoxes = false;
+    bool m_bErrorIcon = false;
     KeyCaptureState m_capture;
     QImage m_icon;
     QLineEdit* m_edit = nullptr;
@@ -129,7 +154,8 @@ class CMsgDlg : public CSkinDialog {
 // Mode 1 box; returns the dialog result (QDialog::Accepted for OK, Rejected for Cancel or close).
 int ShowInfo(QWidget* parent, const QString& text);
 bool Confirm(QWidget* parent, const QString& text);
-// True with the text (at most 259 characters) when OK was chosen with a non-empty text.
+// True with the text (at most 259 characters) when OK was chosen with a non-empty text. The box
+// starts with the text `out` holds on entry, selected (empty for a new name).
 bool AskText(QWidget* parent, const QString& prompt, QString* out, int maxLength);
 
 // Characters a name typed in the text box may not hold.

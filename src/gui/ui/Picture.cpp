@@ -21,6 +21,7 @@
 #include "core/config/GlobalVars.h"
 #include "core/platform/Folders.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/Log.h"
 #include "gui/ui/PngDecode.h"
 #include "gui/ui/SkinMenu.h"
 #include "gui/ui/SkinPaths.h"
@@ -237,29 +238,53 @@ void CenterOnParent(QWidget* w, int width, int height) {
 }
 
 namespace {
-std::unique_ptr<QFont> g_appFont;
+std::unique_ptr<QFont> g_appFont;   // the face of appfont.ttf, once the file is registered
+std::unique_ptr<QFont> g_fallback;  // the dialog face at weight 600, when there is none
 int g_appFontId = -1;
+
+int ProgramFontPixels() { return app::gVar.opt.FontSize > 0 ? app::gVar.opt.FontSize : 14; }
 }  // namespace
 
 bool LoadAppFont() {
+    UnloadAppFont();
     const auto& opt = app::gVar.opt;
-    if (opt.FontName.empty()) return false;
-    const std::string path = ProgramFolder() + "appfont.ttf";
-    if (!platform::FileExists(path)) return false;
+    const std::string path = platform::FindFileNoCase(ProgramFolder(), "appfont.ttf");
+    if (opt.FontName.empty() || !platform::FileExists(path)) {
+        app::Log("Font: %s; the dialog face at weight 600 is used",
+                 opt.FontName.empty() ? "no FontName" : "no appfont.ttf");
+        return false;
+    }
     g_appFontId = QFontDatabase::addApplicationFont(QString::fromStdString(path));
+    if (g_appFontId < 0) {
+        // The file is there but is no font the desktop can load: the face named in cfg.ini does not
+        // exist, so the fallback is used (a font of that name would be an arbitrary substitute).
+        app::Log("Font: %s could not be registered; the dialog face at weight 600 is used", path.c_str());
+        return false;
+    }
     g_appFont = std::make_unique<QFont>(QString::fromStdString(opt.FontName));
-    g_appFont->setPixelSize(opt.FontSize > 0 ? opt.FontSize : 14);
+    g_appFont->setPixelSize(ProgramFontPixels());
     g_appFont->setWeight(QFont::Thin);  // weight 90 of 1000
-    return g_appFontId >= 0;
+    app::Log("Font: %s registered, face \"%s\"", path.c_str(), opt.FontName.c_str());
+    return true;
 }
 
 void UnloadAppFont() {
     if (g_appFontId >= 0) QFontDatabase::removeApplicationFont(g_appFontId);
     g_appFontId = -1;
     g_appFont.reset();
+    g_fallback.reset();
 }
 
 const QFont* AppFont() { return g_appFont.get(); }
+
+const QFont* UiFont() {
+    if (g_appFont) return g_appFont.get();
+    // One shared fallback object, made on first use (and again when FontSize changed).
+    const int px = ProgramFontPixels();
+    if (!g_fallback || g_fallback->pixelSize() != px)
+        g_fallback = std::make_unique<QFont>(OwnFont(px, QFont::DemiBold));
+    return g_fallback.get();
+}
 
 QFont OwnFont(int pixelHeight, int weight) {
     QFont f(QStringLiteral("DejaVu Sans"));

@@ -64,11 +64,15 @@ QRegion RegionFromPicture(const QImage& picture, uint32_t flattenArgb, uint32_t 
 // Moves `w` (a top-level) to the middle of its parent window's frame; nothing without a parent.
 void CenterOnParent(QWidget* w, int width, int height);
 
-// The program font: made from appfont.ttf in the program folder when FontName is set.
+// The program font: the face FontName of appfont.ttf in the program folder (weight 90), made when
+// FontName is set and the file can be registered; true then. The log says which font is used.
 bool LoadAppFont();
 void UnloadAppFont();
-// The program font, or null when there is none.
+// The program font, or null when there is none (controls then use their own fonts).
 const QFont* AppFont();
+// The user-interface font the windows draw their own texts with: the program font, else one shared
+// object of the dialog face at weight 600 and FontSize pixels (never null).
+const QFont* UiFont();
 // The font a control uses by itself when there is no program font ("MS Shell Dlg" stands for the
 // desktop's sans face here): pixel height, weight.
 QFont OwnFont(int pixelHeight, int weight = QFont::Normal);

@@ -141,12 +141,13 @@ TEST(GeneralConfig, ColoursPointsAndRectangles) {
         std::vector<std::string> messages;
     } cases[] = {
         {"Txt_clr=255,0,0", {}},
-        {"ptNavi=1,2,3", {}},  // the third number is beyond the point's count: ignored
+        {"ptNavi=1,2,3", {"Wrong POINT num"}},  // one number too many is refused, not cut
         {"ptNavi=1", {"Wrong POINT num"}},
         {"ptNavi=", {"Wrong POINT num"}},
         {"ptNavi=x,2", {"Wrong POINT num"}},
         {"rcSubDlg=1,2,3", {"Wrong rect num"}},
-        {"rcSubDlg=1,2,3,4,5", {}},
+        {"rcSubDlg=1,2,3,4,5", {"Wrong rect num"}},
+        {"rcSubDlg=1,2,3,4,", {}},   // a trailing comma adds no number
         {"rcSubDlg=1,,2,3,4", {}},  // empty pieces are skipped
         {"rcSubDlg=1,2,3x,4", {"Wrong rect num"}},
     };
@@ -156,12 +157,15 @@ TEST(GeneralConfig, ColoursPointsAndRectangles) {
         EXPECT_EQ(rec.Texts(), c.messages) << c.line;
     }
     RecordMessages rec;
-    Load("[OPT]\nTxt_clr=0,0,255\nClrPopWndBkg=\nptNavi=7\nrcSubDlg=1,2,3\nptMinBtn=-5,6\n");
+    Load("[OPT]\nTxt_clr=0,0,255\nClrPopWndBkg=\nptNavi=7\nrcSubDlg=1,2,3\nptMinBtn=-5,6\nptResetBtn=1,2,3\n"
+         "rcDevStatusBtn=1,2,3,4,5\n");
     EXPECT_EQ(gVar.opt.Txt_clr, 16711680u);
     EXPECT_EQ(gVar.opt.ClrPopWndBkg, 460294u);  // empty colour: default
     EXPECT_EQ(gVar.opt.ptNavi.x, 553);          // wrong count: default kept
     EXPECT_EQ(gVar.opt.rcSubDlg.left, 2);
     EXPECT_EQ(gVar.opt.ptMinBtn.x, -5);
+    EXPECT_EQ(gVar.opt.ptResetBtn.x, 800);  // too many numbers: default kept
+    EXPECT_EQ(gVar.opt.rcDevStatusBtn.right, 0);
     Load("[OPT]\nTxt_clr=255,0,0\nBtn_txt_clr_nr=9\n");
     EXPECT_EQ(gVar.opt.Txt_clr, 255u);
     EXPECT_EQ(gVar.opt.Btn_txt_clr_nr, 9u);  // missing components are zero

@@ -10,13 +10,15 @@ using app::Text;
 using testutil::Fixture;
 using testutil::TempDir;
 
-TEST(TextKeys, ThreeHundredThirtyUniqueKeysInLoadOrder) {
+TEST(TextKeys, ThreeHundredThirtyUniqueKeysInLoadOrderThenTheProgramsOwn) {
     const auto& k = app::TextKeys();
-    // 330 device texts, then the 24 texts of profiles that follow the application in use.
-    ASSERT_EQ(k.size(), 354u);
-    EXPECT_EQ(std::set<std::string>(k.begin(), k.end()).size(), 354u);
+    // 330 device texts, the 24 texts of profiles that follow the application in use, then the 7 of
+    // the apply failures' causes and the signature page's sub-mode controls.
+    ASSERT_EQ(k.size(), 361u);
+    EXPECT_EQ(std::set<std::string>(k.begin(), k.end()).size(), 361u);
     EXPECT_EQ(k[329], "tc_gunname7");
     EXPECT_EQ(k[330], "tc_follow_button");
+    EXPECT_EQ(k[354], "tc_nodev_apply");
     EXPECT_EQ(k.front(), "tc_title");
     EXPECT_EQ(k[43], "tc_keysnipe2");
     EXPECT_EQ(k[44], "tc_chiji1");
@@ -27,7 +29,8 @@ TEST(TextKeys, ThreeHundredThirtyUniqueKeysInLoadOrder) {
     EXPECT_EQ(k[269], "tc_game_mode10");
     EXPECT_EQ(k[270], "tc_brightness");
     EXPECT_EQ(k[319], "tc_ex1");
-    EXPECT_EQ(k.back(), "tc_follow_processes");
+    EXPECT_EQ(k[353], "tc_follow_processes");
+    EXPECT_EQ(k.back(), "tc_ms2_extra2");
     for (const auto& key : k) EXPECT_LE(key.size(), 29u) << key;
 }
 
@@ -126,7 +129,7 @@ TEST(LoadTexts, BadFilesGiveEmptyTextsWithoutCrashing) {
 }
 
 TEST(LoadTexts, DemoProductHasEveryText) {
-    EXPECT_EQ(app::LoadTexts(std::string(TARSEL_SOURCE_DIR) + "/data/Text/en/text.xml"), 367);
+    EXPECT_EQ(app::LoadTexts(std::string(TARSEL_SOURCE_DIR) + "/data/Text/en/text.xml"), 374);
     EXPECT_EQ(Text("tc_ok"), "OK");
     EXPECT_FALSE(Text("tc_title").empty());
     EXPECT_EQ(Text("tc_proname"), "Profile ");  // "%s%d" makes "Profile 1"

@@ -302,6 +302,24 @@ TEST(KeyConfigExport, MalformedOrHostileKeyConfigurationsAreRefused) {
     EXPECT_FALSE(fs::exists(r.user + "OrgMac"));
 }
 
+TEST(KeyConfigExport, AnImportWhoseFileCannotBeWrittenFailsAndStoresNothing) {
+    ExportRig r;
+    r.SetKey(0, 0, 0, 0x05000000, keys::MacroList.Add(Macro("M"))->dwID);
+    ASSERT_TRUE(ExportKeyConfig(*r.alpha, r.dir + "k.kyg").ok);
+    keys::MacroList.Clear();
+    fs::create_directories(r.user + "keycfg.kyg");  // a folder where the file goes
+    int inits = 0;
+    TransferResult im = ImportKeyConfigFile(*r.store, r.dir + "k.kyg", r.user, [&](ProfileRecord&) { ++inits; });
+    EXPECT_FALSE(im.ok);
+    EXPECT_EQ(im.error, "Write keycfg failed: " + r.user + "keycfg.kyg");
+    EXPECT_EQ(inits, 0);  // the profile keeps its keys
+    EXPECT_EQ(keys::MacroList.Count(), 0u);
+    EXPECT_FALSE(fs::exists(r.user + "OrgMac/M.mcf"));
+    EXPECT_TRUE(fs::is_directory(r.user + "keycfg.kyg"));
+    for (const auto& e : fs::directory_iterator(r.user))  // no temporary file left behind
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
 TEST(ProfileExport, HugeFilesAreNeverReadWhole) {
     ExportRig r;
     const std::string big = r.dir + "Huge.bkm";

@@ -2,6 +2,7 @@
 // The worker's pauses run on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -15,7 +16,9 @@ namespace {
 
 struct FakeDrv : device::CHidDrv {
     device::HidHandle handle = 7;
+    int err = 0;  // the system error of the last exchange
     device::HidHandle GetCmdHandle() override { return handle; }
+    int LastError() const override { return err; }
 };
 
 struct FakeDev : device::CHidDev {
@@ -61,9 +64,10 @@ class ApplyWorkerTest : public ::testing::Test {
                 ++lookups;
                 return lookups > missesBeforeFound ? progress : nullptr;
             },
-            [this](const std::string& t, const std::string& c) {
+            [this](const std::string& t, const std::string& c, ApplyFailure why) {
                 std::lock_guard lock(logMu);
                 failures.emplace_back(t, c);
+                causes.push_back(why);
             },
             goWithNoDev);
     }
@@ -91,6 +95,7 @@ class ApplyWorkerTest : public ::testing::Test {
     std::mutex logMu;
     std::vector<std::string> log;
     std::vector<std::pair<std::string, std::string>> failures;
+    std::vector<ApplyFailure> causes;
     ApplyWorker worker;
 };
 
@@ -173,6 +178,36 @@ TEST_F(ApplyWorkerTest, FailedApplyOrMissingProfileShowsTheFailureOnce) {
     worker.WaitCompleted(2);
     EXPECT_EQ(dev.flags.size(), 1u);
     EXPECT_EQ(failures.size(), 2u);
+    EXPECT_EQ(causes, (std::vector<ApplyFailure>{ApplyFailure::kUnknown, ApplyFailure::kUnknown}));
+}
+
+TEST_F(ApplyWorkerTest, AFailureSaysWhetherTheDeviceWentAwayDidNotAnswerOrRefused) {
+    const struct {
+        int err;
+        device::HidHandle handle;
+        ApplyFailure why;
+        const char* text;
+    } cases[] = {
+        {ENODEV, 7, ApplyFailure::kDeviceGone, "The device was unplugged."},
+        {0, 0, ApplyFailure::kDeviceGone, "The device was unplugged."},  // a step found no handle
+        {ETIMEDOUT, 7, ApplyFailure::kNoAnswer, "The device did not answer."},
+        {ETIMEDOUT, 0, ApplyFailure::kDeviceGone, "The device was unplugged."},
+        {EPIPE, 7, ApplyFailure::kRefused, "The device refused the settings."},
+        {EMSGSIZE, 7, ApplyFailure::kRefused, "The device refused the settings."},
+        {0, 7, ApplyFailure::kUnknown, ""},  // the failing step said why itself
+    };
+    dev.result = 0;
+    Start(true);  // goes on without a handle, as GoWithNoDev lets it
+    int runs = 0;
+    for (const auto& c : cases) {
+        drv.err = c.err;
+        drv.handle = c.handle;
+        worker.Request(1);
+        worker.WaitCompleted(++runs);
+        ASSERT_EQ(causes.size(), static_cast<size_t>(runs));
+        EXPECT_EQ(causes.back(), c.why) << c.err << " " << c.handle;
+        EXPECT_STREQ(ApplyFailureText(c.why), c.text);
+    }
 }
 
 TEST_F(ApplyWorkerTest, AtMostOneHundredRequestsWait) {

@@ -791,22 +791,22 @@ TEST_F(MainWindowTest, ApplyAndResetRunThroughTheWorkerAndSave) {
     EXPECT_NE(Profile()->SoundPath().find("DrvSound.wav"), std::string::npos);
 
     // A failed apply (the worker's notice) is shown once; the profiles stay.
-    SendUiMessage(dlg.get(), kMsgApplyFailed, 0, 0);
+    SendUiMessage(dlg.get(), kMsgApplyFailed, 0, 0);  // no cause known
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0],
               std::make_pair(std::string("   Update settings failed!      "), std::string("Error")));
     EXPECT_EQ(dlg->Store()->List().Count(), 3u);
     messages.shown.clear();
 
-    // Device gone: the run ends without writing.
+    // Device gone: nothing is sent, and the user is told that the profile keeps the settings.
     hub->Unplug("vesk", nullptr);
     dlg->OnDeviceChange(device::kDbtDeviceRemoveComplete, kMouseName);
     log.clear();
     dlg->ApplyRun();
-    dlg->Worker(CTarselDlg::kTabMouse)->WaitCompleted(3);
-    EXPECT_TRUE(Logged("Start Apply: hDevice=0x0"));
-    EXPECT_FALSE(Logged("Apply Over"));
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(Logged("Start Apply"));
+    EXPECT_EQ(dlg->Worker(CTarselDlg::kTabMouse)->Completed(), 2);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0], std::make_pair(app::Text("tc_nodev_apply"), std::string("Error")));
 }
 
 TEST_F(MainWindowTest, NavigationShowsOnePageAtATimeWithScreens) {
@@ -983,12 +983,14 @@ TEST_F(MainWindowTest, GameModeWithAnOpenPresetRefusesToApply) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(MainWindowTest, EndOfSessionSavesOnlyWithApplyNow) {
+TEST_F(MainWindowTest, EndOfSessionSavesTheProfiles) {
     ASSERT_TRUE(Make());
     const QString pro = QString::fromStdString(dlg->Store()->ProFilePath());
     QFile::remove(pro);
-    EXPECT_TRUE(dlg->OnQueryEndSession());
-    EXPECT_FALSE(QFile::exists(pro));
+    EXPECT_TRUE(dlg->OnQueryEndSession());  // the logon ends: nothing the user changed is lost
+    EXPECT_TRUE(QFile::exists(pro));
+    EXPECT_TRUE(dlg->isVisible());  // the session closes the window itself
+    QFile::remove(pro);
     app::gVar.opt.ApplyNow = 1;
     EXPECT_TRUE(dlg->OnQueryEndSession());
     EXPECT_TRUE(QFile::exists(pro));

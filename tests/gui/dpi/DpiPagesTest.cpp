@@ -295,11 +295,10 @@ TEST_F(DpiPages, LiftOffLevelsReachTheGeneralBlockWithApply) {
     Drag(lod, lod->Slider(), average_scale_on_bar(390, 10, 6)[4]);
     EXPECT_EQ(lod->Tile(2)->Text(), "3.0");
     Choose(lod->LevelsChooser(), 3);
-    ClickOn(lod->OffSwitch());
+    EXPECT_EQ(lod->OffSwitch(), nullptr);  // the general block has no place for it
     EXPECT_EQ(Mode().lodLevelCount, 3);
     EXPECT_EQ(Mode().lodDisabledMask, 0xF8);
     EXPECT_EQ(Mode().lodValues[2], 30);
-    EXPECT_EQ(Mode().lodOff, 1);
     Screen("lod_levels");
 
     ClickOn(dlg->ApplyButton());  // the full apply, its progress window closed by the worker

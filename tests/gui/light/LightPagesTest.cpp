@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
 
 #include "core/app/Startup.h"
 #include "core/config/GlobalVars.h"
@@ -15,6 +16,7 @@
 #include "core/device/vesk/VeskLighting.h"
 #include "core/keys/LightPreview.h"
 #include "core/platform/Clock.h"
+#include "core/platform/Texts.h"
 #include "gui/app/TarselDlg.h"
 #include "gui/keys/KeyMarkDlg.h"
 #include "gui/pages/ColorBtnDlg.h"
@@ -241,13 +243,25 @@ TEST_F(LightPages, TwoZonesEachTheirEffectColoursAndSliders) {
     test::ChooseEntry(two->ZoneChooser(1), 2);
     EXPECT_EQ(Light().effect, 0x00020000);
     EXPECT_EQ(two->PreviewZone(), 1);
-    EXPECT_EQ(View()->Preview().Type(), keys::kPreviewFlow);
+    // The picture shows both zones: zone 1 still static red over the upper half of the lit rows,
+    // zone 2 cycling over the lower half.
+    const int split = View()->ZoneSplitRow();
+    ASSERT_GT(split, 0);
+    EXPECT_EQ(View()->Preview().Type(), keys::kPreviewStatic);
+    EXPECT_EQ(View()->Preview().LightOfRow(split - 1), std::optional<keys::LightColour>(0x0000FF));
+    EXPECT_EQ(View()->SecondPreview().Type(), keys::kPreviewFlow);
+
     // Seven colours in use by default: clicks take 6..2 out of use; swatch 1 out and in again
     // becomes the one the panel sets: a preset square gives it cyan.
     for (int k = 6; k >= 1; --k) ClickOn(two->ZoneSwatch(1, k));
     EXPECT_FALSE(two->ZoneSwatch(1, 1)->Selected());
+    // The panel follows: a swatch taken out of use hands it to the first one still in use.
+    EXPECT_EQ(two->PanelSwatch(), 7);
+    EXPECT_EQ(page->PanelColour(), two->ZoneSwatch(1, 0)->Colour());
     ClickOn(two->ZoneSwatch(1, 1));
     EXPECT_TRUE(two->ZoneSwatch(1, 1)->Selected());
+    EXPECT_EQ(two->PanelSwatch(), 8);
+    EXPECT_EQ(page->PanelColour(), two->ZoneSwatch(1, 1)->Colour());
     ClickOn(page, page->PresetRect(5).center());
     EXPECT_EQ(Effect(1).colours[1], 0xFFFF00u);
     EXPECT_EQ(Effect(1).colourMask, 0x83u);
@@ -274,6 +288,12 @@ TEST_F(LightPages, TwoZonesEachTheirEffectColoursAndSliders) {
         Screen(("twozone_frame" + std::to_string(i)).c_str(), View()->Frame());
     }
     Screen("twozone");
+    // Zone 2 runs on: its cycle (eight colour slots over 200 steps) reaches cyan below while zone 1
+    // stays red above.
+    for (int i = 0; i < 27; ++i) View()->OnSecondTimer();
+    ASSERT_TRUE(View()->SecondPreview().LightOfRow(split).has_value());
+    EXPECT_NE(*View()->SecondPreview().LightOfRow(split), *View()->Preview().LightOfRow(split - 1));
+    Screen("twozone_both", View()->Frame());
 }
 
 // Signature page (data/products/vesk-signature, MsFw 0x102, encoder B with sub-modes).
@@ -288,6 +308,12 @@ TEST_F(LightPages, SignatureSubModesSecondsAndExtraSliders) {
     EXPECT_TRUE(page->Slider(CLedMsDlg::kSliderExtra2)->isVisible());
     EXPECT_FALSE(page->ColourPanelShown());
     EXPECT_EQ(sig->ValueText(CLedMsDlg::kSliderSpeed), "5S");
+    // Every control the effect shows has its title, also the sub-mode's two sliders.
+    for (int id : {CLedMsDlg::kSliderSpeed, CLedMsDlg::kSliderExtra1, CLedMsDlg::kSliderExtra2}) {
+        ASSERT_TRUE(page->Slider(id)->isVisible()) << id;
+        EXPECT_FALSE(sig->SliderTitle(id).isEmpty()) << id;
+    }
+    EXPECT_EQ(sig->SliderTitle(CLedMsDlg::kSliderExtra1).toStdString(), app::Text("tc_ms2_extra1"));
     // The mouse's own colours cycle in the preview.
     EXPECT_EQ(View()->Preview().Type(), keys::kPreviewFlow);
     EXPECT_EQ(View()->Preview().Word(keys::kPreviewColourWord), 0x0000FFu);

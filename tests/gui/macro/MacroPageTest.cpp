@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "core/app/Startup.h"
 #include "core/config/GlobalVars.h"
@@ -614,6 +615,140 @@ TEST_F(MacroPageTest, RecoilPatternFromTheDialogReachesTheMouse) {
     const std::string wire = ReadFile(sim + "/wire.log");
     EXPECT_NE(wire.find("00 06 10 1e 01 90 0a 01 30 5a 06 10 1e 01 90 0a 01 30 5a 06 00"), std::string::npos)
         << wire;
+}
+
+// Runs `inside` on the next modal dialog as soon as it is open (the click that opens it waits).
+void WhenModal(std::function<void(QDialog*)> inside, int tries = 100) {
+    QTimer::singleShot(0, [inside, tries] {
+        auto* m = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!m || !m->isVisible()) {
+            ASSERT_GT(tries, 0) << "no dialog appeared";
+            WhenModal(inside, tries - 1);
+            return;
+        }
+        inside(m);
+    });
+}
+
+std::vector<uint32_t> MenuIds() {
+    std::vector<uint32_t> ids;
+    if (auto* menu = qobject_cast<CSkinMenu*>(OpenSkinMenu()))
+        for (int i = 0; i < menu->ItemCount(); ++i) ids.push_back(menu->ItemId(i));
+    DestroyMenuEx();
+    return ids;
+}
+
+TEST_F(MacroPageTest, FoldersOnlyWithMacroDirAndTheirOpenAndClosedPictures) {
+    app::gVar.opt.MacroDir = 0;  // one folder: the scans read no sub-folder
+    Press(dlg->NaviButton(CTarselDlg::kPageMacro));
+    nextName = "flat";
+    LibraryMenu(Page(), nullptr, kLibNew);
+    QTreeWidgetItem* flat = Node(Page(), "flat");
+    ASSERT_NE(flat, nullptr);
+    for (QTreeWidgetItem* at : {static_cast<QTreeWidgetItem*>(nullptr), flat}) {
+        ClickAt(at ? ItemAt(Page()->Library(), at) : EmptyAt(Page()->Library()), Qt::RightButton);
+        const std::vector<uint32_t> ids = MenuIds();
+        EXPECT_FALSE(ids.empty());
+        for (uint32_t folderCommand : {kLibNewFolder, kLibImportFolder, kLibExportFolder})
+            EXPECT_EQ(std::count(ids.begin(), ids.end(), folderCommand), 0) << folderCommand;
+    }
+    Press(dlg->NaviButton(CTarselDlg::kPageRecoil));
+    ClickAt(EmptyAt(dlg->RecoilEditor()->Library()), Qt::RightButton);
+    for (uint32_t id : MenuIds()) EXPECT_EQ(id & (kLibNewFolder | kLibImportFolder), 0u) << id;
+
+    // With MacroDir: a folder shows the skin's closed folder, and the open one while expanded.
+    app::gVar.opt.MacroDir = 1;
+    Press(dlg->NaviButton(CTarselDlg::kPageMacro));
+    nextName = "f";
+    LibraryMenu(Page(), nullptr, kLibNewFolder);
+    QTreeWidgetItem* folder = Node(Page(), "f");
+    ASSERT_NE(folder, nullptr);
+    nextName = "inner";
+    LibraryMenu(Page(), folder, kLibNew);  // a macro in it: the folder opens
+    ASSERT_TRUE(folder->isExpanded());
+    auto picture = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+    const QString skins = QString::fromStdString(GetSkinFolder());
+    EXPECT_EQ(picture(folder->icon(0)), picture(QIcon(skins + "open.png")));
+    folder->setExpanded(false);
+    EXPECT_EQ(picture(folder->icon(0)), picture(QIcon(skins + "close.png")));
+    // What the page shows after its re-scan is what a new start loads.
+    Press(dlg->NaviButton(CTarselDlg::kPageDpi));
+    Press(dlg->NaviButton(CTarselDlg::kPageMacro));
+    ASSERT_NE(Node(Page(), "inner", Node(Page(), "f")), nullptr);
+    keys::MacroList.Clear();
+    keys::LoadMacroLibraries(User(), app::gVar.opt.MacroDir, app::gVar.opt.MacroHasMsKey);
+    EXPECT_EQ(keys::MacroList.Count(), 2u);
+}
+
+TEST_F(MacroPageTest, ADoubleClickOnARecoilStepOpensItsValues) {
+    Press(dlg->NaviButton(CTarselDlg::kPageRecoil));
+    CBulletDlg* page = dlg->RecoilEditor();
+    page->runNewPattern = [](CNewBulletDlg& d) {
+        QTest::keyClicks(d.NameEdit(), "m4");
+        d.CountEdit()->selectAll();
+        QTest::keyClicks(d.CountEdit(), "1");
+        return true;
+    };
+    Press(page->NewButton());
+    const std::string file = User() + "BMac/m4.mcb";
+    ASSERT_EQ(page->Entries().size(), 4u);  // click, delay, movement, delay
+    auto doubleClick = [&](int row) {
+        QTreeWidgetItem* it = page->EntryList()->topLevelItem(row);
+        const QPoint at = page->EntryList()->visualItemRect(it).center();
+        QTest::mouseDClick(page->EntryList()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    };
+    QStringList labels;
+    auto answer = [&](std::vector<const char*> typed) {
+        WhenModal([&labels, typed](QDialog* d) {
+            auto* q = qobject_cast<CQueryDlg*>(d);
+            ASSERT_NE(q, nullptr);
+            labels.clear();
+            for (size_t i = 0; i < typed.size(); ++i) {
+                ASSERT_NE(q->EditAt(static_cast<int>(i)), nullptr);
+                labels << q->EditAt(static_cast<int>(i))->text();
+                q->EditAt(static_cast<int>(i))->selectAll();
+                QTest::keyClicks(q->EditAt(static_cast<int>(i)), typed[i]);
+            }
+            QTest::mouseClick(q->OkButton(), Qt::LeftButton);
+        });
+    };
+    answer({"-5", "9"});
+    doubleClick(2);                              // the movement: X and Y
+    EXPECT_EQ(labels, (QStringList{"0", "5"}));  // what it held
+    EXPECT_EQ(page->Entries()[2].value, keys::RecoilMoveValue(-5, 9));
+    EXPECT_EQ(Decode(file).events[1].state, 0x09FB);  // X -5, Y 9
+    answer({"140"});
+    doubleClick(3);  // the delay after it: one field
+    EXPECT_EQ(labels, (QStringList{"90"}));
+    EXPECT_EQ(page->Entries()[3].value, 140u);
+    answer({"300"});
+    doubleClick(2);
+    EXPECT_EQ(page->Entries()[2].value, keys::RecoilMoveValue(0, 9));  // X outside -127..127: 0
+    Screen("recoil_query");
+}
+
+TEST_F(MacroPageTest, RenamingAMacroStartsWithItsName) {
+    Press(dlg->NaviButton(CTarselDlg::kPageMacro));
+    nextName = "Burst";
+    LibraryMenu(Page(), nullptr, kLibNew);
+    ASSERT_NE(Node(Page(), "Burst"), nullptr);
+    Page()->Dialogs().askText = [this](const QString& prompt, QString* out) {
+        return AskText(Page(), prompt, out, 259);
+    };
+    QString shown, selected;
+    WhenModal([&](QDialog* d) {
+        auto* box = qobject_cast<CMsgDlg*>(d);
+        ASSERT_NE(box, nullptr);
+        shown = box->Edit()->text();
+        selected = box->Edit()->selectedText();
+        QTest::keyClicks(box->Edit(), "Spray");
+        QTest::mouseClick(box->OkButton(), Qt::LeftButton);
+    });
+    LibraryMenu(Page(), Node(Page(), "Burst"), kLibRename);
+    EXPECT_EQ(shown, "Burst");
+    EXPECT_EQ(selected, "Burst");
+    EXPECT_NE(Node(Page(), "Spray"), nullptr);
+    EXPECT_TRUE(fs::exists(User() + "Mac/Spray.mcf"));
 }
 
 }  // namespace

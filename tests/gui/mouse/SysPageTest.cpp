@@ -72,7 +72,7 @@ TEST_F(SysPageTest, PointerSettingsReachTheProfileAndTheDesktop) {
     EXPECT_EQ(Mode().pointer.wheelLines, 7);
 }
 
-TEST_F(SysPageTest, RateDebounceLiftOffAndCalibration) {
+TEST_F(SysPageTest, RateDebounceAndLiftOff) {
     const int mode = static_cast<int>(Profile()->ms.currentMode) + 1;
     Slide(CSysDlg::kRate, 1);
     EXPECT_EQ(Mode().reportRate, 0x250u);
@@ -87,9 +87,8 @@ TEST_F(SysPageTest, RateDebounceLiftOffAndCalibration) {
     // The demo mouse (protocol 2) keeps lift-off in its general block: the page sets the profile.
     Slide(CSysDlg::kLiftOff, 3);
     EXPECT_EQ(Mode().lodValues[0], 25);
-    const int cal = Mode().calLine;
-    Toggle(CSysDlg::kCalibration);
-    EXPECT_EQ(Mode().calLine, cal ? 0 : 1);
+    // The calibration line reaches a type-4 mouse only: this one is offered no switch for it.
+    EXPECT_EQ(sys->CheckBox(CSysDlg::kCalibration), nullptr);
 
     // A rate report of the mouse moves the slider and the profile with it.
     Ms()->ShowReportRate(4);
@@ -103,7 +102,6 @@ TEST_F(SysPageTest, ResetButtonRestoresThisModesDefaultsOnTheMouse) {
     Slide(CSysDlg::kSpeed, 8);
     Slide(CSysDlg::kRate, 0);
     Slide(CSysDlg::kDebounce, 6);
-    Toggle(CSysDlg::kCalibration);
     ASSERT_NE(Mode().pointer.speed, before.pointer.speed);
     ASSERT_NE(Mode().reportRate, before.reportRate);
     ASSERT_EQ(OnMouse([](sim::VeskEmulator& e) { return e.Debounce(); }), 16);
@@ -128,7 +126,6 @@ TEST_F(SysPageTest, ResetButtonRestoresThisModesDefaultsOnTheMouse) {
     // The controls show it, and one quick apply took it to the mouse and the desktop.
     EXPECT_EQ(sys->SliderBar(CSysDlg::kSpeed)->GetValue(), 10);
     EXPECT_EQ(sys->ValueText(CSysDlg::kDebounce), "8 ms");
-    EXPECT_FALSE(sys->CheckBox(CSysDlg::kCalibration)->Checked());
     EXPECT_EQ(OnMouse([](sim::VeskEmulator& e) { return e.Debounce(); }), 4);
     const int rateCode =
         OnMouse([&](sim::VeskEmulator& e) { return e.General(mode + 1)[device::kGenRate] & 0x0F; });

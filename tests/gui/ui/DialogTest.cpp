@@ -11,6 +11,7 @@
 
 #include "UiTestUtil.h"
 #include "core/config/GlobalVars.h"
+#include "core/keys/KeyCatalogue.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Texts.h"
 #include "gui/ui/DialogHooks.h"
@@ -125,18 +126,48 @@ TEST(NumberBox, ReadsLeadingDigits) {
     EXPECT_EQ(LeadingDecimal(QStringLiteral("x1")), 0);
 }
 
-TEST(InfoBox, OkOnlyInTheCancelPlaceAndEscapeSwallowed) {
+TEST(InfoBox, OkOnlyInTheCancelPlaceAndEscapeCloses) {
     CMsgDlg dlg;
     dlg.SetMode(CMsgDlg::kInfo);
     ASSERT_TRUE(dlg.Init());
     EXPECT_TRUE(dlg.CancelButton()->isHidden());
     EXPECT_EQ(dlg.OkButton()->pos(), QPoint(dlg.width() - 154, dlg.height() - 42));
     dlg.show();
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &space);
+    EXPECT_TRUE(dlg.isVisible());  // Space presses nothing
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&dlg, &esc);
-    EXPECT_TRUE(dlg.isVisible());
-    test::Click(dlg.CloseButton());
+    EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
+}
+
+TEST(QueryBox, SignedValuesAndEscapeCancelsAsItsCancelDoes) {
+    CQueryDlg dlg(nullptr, {"X", "Y"}, {5, -7});
+    ASSERT_TRUE(dlg.Init());
+    EXPECT_EQ(dlg.EditAt(1)->text(), "-7");
+    dlg.EditAt(0)->setText("-12");
+    test::Click(dlg.OkButton());
+    EXPECT_EQ(dlg.Values(), (std::array<int, 2>{-12, -7}));
+    CQueryDlg other(nullptr, {"X", "Y"}, {5, -7});
+    ASSERT_TRUE(other.Init());
+    other.show();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&other, &esc);
+    EXPECT_EQ(other.result(), QDialog::Rejected);
+    EXPECT_EQ(other.Values(), (std::array<int, 2>{0, 0}));
+}
+
+TEST(KeyCaptureBox, NamesKeysAsTheKeyCatalogueDoes) {
+    platform::ScopedVirtualClock clock;
+    for (int vk : {0x14, 0x21, 0xE2, 0xBA, 0x2C}) {  // Caps Lock, Page Up, the key left of Z, ;, Print
+        CMsgDlg dlg;
+        dlg.SetMode(CMsgDlg::kKeyCombo);
+        ASSERT_TRUE(dlg.Init());
+        Key(dlg, vk);
+        EXPECT_EQ(dlg.Edit()->text().toStdString(), keys::KeyName(static_cast<uint8_t>(vk))) << vk;
+        EXPECT_FALSE(dlg.Edit()->text().startsWith("0x")) << vk;
+    }
 }
 
 // Lines of the rendered box that hold text-coloured pixels in the message column (x 100..480).

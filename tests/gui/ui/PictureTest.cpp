@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 
 #include "UiTestUtil.h"
 #include "core/config/GlobalVars.h"
+#include "core/platform/Log.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/SkinPaths.h"
 
@@ -211,16 +213,54 @@ TEST(CenterOnParent, MiddleOfTheParentFrame) {
 namespace tarsel::gui {
 namespace {
 
-TEST(AppFont, NeedsAFaceNameAndTheFontFile) {
+TEST(AppFont, WithoutARegisteredFontFileOneSharedSemiboldFallback) {
     const std::string saved = app::gVar.opt.FontName;
+    QTemporaryDir dir;
+    SetProgramFolder(dir.path().toStdString() + "/");
+    std::vector<std::string> log;
+    app::SetupLog(0, dir.path().toStdString() + "/");
+    app::SetLogObserver([&](const std::string& line) { log.push_back(line); });
+    auto expectFallback = [&](const char* why) {
+        SCOPED_TRACE(why);
+        EXPECT_EQ(AppFont(), nullptr);  // no program font: controls use their own
+        const QFont* f = UiFont();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f, UiFont());  // one object for every window
+        EXPECT_EQ(f->weight(), QFont::DemiBold);
+        EXPECT_EQ(f->pixelSize(), app::gVar.opt.FontSize > 0 ? app::gVar.opt.FontSize : 14);
+        EXPECT_NE(f->family(), "Tarsel Sans");
+    };
     app::gVar.opt.FontName.clear();
     EXPECT_FALSE(LoadAppFont());
-    EXPECT_EQ(AppFont(), nullptr);
-    QTemporaryDir dir;
-    SetProgramFolder(dir.path().toStdString());
+    expectFallback("no FontName");
     app::gVar.opt.FontName = "Tarsel Sans";
-    EXPECT_FALSE(LoadAppFont());  // no appfont.ttf in the program folder
-    EXPECT_EQ(AppFont(), nullptr);
+    EXPECT_FALSE(LoadAppFont());
+    expectFallback("no appfont.ttf");
+    // A file that is no font: it cannot be registered, so the named face does not exist.
+    QFile bad(dir.path() + "/appfont.ttf");
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a font");
+    bad.close();
+    log.clear();
+    EXPECT_FALSE(LoadAppFont());
+    expectFallback("unregistrable appfont.ttf");
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().find("could not be registered; the dialog face at weight 600 is used"),
+              std::string::npos)
+        << log.back();
+    // A font file that registers: it is the program font and the windows' font.
+    const QString real = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    if (QFile::exists(real)) {
+        QFile::remove(dir.path() + "/appfont.ttf");
+        ASSERT_TRUE(QFile::copy(real, dir.path() + "/appfont.ttf"));
+        app::gVar.opt.FontName = "DejaVu Sans";
+        EXPECT_TRUE(LoadAppFont());
+        ASSERT_NE(AppFont(), nullptr);
+        EXPECT_EQ(UiFont(), AppFont());
+        EXPECT_EQ(AppFont()->family(), "DejaVu Sans");
+    }
+    app::SetLogObserver(nullptr);
+    app::ResetLog();
     UnloadAppFont();
     app::gVar.opt.FontName = saved;
     SetProgramFolder(TARSEL_SOURCE_DIR "/data/");

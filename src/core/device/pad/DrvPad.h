@@ -31,7 +31,7 @@ class CDrvPad : public CHidDrv {
     // The general block; 3 tries 200 ms apart; logs "GetCommand err=%d" / "SendCommand err=%d".
     int GetCommand(pad::Block& out);
     int SendCommand(const pad::Block& in);
-    int LastError() const { return m_nLastError; }
+    int LastError() const override { return m_nLastError; }
 
   protected:
     HidHandle m_hGeneral = kNoHandle;

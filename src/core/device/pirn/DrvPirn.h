@@ -24,7 +24,7 @@ class CDrvPirn : public CHidDrv {
     // The 504 matrix bytes; 3 tries 200 ms apart. 1 done, 0 failed.
     int GetMatrix(uint8_t* out504);
     int SetMatrix(const uint8_t* in504);
-    int LastError() const { return m_nLastError; }
+    int LastError() const override { return m_nLastError; }
 
   protected:
     HidHandle m_hMatrix = kNoHandle;  // the only handle ever opened

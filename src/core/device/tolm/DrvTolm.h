@@ -62,7 +62,7 @@ class CDrvTolm : public CHidDrv {
     int SetMacroData(uint8_t addr, const uint8_t* block1024);
     int SetRgbTable(const uint8_t* table, size_t len);  // len above 1024 refused
     int SetLedMatrix(uint8_t addr, const uint8_t* block792);
-    int LastError() const { return m_nLastError; }
+    int LastError() const override { return m_nLastError; }
 
   protected:
     int Exchange(bool get, HidHandle h, uint8_t* buf, uint32_t len);

@@ -95,7 +95,7 @@ class CDrvVesk : public CHidDrv {
     int SetGunData(const uint8_t* gun63, uint8_t gunValue);
 
     // System error code of the last failed exchange (errno value).
-    int LastError() const { return m_nLastError; }
+    int LastError() const override { return m_nLastError; }
     const VeskVariant& Variant() const { return m_variant; }
     // What the last FindDev that found the interfaces read (opened false: none did yet).
     const VeskDeviceState& DeviceState() const { return m_state; }

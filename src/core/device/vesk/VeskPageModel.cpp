@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/config/GlobalVars.h"
 #include "core/config/SensorTable.h"
+#include "core/config/VeskVariant.h"
 
 namespace tarsel::device {
 
@@ -76,6 +78,23 @@ std::vector<int> LodValueList(const uint8_t* lodSet, int count) {
 
 int ConfiguredLodLevels(int lodOption) { return std::clamp(lodOption & 0xFF, 1, kLodPageLevels); }
 
+LiftOffReach LiftOffReachOf(bool type4, int showLod, int lodBar) {
+    LiftOffReach r;
+    if (type4) {
+        r.values = true;
+        r.offSwitch = lodBar == 0;
+        r.calibration = lodBar != 0;
+    } else {
+        r.values = showLod != 0;
+    }
+    return r;
+}
+
+LiftOffReach ConfiguredLiftOffReach() {
+    return LiftOffReachOf(config::ConfiguredVeskVariant().IsType4(), app::gVar.ms.ShowLOD,
+                          app::gVar.ms.LODBar);
+}
+
 int NearestListed(const std::vector<int>& list, int value) {
     if (list.empty()) return value;
     int best = list.front();
@@ -95,11 +114,15 @@ LodPageLevels LoadLodLevels(const VeskModeRecord& mode, const std::vector<int>& 
     return l;
 }
 
-void SaveLodLevels(VeskModeRecord& mode, const LodPageLevels& levels) {
-    mode.lodLevelCount = static_cast<uint8_t>(levels.count);
+void SaveLodCount(VeskModeRecord& mode, int count) {
+    mode.lodLevelCount = static_cast<uint8_t>(count);
     uint8_t mask = 0;
-    for (int i = levels.count; i < kLodPageLevels; ++i) mask = static_cast<uint8_t>(mask | (1u << i));
+    for (int i = count; i < kLodPageLevels; ++i) mask = static_cast<uint8_t>(mask | (1u << i));
     mode.lodDisabledMask = mask;
+}
+
+void SaveLodLevels(VeskModeRecord& mode, const LodPageLevels& levels) {
+    SaveLodCount(mode, levels.count);
     for (int i = 0; i < kLodPageLevels; ++i) mode.lodValues[i] = static_cast<uint8_t>(levels.values[i]);
     mode.lodOff = levels.off ? 1 : 0;
 }

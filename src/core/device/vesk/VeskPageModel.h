@@ -74,6 +74,23 @@ LodPageLevels LoadLodLevels(const VeskModeRecord& mode, const std::vector<int>& 
 // Writes them back: count, disabled mask (a bit for every level at or beyond the count), values
 // 0..7 and the off switch.
 void SaveLodLevels(VeskModeRecord& mode, const LodPageLevels& levels);
+// Writes only the number of levels in use and the disabled mask that goes with it.
+void SaveLodCount(VeskModeRecord& mode, int count);
+
+// What of the lift-off settings the configured mouse receives, so that a page offers no control
+// whose setting never reaches it. A type-4 mouse takes lift-off in its own step: the bar layout
+// (LODBar) sends value 0 with the calibration line (SetLOD2), the level layout the lift-off block
+// with the off switch, the levels and the values (SetLOD). Other mice take the levels, the
+// disabled mask and the values in their general block, and only with ShowLOD; the off switch and
+// the calibration line reach them never.
+struct LiftOffReach {
+    bool values = false;       // the values (level 0 with the bar) and the number of levels
+    bool offSwitch = false;    // the lift-off off switch
+    bool calibration = false;  // the calibration line
+};
+LiftOffReach LiftOffReachOf(bool type4, int showLod, int lodBar);
+// The same for the configured mouse (gVar).
+LiftOffReach ConfiguredLiftOffReach();
 
 // The value of the list nearest to `value` (the lower one on a tie); `value` with an empty list.
 int NearestListed(const std::vector<int>& list, int value);
