@@ -15,7 +15,6 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
-#include <iostream>
 
 #include "LayoutProbe.h"
 #include "core/config/GlobalVars.h"
@@ -88,24 +87,6 @@ class DialogChecker : public QObject {
         return false;
     }
 };
-
-// Findings still open, each with the reason; they are printed with every run (and listed by
-// scripts/screens), not counted as failures. Everything else fails the test.
-struct OpenFault {
-    const char* pattern;  // a part of the finding's text
-    const char* reason;
-};
-const OpenFault kOpenFaults[] = {
-    {"text \"Mode", "mode captions of the main window: being reworked on another branch"},
-    {"text \"Modus ", "mode captions of the main window: being reworked on another branch"},
-};
-
-const char* OpenReason(const LayoutFault& f) {
-    const QString s = f.ToString();
-    for (const OpenFault& o : kOpenFaults)
-        if (s.contains(QString::fromUtf8(o.pattern))) return o.reason;
-    return nullptr;
-}
 
 class LayoutCheck : public test::WindowFixture, public ::testing::WithParamInterface<Product> {
   protected:
@@ -386,16 +367,7 @@ TEST_P(LayoutCheck, EveryPageInEveryLanguageFits) {
         scoped.reset();
         transport.reset();
     }
-    int open = 0;
-    for (const LayoutFault& f : faults) {
-        if (const char* reason = OpenReason(f)) {
-            ++open;
-            std::cout << "open: " << f.ToString().toStdString() << " (" << reason << ")\n";
-        } else {
-            ADD_FAILURE() << f.ToString().toStdString();
-        }
-    }
-    if (open) std::cout << open << " open findings\n";
+    for (const LayoutFault& f : faults) ADD_FAILURE() << f.ToString().toStdString();
     if (!ScreensDir().isEmpty()) {
         QFile report(ScreensDir() + "/" + m_product + ".faults.txt");
         if (report.open(QIODevice::WriteOnly | QIODevice::Truncate))
