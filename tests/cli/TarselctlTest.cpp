@@ -83,13 +83,13 @@ TEST(Tarselctl, DemoProductLoadsCleanly) {
     TempDir home;
     Result r = Tarselctl(home, "check-config --strict");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(Has(r.out, "textsFound=361"));
+    EXPECT_TRUE(Has(r.out, "textsFound=374"));
     r = Tarselctl(home, "demo --sim");
     EXPECT_EQ(r.status, 0) << r.err;
     // The summary line, then the emulated mouse found, read and applied (four lines).
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 5);
     EXPECT_EQ(
-        r.out.rfind("Tarsel demo: \"Tarsel Demo Mouse\", mouse (MsFw=18), 361 of 361 texts, 0 message(s)", 0),
+        r.out.rfind("Tarsel demo: \"Tarsel Demo Mouse\", mouse (MsFw=18), 374 of 374 texts, 0 message(s)", 0),
         0u);
     EXPECT_TRUE(Has(r.out, "\nApplied profile \"Profile 1\": progress 10 20 30 40 90 100\n"));
 }

@@ -22,6 +22,8 @@
 #include <cstring>
 #include <vector>
 
+#include "gui/ui/FramePanels.h"
+
 namespace {
 
 QString g_out;  // <data>/skins/
@@ -583,10 +585,11 @@ void ColourWheel() {
     QImage ring = NewImage(d + 22, d + 22);
     QPainter p(&ring);
     Hint(p);
-    p.setPen(QPen(kLineHi, 2));
+    // Only a thin frame hugging the wheel: the labels of the sliders beside it start right after it.
     p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRectF(3, 3, d + 16, d + 16));
-    p.setPen(QPen(QColor(0x0c, 0x0e, 0x11), 3));
+    p.setPen(QPen(QColor(0x0c, 0x0e, 0x11), 2));
+    p.drawEllipse(QRectF(10.5, 10.5, d + 1, d + 1));
+    p.setPen(QPen(kLineHi, 1));
     p.drawEllipse(QRectF(9.5, 9.5, d + 3, d + 3));
     p.end();
     Save(ring, "ColorRing.png");
@@ -654,15 +657,23 @@ QImage MainBackground(bool pressed) {
     line.setColorAt(1, QColor(0x43, 0x9c, 0xc8, 0));
     p.fillRect(QRectF(0, 92, W, 1.5), line);
     Logo(p, QPointF(26, 24), 38, pressed ? kAccentHi : kAccent);
-    // the navigation bar behind the page buttons
-    Panel(p, QRectF(540, 16, 440, 47), 8, QColor(0x13, 0x16, 0x1b), kLine);
+    // the navigation bar behind the page buttons and their captions
+    Panel(p, QRectF(tarsel::gui::kNaviPanel), 8, QColor(0x13, 0x16, 0x1b), kLine);
+    // content well: an L around the left column, under the pages (drawn first: the column sits in it)
+    {
+        Hint(p);
+        QPainterPath top, bottom;
+        top.addRoundedRect(QRectF(tarsel::gui::kContentTop).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        bottom.addRoundedRect(QRectF(tarsel::gui::kContentBottom).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        p.setPen(QPen(kLine, 1));
+        p.setBrush(QColor(0x17, 0x1a, 0x20));
+        p.drawPath(top.united(bottom).simplified());
+    }
     // left column: modes and profiles
-    Panel(p, QRectF(20, 110, 256, 275), 8, pressed ? kPanelHi : kPanel);
+    Panel(p, QRectF(tarsel::gui::kProfilePanel), 8, pressed ? kPanelHi : kPanel);
     p.setPen(QPen(kLine, 1));
     p.drawLine(QPointF(30, 164.5), QPointF(266, 164.5));
     Panel(p, QRectF(36, 170, 222, 162), 4, QColor(0x13, 0x16, 0x1b), kLine);
-    // content well
-    Panel(p, QRectF(292, 110, 760, 640), 8, QColor(0x17, 0x1a, 0x20), kLine);
     // footer
     p.fillRect(QRectF(0, 760, W, 40), QColor(0x12, 0x14, 0x18));
     p.setPen(QPen(kLine, 1));
@@ -964,12 +975,36 @@ void PresetPage() {
 }
 
 // ---- small list icons (16 x 16) ----
+// A one-pixel dark outline round the opaque part of `img`: list icons stand on the dark list and on
+// the light selection bar, and read on both.
+void Outline(QImage& img) {
+    const QImage glyph = img.convertToFormat(QImage::Format_ARGB32);
+    const QColor dark(0x0c, 0x0e, 0x11, 230);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = glyph.pixelColor(x, y);
+            if (c.alpha() > 128) continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx)
+                    near = glyph.rect().contains(x + dx, y + dy) && qAlpha(glyph.pixel(x + dx, y + dy)) > 128;
+            if (!near) continue;
+            // The faint edge of the glyph over the outline.
+            const double a = c.alphaF();
+            img.setPixelColor(x, y, QColor::fromRgbF(static_cast<float>(c.redF() * a + dark.redF() * (1 - a)),
+                                                     static_cast<float>(c.greenF() * a + dark.greenF() * (1 - a)),
+                                                     static_cast<float>(c.blueF() * a + dark.blueF() * (1 - a)),
+                                                     static_cast<float>(a + dark.alphaF() * (1 - a))));
+        }
+}
+
 void SmallIcon(const QString& name, void (*draw)(QPainter&)) {
     QImage img = NewImage(16, 16);
     QPainter p(&img);
     Hint(p);
     draw(p);
     p.end();
+    Outline(img);
     Save(img, name);
 }
 

@@ -103,6 +103,11 @@ std::vector<std::string> BuildKeys() {
     for (const char* s : {"tc_nodev_apply", "tc_err_gone", "tc_err_noanswer", "tc_err_refused", "tc_ms2_sub",
                           "tc_ms2_extra1", "tc_ms2_extra2"})
         k.emplace_back(s);
+    // The program's own: tool tips of the buttons that show a picture only.
+    for (const char* s : {"tc_icon_close", "tc_icon_minimise", "tc_icon_add", "tc_icon_delete",
+                          "tc_icon_edit", "tc_icon_pad", "tc_icon_left", "tc_icon_right", "tc_icon_switch",
+                          "tc_icon_levels", "tc_icon_remove", "tc_icon_up", "tc_icon_down"})
+        k.emplace_back(s);
     return k;
 }
 

@@ -16,6 +16,7 @@
 #include "gui/ui/Picture.h"
 #include "gui/ui/PngBtn.h"
 #include "gui/ui/SkinPaths.h"
+#include "gui/ui/SkinStyle.h"
 
 namespace tarsel::gui {
 
@@ -35,11 +36,13 @@ constexpr GdiColour kOffText = 0x6A625A;  // a label that cannot be chosen (0x00
 QString T(const char* key) { return QString::fromStdString(app::Text(key)); }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-const char* ListStyle() {
-    return "QListWidget { background: #121519; color: #C8C8C8; border: 1px solid #2c323d; outline: 0; }"
-           "QListWidget::item { padding: 2px 4px; }"
-           "QListWidget::item:hover { background: rgba(255,255,255,24); }"
-           "QListWidget::item:selected { background: #1d4a63; color: #ffffff; }";
+QString ListStyle() {
+    return QString(
+               "QListWidget { background: #121519; color: #C8C8C8; border: 1px solid #2c323d; outline: 0; }"
+               "QListWidget::item { padding: 2px 4px; }"
+               "QListWidget::item:hover { background: rgba(255,255,255,24); }"
+               "QListWidget::item:selected { background: #1d4a63; color: #ffffff; }") +
+           kDarkScrollBarStyle;
 }
 
 // The icon of a desktop entry: a theme icon name or a picture file.

@@ -98,9 +98,8 @@ QImage CProgressDlg::Render() {
 }
 
 void CProgressDlg::paintEvent(QPaintEvent*) {
-    QImage off(size(), QImage::Format_ARGB32_Premultiplied);
-    off.fill(Qt::black);
-    QPainter p(&off);
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
     if (HasPicture(m_bg)) p.drawImage(rect(), m_bg);
     if (HasPicture(m_bar)) {
         const int w = BarRight();
@@ -111,8 +110,6 @@ void CProgressDlg::paintEvent(QPaintEvent*) {
     p.setPen(Qt::white);
     const QString text = p.fontMetrics().elidedText(m_caption, Qt::ElideRight, kCaptionRect.width());
     p.drawText(kCaptionRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
-    p.end();
-    QPainter(this).drawImage(0, 0, off);
 }
 
 void CProgressDlg::keyPressEvent(QKeyEvent* e) {

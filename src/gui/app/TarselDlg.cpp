@@ -1423,10 +1423,12 @@ void CTarselDlg::paintEvent(QPaintEvent*) {
         const QRect& r = m_naviCaptionRects.size() > static_cast<size_t>(i)
                              ? m_naviCaptionRects[static_cast<size_t>(i)]
                              : QRect();
-        if (r.isNull() || !kCaptions[i]) continue;
+        if (r.isNull()) continue;
+        // The lift-off button has no caption text of its own: it shows its page's title, "LOD".
+        const QString text = kCaptions[i] ? T(kCaptions[i]) : QStringLiteral("LOD");
         const QRect cr = r.adjusted(10, 0, -10, 0);  // the button's width plus half the gap on each side
         p.drawText(cr, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(T(kCaptions[i]), Qt::ElideRight, cr.width()));
+                   p.fontMetrics().elidedText(text, Qt::ElideRight, cr.width()));
     }
     p.setFont(f);
     // Mode captions: each ends before the next mode button (the last at the panel's edge); when

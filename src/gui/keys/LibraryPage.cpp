@@ -306,7 +306,7 @@ void CLibraryPage::RenameSelected() {
         const std::string pic = to + "/" + newName + ".png";
         std::rename((to + "/" + oldName + ".png").c_str(), pic.c_str());
         if (QFileInfo::exists(QString::fromStdString(pic)))
-            node->setIcon(0, QIcon(QString::fromStdString(pic)));
+            node->setIcon(0, CTreeCtrlEx::ListIcon(QString::fromStdString(pic)));
     } else if (keys::StMacro* m = Selected()) {
         m->SetName(newName);
         m->dwState |= keys::kMacroSettingsChanged;

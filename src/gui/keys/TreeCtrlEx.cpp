@@ -9,8 +9,20 @@
 
 #include "core/config/GlobalVars.h"
 #include "gui/ui/SkinPaths.h"
+#include "gui/ui/SkinStyle.h"
 
 namespace tarsel::gui {
+
+QIcon CTreeCtrlEx::ListIcon(const QString& path) {
+    // The same picture on a selected row: the style would otherwise tint it with its highlight
+    // colour and wash out the outline that keeps it readable on the light selection bar.
+    const QPixmap pm(path);
+    QIcon icon;
+    if (pm.isNull()) return icon;
+    icon.addPixmap(pm, QIcon::Normal);
+    icon.addPixmap(pm, QIcon::Selected);
+    return icon;
+}
 
 CTreeCtrlEx::CTreeCtrlEx(QWidget* parent, int id) : QTreeWidget(parent), m_nId(id) {
     setHeaderHidden(true);
@@ -31,7 +43,8 @@ CTreeCtrlEx::CTreeCtrlEx(QWidget* parent, int id) : QTreeWidget(parent), m_nId(i
         "QTreeWidget { background: #141414; color: #C8C8C8; border: 1px solid #3C3C3C; }"
         "QTreeWidget::item { height: 20px; }"
         "QTreeWidget::item:hover { background: rgba(255,255,255,40); }"
-        "QTreeWidget::item:selected { background: rgba(255,255,255,150); color: #000000; }");
+        "QTreeWidget::item:selected { background: rgba(255,255,255,150); color: #000000; }" +
+        QString(kDarkScrollBarStyle));
     if (app::gVar.opt.FrameDebug)
         setStyleSheet(styleSheet() + "QTreeWidget::item { border: 1px dotted red; }");
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* it) { FolderIcon(it); });
@@ -43,7 +56,7 @@ void CTreeCtrlEx::FolderIcon(QTreeWidgetItem* it) {
     // A folder's own picture, else the skin's open or closed folder by its state.
     const QString own = it->data(0, kRoleFolderPicture).toString();
     const char* skin = it->isExpanded() ? "open.png" : "close.png";
-    it->setIcon(0, QIcon(!own.isEmpty() ? own : QString::fromStdString(GetSkinFolder() + skin)));
+    it->setIcon(0, ListIcon(!own.isEmpty() ? own : QString::fromStdString(GetSkinFolder() + skin)));
 }
 
 void CTreeCtrlEx::SetLibrary(const std::string& userFolder, const char* top, const char* ext) {
@@ -156,7 +169,7 @@ QTreeWidgetItem* CTreeCtrlEx::AddEntry(const QString& text, const QString& pictu
     it->setData(0, kRoleData, value);
     it->setData(0, kRoleEntry, kind);
     it->setToolTip(0, text);  // lines wider than the list are read in full here
-    if (!picture.isEmpty()) it->setIcon(0, QIcon(QString::fromStdString(GetSkinFolder()) + picture));
+    if (!picture.isEmpty()) it->setIcon(0, ListIcon(QString::fromStdString(GetSkinFolder()) + picture));
     if (at < 0 || at > topLevelItemCount())
         addTopLevelItem(it);
     else

@@ -48,6 +48,8 @@ class CTreeCtrlEx : public QTreeWidget, public keys::MacroTree {
     static bool IsFolder(const QTreeWidgetItem* it) {
         return it && it->data(0, kRoleKind).toInt() == kFolder;
     }
+    // A row picture shown alike on plain and selected rows.
+    static QIcon ListIcon(const QString& path);
     static bool IsLeaf(const QTreeWidgetItem* it) { return it && it->data(0, kRoleKind).toInt() == kLeaf; }
     static int Depth(const QTreeWidgetItem* it);
     // A child of `parent` (null: top) whose text equals `name`.

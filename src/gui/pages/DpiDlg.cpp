@@ -393,12 +393,9 @@ QImage CDpiDlg::Render() {
 }
 
 void CDpiDlg::paintEvent(QPaintEvent*) {
-    QImage off(size(), QImage::Format_ARGB32_Premultiplied);
-    off.fill(Qt::black);
-    QPainter p(&off);
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
     PaintPage(p);
-    p.end();
-    QPainter(this).drawImage(0, 0, off);
 }
 
 }  // namespace tarsel::gui

@@ -47,6 +47,12 @@ QImage CDpiGridDlg::Render() const {
     QImage img(size(), QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     QPainter p(&img);
+    Draw(p);
+    p.end();
+    return img;
+}
+
+void CDpiGridDlg::Draw(QPainter& p) const {
     const QImage& pic = m_bSelected && HasPicture(m_imgDown) ? m_imgDown : m_imgNormal;
     if (HasPicture(pic)) p.drawImage(0, 0, pic);
     p.setFont(m_font);
@@ -58,10 +64,12 @@ QImage CDpiGridDlg::Render() const {
     } else {
         p.drawText(rect(), Qt::AlignCenter, Text());
     }
-    return img;
 }
 
-void CDpiGridDlg::paintEvent(QPaintEvent*) { QPainter(this).drawImage(0, 0, Render()); }
+void CDpiGridDlg::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    Draw(p);
+}
 
 void CDpiGridDlg::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;

@@ -8,6 +8,8 @@
 
 #include "gui/ui/Pixels.h"
 
+class QPainter;
+
 namespace tarsel::gui {
 
 class CDpiGridDlg : public QWidget {
@@ -31,6 +33,7 @@ class CDpiGridDlg : public QWidget {
     GdiColour TextColour() const;
     QString Text() const;
     QImage Render() const;
+    void Draw(QPainter& p) const;
 
   protected:
     void paintEvent(QPaintEvent*) override;

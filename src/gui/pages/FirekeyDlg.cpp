@@ -145,11 +145,15 @@ void CFirekeyDlg::PaintContent(QPainter& p) {
     heading(QRect(t.left(), t.top() - 30, t.width(), 26), "tc_fire");
     p.drawText(QRect(t.left(), t.bottom() + 8, t.width() + 20, 60), Qt::AlignLeft | Qt::TextWordWrap,
                Txt("tc_fire3"));
-    // The headings may run to the window's right edge (the longer texts do not fit 60 pixels more
-    // than the field).
+    // The field headings run to the window's right edge and wrap onto a second line above the
+    // field where a language needs it ("Fire Count (0 = while held)").
     const int right = width() - 12;
-    heading(QRect(kFirstRect.left(), kFirstRect.top() - 30, right - kFirstRect.left(), 26), "tc_fire2");
-    heading(QRect(kSecondRect.left(), kSecondRect.top() - 30, right - kSecondRect.left(), 26), "tc_fire1");
+    auto fieldHeading = [&](const QRect& field, const char* key) {
+        p.drawText(QRect(field.left(), field.top() - 46, right - field.left(), 42),
+                   Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, Txt(key));
+    };
+    fieldHeading(kFirstRect, "tc_fire2");
+    fieldHeading(kSecondRect, "tc_fire1");
 }
 
 }  // namespace tarsel::gui

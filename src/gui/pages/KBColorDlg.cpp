@@ -23,8 +23,6 @@ constexpr GdiColour kKeyArea = 0x141414;
 
 // Colours of the captions over lit keys, and of the edge that parts them from the light.
 constexpr GdiColour kCaptionLight = 0xFFFFFF, kCaptionDark = 0x000000;
-// The cap under a light (keyimg.png's caps), for judging how a lit key looks.
-constexpr GdiColour kCapColour = 0x322A26;
 
 // The caption layer as glyphs of `text` with a one-pixel edge of `edge` round them.
 QImage EdgedCaptions(const QImage& layer, GdiColour text, GdiColour edge) {
@@ -56,11 +54,28 @@ double Luminance(GdiColour c) {
     return 0.2126 * lin(RedOf(c)) + 0.7152 * lin(GreenOf(c)) + 0.0722 * lin(BlueOf(c));
 }
 
-// Whether dark captions stand out more than light ones from a key lit with `c` at `alpha`.
-bool DarkCaptionsOn(GdiColour c, int alpha) {
-    const double l = Luminance(LightBlend(c, kCapColour, static_cast<uint8_t>(std::clamp(alpha, 0, 255))));
+// Whether dark captions stand out more than light ones from a key that shows luminance `l`.
+bool DarkCaptionsOn(double l) {
     const double dark = Luminance(kCaptionDark), light = Luminance(kCaptionLight);
     return (l + 0.05) / (dark + 0.05) > (light + 0.05) / (l + 0.05);
+}
+
+// The luminance a key shows in the drawn frame: the mean over a few points of its lower part,
+// below the captions, where neither a caption nor the frame of the key lies. The cap picture, the
+// glow and the brightness all change the colour a light shows, so it is read, not estimated.
+double ShownLuminance(const QImage& frame, const QRect& rc) {
+    const int y = rc.bottom() - std::max(3, rc.height() / 5);
+    double sum = 0;
+    int n = 0;
+    for (int i = 1; i <= 3; ++i) {
+        const QPoint at(rc.left() + rc.width() * i / 4, y);
+        if (!frame.rect().contains(at)) continue;
+        const QRgb px = frame.pixel(at);
+        sum += Luminance(MakeGdi(static_cast<uint8_t>(qRed(px)), static_cast<uint8_t>(qGreen(px)),
+                                 static_cast<uint8_t>(qBlue(px))));
+        ++n;
+    }
+    return n ? sum / n : 0.0;
 }
 
 std::vector<keys::KbPreviewKey> PreviewKeys(const std::vector<CKBColorDlg::Key>& keys) {
@@ -261,7 +276,9 @@ QImage CKBColorDlg::Render() const {
         if (m_nHover >= 0 && m_nHover < static_cast<int>(m_keys.size()))
             FrameKey(p, m_nHover, m_keys[static_cast<size_t>(m_nHover)].rc, QColorFromGdi(gVar.kb.ClrKeyOv));
     }
-    DrawCaptions(p);
+    p.end();
+    p.begin(&frame);  // the lights are in the frame now: the captions are chosen by what shows
+    DrawCaptions(p, frame);
     if (m_bSelecting && !m_rcSelect.isNull()) {
         p.setPen(QPen(QColorFromGdi(kKeyFrame), 1));
         p.setBrush(Qt::NoBrush);
@@ -270,11 +287,16 @@ QImage CKBColorDlg::Render() const {
     return frame;
 }
 
-void CKBColorDlg::DrawCaptions(QPainter& p) const {
+void CKBColorDlg::DrawCaptions(QPainter& p, const QImage& lit) const {
     if (m_captionsLight.isNull() || m_mode == kModeNone) return;
-    for (const Key& k : m_keys) {
+    // Every choice is read before any caption is drawn, so that no caption changes its neighbour's.
+    std::vector<bool> dark(m_keys.size(), false);
+    for (size_t i = 0; i < m_keys.size(); ++i)
+        if (m_keys[i].colour) dark[i] = DarkCaptionsOn(ShownLuminance(lit, m_keys[i].rc));
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        const Key& k = m_keys[i];
         if (!k.colour) continue;  // unlit: the picture's own captions read well on the dark cap
-        const QImage& layer = DarkCaptionsOn(k.colour, k.alpha) ? m_captionsDark : m_captionsLight;
+        const QImage& layer = dark[i] ? m_captionsDark : m_captionsLight;
         const QRect r = k.rc.intersected(layer.rect());
         p.drawImage(r.topLeft(), layer, r);
     }

@@ -88,7 +88,7 @@ class CKBColorDlg : public QWidget {
     void FrameKey(QPainter& p, int i, const QRect& r, const QColor& c) const;
     QRect KeyArea() const;
     // The key captions over the lit keys, each in the shade that stands out from its light.
-    void DrawCaptions(QPainter& p) const;
+    void DrawCaptions(QPainter& p, const QImage& lit) const;
 
     QImage m_bg, m_imgKeys;
     // keylabel.png (the captions of keyimg.png alone) made light with a dark edge and dark with a

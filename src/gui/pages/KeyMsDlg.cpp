@@ -179,6 +179,16 @@ void CKeyMsDlg::OnHoverTimer() {
     if (hit != mark->Highlighted()) mark->Highlight(hit);
 }
 
+QPoint CKeyMsDlg::InsideWindow(QPoint at, int rows) const {
+    // A menu of `rows` entries at `at` (screen) moved left and up as far as it takes to stay inside
+    // the window; a menu taller than the window keeps its top inside it.
+    const QRect win = window()->frameGeometry();
+    const int w = kMenuWidth, h = kMenuItemHeight * rows + 2;
+    at.setX(std::max(win.left(), std::min(at.x(), win.right() + 1 - w)));
+    at.setY(std::max(win.top(), std::min(at.y(), win.bottom() + 1 - h)));
+    return at;
+}
+
 void CKeyMsDlg::OpenMenu(int i) {
     if (i < 0 || i >= m_nKeys || m_container->Busy() || !ShownSet()) return;
     DestroyMenuEx();
@@ -197,6 +207,7 @@ void CKeyMsDlg::OpenMenu(int i) {
     const int screenHeight = screen ? screen->geometry().height() : 0;
     if (screenHeight > 0 && bottomLeft.y() + keys::kMenuRowHeight * n > screenHeight)
         at.setY(b->mapToGlobal(QPoint(0, 0)).y() - keys::kMenuRowHeight * n);
+    at = InsideWindow(at, n);
     m_nMenuButton = i;
     m_nOpenSubMenu = 0;
     const auto& opt = gVar.opt;
@@ -218,7 +229,8 @@ void CKeyMsDlg::OnMenuChoice(uint32_t id) {
             std::vector<MenuItemEx> items;
             for (const auto& s : e.sub) items.push_back(MakeMenuItem(s.id, s.text));
             CPngBtn* b = Caption(m_nMenuButton);
-            const QPoint at = b->mapToGlobal(QPoint(kMenuWidth / 2, b->height()));
+            const QPoint at = InsideWindow(b->mapToGlobal(QPoint(kMenuWidth / 2, b->height())),
+                                           static_cast<int>(items.size()));
             m_nOpenSubMenu = id;
             const auto& opt = gVar.opt;
             CreateMenuEx(this, kMenuWidth, at,

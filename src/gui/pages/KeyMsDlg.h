@@ -51,6 +51,7 @@ class CKeyMsDlg : public QWidget {
     void paintEvent(QPaintEvent*) override;
 
   private:
+    QPoint InsideWindow(QPoint at, int rows) const;
     // Takes the list's place and size from the container (KeyListRect) and the background under it.
     void Place();
     void OnCommand(CPngBtn* sender);

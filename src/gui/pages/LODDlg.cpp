@@ -245,9 +245,8 @@ QImage CLODDlg::Render() {
 }
 
 void CLODDlg::paintEvent(QPaintEvent*) {
-    QImage off(size(), QImage::Format_ARGB32_Premultiplied);
-    off.fill(Qt::black);
-    QPainter p(&off);
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
     if (HasPicture(Background())) p.drawImage(0, 0, Background());
     p.setFont(*UiFont());
     p.setPen(QColorFromGdi(gVar.opt.Txt_clr));
@@ -288,8 +287,6 @@ void CLODDlg::paintEvent(QPaintEvent*) {
             DrawPageText(p, Edges(r + 18, t - 2, r + 18 + 60, b + 2), m_mmText, left);
         }
     }
-    p.end();
-    QPainter(this).drawImage(0, 0, off);
 }
 
 }  // namespace tarsel::gui

@@ -167,14 +167,14 @@ void CLedMsDlg_VeskStd::PaintLabels(QPainter& p) {
     DrawPageText(p, At(32, 46, 232, 62), PageText("tc_ms14"), left);
     if (Swatch(0)->isVisibleTo(this)) DrawPageText(p, At(32, 111, 252, 129), PageText("tc_adv_str4"), left);
     if (m_state.showSpeed) {
-        DrawPageText(p, At(360, 126, 460, 145), PageText("tc_speed"), left);
-        DrawPageText(p, At(360, 161, 420, 181), PageText("tc_adv_str2"), left);
-        DrawPageText(p, At(500, 161, 560, 181), PageText("tc_adv_str3"), right);
+        DrawPageText(p, At(360, 126, 560, 145), PageText("tc_speed"), left);
+        DrawPageText(p, At(360, 161, 460, 181), PageText("tc_adv_str2"), left);
+        DrawPageText(p, At(460, 161, 560, 181), PageText("tc_adv_str3"), right);
     }
     if (m_state.showBrightness) {
-        DrawPageText(p, At(360, 53, 460, 72), PageText("tc_brightness"), left);
-        DrawPageText(p, At(360, 88, 420, 108), PageText("tc_adv_str11"), left);
-        DrawPageText(p, At(500, 88, 560, 108), PageText("tc_adv_str12"), right);
+        DrawPageText(p, At(360, 53, 560, 72), PageText("tc_brightness"), left);
+        DrawPageText(p, At(360, 88, 460, 108), PageText("tc_adv_str11"), left);
+        DrawPageText(p, At(460, 88, 560, 108), PageText("tc_adv_str12"), right);
     }
     if (m_state.showDirection) DrawPageText(p, At(32, 109, 132, 127), PageText("tc_direct"), left);
     if (m_state.showOption) DrawPageText(p, At(56, 164, 250, 180), PageText("tc_adv_str5"), left);

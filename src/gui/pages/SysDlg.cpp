@@ -296,9 +296,8 @@ bool CSysDlg::event(QEvent* e) {
 }
 
 void CSysDlg::paintEvent(QPaintEvent*) {
-    QImage off(size(), QImage::Format_ARGB32_Premultiplied);
-    off.fill(Qt::black);
-    QPainter p(&off);
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
     p.drawImage(0, 0, Background());
     p.setFont(AppFont() ? *AppFont() : OwnFont(gVar.opt.FontSize > 0 ? gVar.opt.FontSize : 14));
     p.setPen(QColorFromGdi(gVar.opt.Txt_clr));
@@ -353,8 +352,6 @@ void CSysDlg::paintEvent(QPaintEvent*) {
         p.drawText(QRect(QPoint(r.left() - 160, r.top()), QPoint(r.left() - 8, r.bottom())),
                    Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, T("tc_fixline"));
     }
-    p.end();
-    QPainter(this).drawImage(0, 0, off);
 }
 
 }  // namespace tarsel::gui

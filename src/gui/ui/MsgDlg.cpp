@@ -172,8 +172,14 @@ void CSkinDialog::PaintContent(QPainter&) {}
 
 QImage CSkinDialog::Render() {
     QImage off(size(), QImage::Format_ARGB32);
-    off.fill(QColor(20, 22, 26));
     QPainter p(&off);
+    Draw(p);
+    p.end();
+    return off;
+}
+
+void CSkinDialog::Draw(QPainter& p) {
+    p.fillRect(rect(), QColor(20, 22, 26));
     if (HasPicture(m_bg)) p.drawImage(rect(), m_bg);
     p.setFont(m_textFont);
     p.setPen(QColorFromGdi(app::gVar.opt.Txt_clr));
@@ -181,11 +187,12 @@ QImage CSkinDialog::Render() {
     p.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                p.fontMetrics().elidedText(m_title, Qt::ElideRight, titleRect.width()));
     PaintContent(p);
-    p.end();
-    return off;
 }
 
-void CSkinDialog::paintEvent(QPaintEvent*) { QPainter(this).drawImage(0, 0, Render()); }
+void CSkinDialog::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    Draw(p);
+}
 
 void CSkinDialog::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
@@ -651,8 +658,14 @@ void CNotifyDlg::OnTimer(int id) {
 
 QImage CNotifyDlg::Render() const {
     QImage off(size(), QImage::Format_ARGB32);
-    off.fill(QColor::fromRgba(0xFF222020));
     QPainter p(&off);
+    Draw(p);
+    p.end();
+    return off;
+}
+
+void CNotifyDlg::Draw(QPainter& p) const {
+    p.fillRect(rect(), QColor::fromRgba(0xFF222020));
     if (HasPicture(m_pic)) p.drawImage(rect(), m_pic);
     p.setPen(QColorFromGdi(m_clrText));
     const int rows = m_lines[2].isEmpty() ? 3 : 4;
@@ -671,11 +684,12 @@ QImage CNotifyDlg::Render() const {
     line(m_lines[1], big);
     if (!m_lines[2].isEmpty()) line(m_lines[2], big);
     line(m_lines[3], small);
-    p.end();
-    return off;
 }
 
-void CNotifyDlg::paintEvent(QPaintEvent*) { QPainter(this).drawImage(0, 0, Render()); }
+void CNotifyDlg::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    Draw(p);
+}
 
 void CNotifyDlg::mousePressEvent(QMouseEvent*) {
     m_show.stop();

@@ -16,6 +16,8 @@
 
 class QLineEdit;
 
+class QPainter;
+
 namespace tarsel::gui {
 
 class CPngBtn;
@@ -55,6 +57,8 @@ class CSkinDialog : public QDialog {
     virtual bool Init();
     int exec() override;
     QImage Render();
+    // Draws the dialog as Render() shows it, onto `p`.
+    void Draw(QPainter& p);
 
   protected:
     enum class Buttons {
@@ -224,6 +228,7 @@ class CNotifyDlg : public QWidget {
     QString Line(int i) const { return m_lines[static_cast<size_t>(i)]; }
     const QImage& Picture() const { return m_pic; }
     QImage Render() const;
+    void Draw(QPainter& p) const;
     void SetDisplayTime(int ms) { m_nDisplayMs = ms; }
 
   protected:

@@ -7,6 +7,8 @@
 
 #include "core/config/GlobalVars.h"
 #include "core/platform/Hooks.h"
+#include "core/platform/Strings.h"
+#include "core/platform/Texts.h"
 #include "gui/ui/Picture.h"
 #include "gui/ui/SkinMenu.h"
 #include "gui/ui/SkinPaths.h"
@@ -141,9 +143,16 @@ QImage CPngBtn::Render() const {
     QImage off(R.size().isEmpty() ? QSize(1, 1) : R.size(), QImage::Format_ARGB32);
     off.fill(Qt::transparent);
     if (!HasPicture(m_imgNormal)) return off;
+    QPainter p(&off);
+    Draw(p);
+    p.end();
+    return off;
+}
+
+void CPngBtn::Draw(QPainter& p) const {
+    const QRect R = rect();
     const int w = m_imgNormal.width();
     const int h = m_imgNormal.height();
-    QPainter p(&off);
     if (HasPicture(m_imgBackground)) p.drawImage(QPoint(0, 0), m_imgBackground, QRect(0, 0, w, h));
     const Look look = CurrentLook();
     const bool pressed = isDown();
@@ -175,15 +184,13 @@ QImage CPngBtn::Render() const {
         p.setBrush(Qt::NoBrush);
         p.drawRect(R.adjusted(0, 0, -1, -1));
     }
-    p.end();
-    return off;
 }
 
 void CPngBtn::paintEvent(QPaintEvent*) {
     if (!HasPicture(m_imgNormal)) return;
     QPainter p(this);
     if (m_bClipToRegion && !m_region.isEmpty()) p.setClipRegion(m_region);
-    p.drawImage(0, 0, Render());
+    Draw(p);
 }
 
 QSize CPngBtn::sizeHint() const { return HasPicture(m_imgNormal) ? m_imgNormal.size() : QSize(0, 0); }
@@ -328,6 +335,44 @@ void ApplyCommon(CPngBtn* btn, bool checkMode) {
 }
 }  // namespace
 
+// What a button that shows only a picture does, by its picture: its tool tip and accessible name
+// (text key), so that no icon stands there unexplained. Text buttons keep their text and the
+// BtnTips rule.
+void NameIconButton(CPngBtn* btn, const std::string& normalPicture) {
+    static const struct {
+        const char* picture;
+        const char* textKey;
+    } kIcons[] = {
+        {"exit_nr.png", "tc_icon_close"},
+        {"min_nr.png", "tc_icon_minimise"},
+        {"add_nr.png", "tc_icon_add"},
+        {"del_nr.png", "tc_icon_delete"},
+        {"edit_nr.png", "tc_icon_edit"},
+        {"reset_nr.png", "tc_restore"},
+        {"LOD_nr.png", "tc_ms10"},
+        {"dev_ms_nr.png", "tc_ms1"},
+        {"dev_kb_nr.png", "tc_kb2"},
+        {"dev_pad_nr.png", "tc_icon_pad"},
+        {"lightleft_nr.png", "tc_icon_left"},
+        {"lightright_nr.png", "tc_icon_right"},
+        {"sw_off.png", "tc_icon_switch"},
+        {"levels_nr.png", "tc_icon_levels"},
+        {"sub_nr.png", "tc_icon_remove"},
+        {"lightup_nr.png", "tc_icon_up"},
+        {"lightdown_nr.png", "tc_icon_down"},
+    };
+    if (!btn || !btn->Text().isEmpty() || !btn->toolTip().isEmpty()) return;
+    for (const auto& i : kIcons) {
+        if (platform::EqualsNoCase(normalPicture, i.picture)) {
+            const QString text = QString::fromStdString(app::Text(i.textKey));
+            if (text.isEmpty()) return;
+            btn->setToolTip(text);
+            if (btn->accessibleName().isEmpty()) btn->setAccessibleName(text);
+            return;
+        }
+    }
+}
+
 bool CreateImageButton(CPngBtn* btn, QWidget* parent, const QImage* parentBackground,
                        const QPoint* sourcePoint, const std::string& normal, const std::string& over,
                        const std::string& down, bool checkMode, bool tooltips, const QString* text, int x,
@@ -349,6 +394,7 @@ bool CreateImageButton(CPngBtn* btn, QWidget* parent, const QImage* parentBackgr
         btn->SetText(*text, 0, btn->UserValue());
         if (tooltips) btn->SetTooltip(*text);
     }
+    if (!text) NameIconButton(btn, normal);
     btn->move(x, y);
     if (parentBackground) {
         const QPoint src = sourcePoint ? *sourcePoint : QPoint(0, 0);
@@ -379,6 +425,8 @@ bool CreateImageButtonEx(CPngBtn* btn, QWidget* parent, const std::string& norma
     if (text) {
         btn->SetText(*text, 0, btn->UserValue());
         if (tooltips) btn->SetTooltip(*text);
+    } else {
+        NameIconButton(btn, normal);
     }
     btn->SetFrameDebug(app::gVar.opt.FrameDebug != 0);
     btn->MarkCreated(true);

@@ -12,6 +12,8 @@
 
 #include "gui/ui/Pixels.h"
 
+class QPainter;
+
 namespace tarsel::gui {
 
 class CPngBtn : public QAbstractButton {
@@ -77,6 +79,8 @@ class CPngBtn : public QAbstractButton {
     Look CurrentLook() const;
     // Renders the button as it paints itself.
     QImage Render() const;
+    // Draws the button as Render() shows it, onto `p` (the widget, or Render()'s image).
+    void Draw(QPainter& p) const;
 
     QSize sizeHint() const override;
 

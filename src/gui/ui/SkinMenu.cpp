@@ -90,9 +90,8 @@ int CSkinMenu::IndexAt(QPoint p) const {
 }
 
 void CSkinMenu::paintEvent(QPaintEvent*) {
-    QImage off(size(), QImage::Format_ARGB32);
-    off.fill(QColor(24, 26, 30));
-    QPainter p(&off);
+    QPainter p(this);
+    p.fillRect(rect(), QColor(24, 26, 30));
     p.setFont(m_font);
     for (int i = 0; i < ItemCount(); ++i) {
         const QRect r(1, 1 + i * kMenuItemHeight, width() - 2, kMenuItemHeight);
@@ -109,8 +108,6 @@ void CSkinMenu::paintEvent(QPaintEvent*) {
     }
     p.setPen(QColorFromGdi(m_frame));
     p.drawRect(0, 0, width() - 1, height() - 1);
-    p.end();
-    QPainter(this).drawImage(0, 0, off);
 }
 
 void CSkinMenu::mouseMoveEvent(QMouseEvent* e) {

@@ -25,7 +25,7 @@ TEST(Languages, EveryListedLanguageHasEveryTextTheFirstOneHas) {
     for (int i = 0; i < lists.nLangs; ++i) {
         app::gVar.lists.LangIndex = i;
         const std::string path = app::TextFilePath(program);
-        EXPECT_EQ(app::LoadTexts(path), 361) << path;
+        EXPECT_EQ(app::LoadTexts(path), 374) << path;
         for (const std::string& key : app::TextKeys()) texts[i][key] = app::Text(key);
     }
     for (int i = 1; i < lists.nLangs; ++i) {

@@ -13,9 +13,10 @@ using testutil::TempDir;
 TEST(TextKeys, ThreeHundredThirtyUniqueKeysInLoadOrderThenTheProgramsOwn) {
     const auto& k = app::TextKeys();
     // 330 device texts, the 24 texts of profiles that follow the application in use, then the 7 of
-    // the apply failures' causes and the signature page's sub-mode controls.
-    ASSERT_EQ(k.size(), 361u);
-    EXPECT_EQ(std::set<std::string>(k.begin(), k.end()).size(), 361u);
+    // the apply failures' causes and the signature page's sub-mode controls, then the 13 tool tips
+    // of the buttons that show a picture only.
+    ASSERT_EQ(k.size(), 374u);
+    EXPECT_EQ(std::set<std::string>(k.begin(), k.end()).size(), 374u);
     EXPECT_EQ(k[329], "tc_gunname7");
     EXPECT_EQ(k[330], "tc_follow_button");
     EXPECT_EQ(k[354], "tc_nodev_apply");
@@ -30,7 +31,9 @@ TEST(TextKeys, ThreeHundredThirtyUniqueKeysInLoadOrderThenTheProgramsOwn) {
     EXPECT_EQ(k[270], "tc_brightness");
     EXPECT_EQ(k[319], "tc_ex1");
     EXPECT_EQ(k[353], "tc_follow_processes");
-    EXPECT_EQ(k.back(), "tc_ms2_extra2");
+    EXPECT_EQ(k[360], "tc_ms2_extra2");
+    EXPECT_EQ(k[361], "tc_icon_close");
+    EXPECT_EQ(k.back(), "tc_icon_down");
     for (const auto& key : k) EXPECT_LE(key.size(), 29u) << key;
 }
 
@@ -129,7 +132,7 @@ TEST(LoadTexts, BadFilesGiveEmptyTextsWithoutCrashing) {
 }
 
 TEST(LoadTexts, DemoProductHasEveryText) {
-    EXPECT_EQ(app::LoadTexts(std::string(TARSEL_SOURCE_DIR) + "/data/Text/en/text.xml"), 361);
+    EXPECT_EQ(app::LoadTexts(std::string(TARSEL_SOURCE_DIR) + "/data/Text/en/text.xml"), 374);
     EXPECT_EQ(Text("tc_ok"), "OK");
     EXPECT_FALSE(Text("tc_title").empty());
     EXPECT_EQ(Text("tc_proname"), "Profile ");  // "%s%d" makes "Profile 1"

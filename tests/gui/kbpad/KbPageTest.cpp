@@ -307,6 +307,36 @@ TEST_F(KbPageTest, KeyCaptionsReadOnEveryLightColour) {
     }
 }
 
+// Every effect, some frames into its preview: the core of each lit key's captions (fully covered
+// glyph pixels) stands out from the light the key shows by at least 4.5:1, whatever colour the
+// effect gives the key at that moment (mid-tone cyan and green included).
+TEST_F(KbPageTest, KeyCaptionsReachFullContrastInEveryEffect) {
+    const QImage glyphs = QImage(QString::fromStdString(FixedSkinFolder() + "keylabel.png"));
+    ASSERT_FALSE(glyphs.isNull());
+    const CComboBtn* chooser = light->EffectChooser();
+    const std::vector<ComboItem> effects = chooser->List(chooser->ActiveList());
+    ASSERT_FALSE(effects.empty());
+    for (const ComboItem& effect : effects) {
+        ChooseEntry(light->EffectChooser(), effect.id);
+        view->StepFrames(7);
+        const QImage shown = view->Render();
+        for (const auto& key : view->Keys()) {
+            if (!key.colour) continue;
+            const QRgb lightThere = shown.pixel(key.rc.right() - 3, key.rc.bottom() - 3);
+            int core = 0, clear = 0;
+            for (int y = key.rc.top(); y <= key.rc.bottom(); ++y)
+                for (int x = key.rc.left(); x <= key.rc.right(); ++x)
+                    if (glyphs.valid(x, y) && qAlpha(glyphs.pixel(x, y)) == 255) {
+                        ++core;
+                        clear += Contrast(shown.pixel(x, y), lightThere) >= 4.5;
+                    }
+            // A glyph's core is what the eye reads; its anti-aliased rim may blend with the edge.
+            EXPECT_GE(clear * 10, core * 9) << effect.text.toStdString() << " key " << key.code << ": "
+                                            << clear << " of " << core << " core pixels reach 4.5:1";
+        }
+    }
+}
+
 // Drags over the keyboard picture with the per-key colour effect: every key the dragged rectangle
 // touches is painted, whichever way the drag goes; a drag that hardly moves is a click on its key.
 TEST_F(KbPageTest, DragsPaintEveryKeyTheyTouchInEveryDirection) {

@@ -19,10 +19,7 @@ class MouseWindowTest : public WindowFixture {
     // `product`: a folder under data/products (its cfg.ini beside the demo's skins and texts), or
     // empty for the demo product.
     void Start(const std::string& product = "") {
-        const std::string prog = ProductFolder(tmp.path(), product.c_str());
-        if (!product.empty()) {  // with the language folders
-            ASSERT_TRUE(QFile::link(TARSEL_SOURCE_DIR "/data/Text", QString::fromStdString(prog + "Text")));
-        }
+        const std::string prog = ProductFolder(tmp.path(), product.c_str());  // with the language folders
         const app::StartupResult start = StartProgram(prog, tmp.path().toStdString());
         ASSERT_TRUE(start.ok);
         SetProgramFolder(start.programFolder);

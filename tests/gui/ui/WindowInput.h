@@ -20,7 +20,8 @@
 namespace tarsel::gui::test {
 
 // The program folder of a product under data/products ("" = the demo product): inside `scratch`,
-// the product's cfg.ini beside the demo's skins and English texts.
+// the product's cfg.ini beside the demo's skins and texts (English beside cfg.ini, and the language
+// folders the product lists).
 inline std::string ProductFolder(const QString& scratch, const char* product) {
     if (!*product) return TARSEL_SOURCE_DIR "/data/";
     const std::string prog = scratch.toStdString() + "/prog/";
@@ -29,6 +30,7 @@ inline std::string ProductFolder(const QString& scratch, const char* product) {
                 QString::fromStdString(prog + "cfg.ini"));
     QFile::link(TARSEL_SOURCE_DIR "/data/skins", QString::fromStdString(prog + "skins"));
     QFile::copy(TARSEL_SOURCE_DIR "/data/Text/en/text.xml", QString::fromStdString(prog + "text.xml"));
+    QFile::link(TARSEL_SOURCE_DIR "/data/Text", QString::fromStdString(prog + "Text"));
     return prog;
 }
 
